@@ -1,0 +1,41 @@
+#include "lib.hpp"
+
+#include "no_const_generics.hpp"
+#include "non_syn_parsing.hpp"
+#include "utils.hpp"
+
+namespace quib {
+
+void output_quib(const TokenStream& path, const Quib& record, TokenStream& out) noexcept {
+  const Span& span = record.span;
+  out.extend(path);
+  out.append(colon2_token(span));
+  out.push(ident_token("Quib", span));
+  out.push(punct_token('<', span));
+  output_quib_param(path, record, out);
+  out.push(punct_token('>', span));
+}
+
+TokenStream qb_impl(TokenStream input) {
+  const Host* host = input.host();
+  TokenIter iter = std::move(input).into_iter();
+  if (!iter.next()) {
+    return to_compile_error(Error(Span::call_site(host), "Expected parentheses, found nothing"));
+  }
+  return TokenStream(host);
+}
+
+}  // namespace quib
+
+extern "C" qb_v1_stream qb_v1_expand(const qb_host_v1* host, qb_v1_stream input) noexcept {
+#if defined(__cpp_exceptions)
+  try {
+#endif
+    return quib::qb_impl(quib::TokenStream(host, input)).release();
+#if defined(__cpp_exceptions)
+  } catch (...) {
+    // Only allocation can throw; the host reports the missing expansion.
+    return qb_v1_stream{0};
+  }
+#endif
+}

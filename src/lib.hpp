@@ -1,0 +1,24 @@
+// The expansion driver: one invocation's tokens in, its expansion out.
+#pragma once
+
+#include <string>
+
+#include "host_tokens.hpp"
+
+namespace quib {
+
+// One decoded string: its UTF-8 text and the span every token made for it
+// carries.
+struct Quib {
+  std::string text;
+  Span span;
+};
+
+// Appends `P :: Quib < T >` for `record` to `out`, P a copy of `path`.
+void output_quib(const TokenStream& path, const Quib& record, TokenStream& out) noexcept;
+
+// Expands one invocation: the type of one string, a tuple of the types of any
+// other number of strings, or the compile error of the first failure.
+[[nodiscard]] TokenStream qb_impl(TokenStream input);
+
+}  // namespace quib

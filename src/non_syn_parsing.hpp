@@ -1,0 +1,57 @@
+// Reading the invocation: the path group, one string specification at a time,
+// and the decoding of literal text, without a syntax-tree library.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host_tokens.hpp"
+#include "lib.hpp"
+#include "non_syn_parsing/error.hpp"
+
+namespace quib {
+
+// ---- The invocation and its string specifications
+
+struct ParsedInput {
+  TokenStream path;           // the tokens inside the leading `( ... )`
+  std::vector<Quib> records;  // one per string specification, in order
+};
+
+// Splits `input` into the path prefix and the decoded strings that follow it.
+[[nodiscard]] Result<ParsedInput> parse_inputs(TokenStream input);
+
+// Reads one string specification from `iter`: a record, nothing at the end of
+// the input, or the first `Error`.
+[[nodiscard]] Result<std::optional<Quib>> parse_quib(TokenIter& iter);
+
+// Reads the `!` and the `( ... )` after `concat` or `stringify`: the group's
+// span and its inner stream.
+[[nodiscard]] Result<std::pair<Span, TokenStream>> parse_post_macro_name(TokenIter& iter);
+
+// Accepts `token` if it is the punctuation `expected`; gives its span.
+[[nodiscard]] Result<Span> assert_punct(std::optional<TokenTree> token, char32_t expected);
+
+// ---- Literal text
+
+// Decodes a literal token by the first character of its text: `"` a string,
+// `r` a raw string, anything else an integer.
+[[nodiscard]] Result<Quib> parse_literal(Literal literal);
+
+// `"a\x41\u{42}"` -> `aAB`.
+[[nodiscard]] Result<std::string> parse_string(std::string_view text, const Span& span);
+
+// The byte at `index`, or 0 past the end of `text`.
+[[nodiscard]] uint8_t get_byte(std::string_view text, size_t index) noexcept;
+
+// `r#"a"b"#` -> `a"b`.
+[[nodiscard]] Result<std::string> parse_raw_string(std::string_view text, const Span& span);
+
+// `0x41` -> `65`; `1_000` -> `1000`.
+[[nodiscard]] Result<std::string> parse_integer(std::string_view text, const Span& span);
+
+}  // namespace quib

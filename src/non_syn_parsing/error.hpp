@@ -1,0 +1,71 @@
+// Failures as values: an `Error` is a finished message and the span to report
+// it at; a `Result<T>` is either a `T` or an `Error`.
+#pragma once
+
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "../host_tokens.hpp"
+
+namespace quib {
+
+struct Error {
+  // Copies `message`; the caller has formatted it already.
+  Error(Span span, std::string_view message) : message(message), span(std::move(span)) {}
+
+  std::string message;
+  Span span;
+};
+
+// The expansion `compile_error ! ( "message" )`, every token at the error's
+// span. The error is left as it is, so converting it again gives equal tokens.
+[[nodiscard]] TokenStream to_compile_error(const Error& error);
+
+// Either a value or the first `Error` met on the way to it.
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
+  Result(Error error) : ok_(false) { new (&error_) Error(std::move(error)); }
+  Result(Result&& other) : ok_(other.ok_) {
+    if (ok_) {
+      new (&value_) T(std::move(other.value_));
+    } else {
+      new (&error_) Error(std::move(other.error_));
+    }
+  }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  Result& operator=(Result&&) = delete;
+  ~Result() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~Error();
+    }
+  }
+
+  bool ok() const { return ok_; }
+  explicit operator bool() const { return ok_; }
+
+  T& value() & { return value_; }
+  const T& value() const& { return value_; }
+  T&& value() && { return std::move(value_); }
+  T& operator*() & { return value_; }
+  T&& operator*() && { return std::move(value_); }
+  T* operator->() { return &value_; }
+
+  const Error& error() const& { return error_; }
+  Error&& error() && { return std::move(error_); }
+
+ private:
+  bool ok_;
+  union {
+    T value_;
+    Error error_;
+  };
+};
+
+}  // namespace quib
