@@ -152,6 +152,8 @@ class TokenIter {
   // The next tree; nothing once exhausted, and on every call after that.
   std::optional<TokenTree> next() noexcept;
 
+  const Host* host() const noexcept { return host_; }
+
  private:
   const Host* host_;
   qb_v1_iter raw_;
