@@ -33,8 +33,10 @@ struct ParsedInput {
 // span and its inner stream.
 [[nodiscard]] Result<std::pair<Span, TokenStream>> parse_post_macro_name(TokenIter& iter);
 
-// Accepts `token` if it is the punctuation `expected`; gives its span.
-[[nodiscard]] Result<Span> assert_punct(std::optional<TokenTree> token, char32_t expected);
+// Accepts `token` if it is the punctuation `expected`; gives its span. `host`
+// provides the call-site span at which a missing token is reported.
+[[nodiscard]] Result<Span> assert_punct(const Host* host, std::optional<TokenTree> token,
+                                        char32_t expected);
 
 // ---- Literal text
 
