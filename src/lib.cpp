@@ -18,11 +18,26 @@ void output_quib(const TokenStream& path, const Quib& record, TokenStream& out) 
 
 TokenStream qb_impl(TokenStream input) {
   const Host* host = input.host();
-  TokenIter iter = std::move(input).into_iter();
-  if (!iter.next()) {
-    return to_compile_error(Error(Span::call_site(host), "Expected parentheses, found nothing"));
+  // Everything is parsed before anything is emitted, so an expansion is
+  // either types only or the error only.
+  Result<ParsedInput> parsed = parse_inputs(std::move(input));
+  if (!parsed) return to_compile_error(parsed.error());
+  const TokenStream& path = parsed->path;
+  const std::vector<Quib>& records = parsed->records;
+  TokenStream out(host);
+  if (records.size() == 1) {
+    output_quib(path, records.front(), out);
+    return out;
   }
-  return TokenStream(host);
+  // Any other count is a tuple, `()` for none; each comma carries the span of
+  // the type before it.
+  out.push(paren(Span::call_site(host), [&](TokenStream& tuple) {
+    for (const Quib& record : records) {
+      output_quib(path, record, tuple);
+      tuple.push(punct_token(',', record.span));
+    }
+  }));
+  return out;
 }
 
 }  // namespace quib
