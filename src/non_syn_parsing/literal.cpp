@@ -1,10 +1,149 @@
+// Choosing a decoder for a literal token, and decoding quoted string literals:
+// escapes, line continuation and the escape-error message.
 #include "../non_syn_parsing.hpp"
+#include "number.hpp"
+#include "unicode.hpp"
 
-// Placeholder until the literal decoders land.
 namespace quib {
 
+namespace {
+
+// How many characters before the failing spot an escape error shows.
+constexpr size_t kContextChars = 10;
+
+// What went wrong inside one escape; nothing when it decoded.
+using EscapeFailure = std::optional<std::string>;
+
+// "Error: M    After: C", C the last ten characters of `text` before `rest`
+// (a view into `text`), the opening quote included when it is that close.
+Error escape_error(std::string_view text, std::string_view rest, std::string_view message,
+                   const Span& span) {
+  const std::string_view before = text.substr(0, static_cast<size_t>(rest.data() - text.data()));
+  std::string full = "Error: ";
+  full += message;
+  full += "    After: ";
+  full += before.substr(start_of_last_chars(before, kContextChars));
+  return Error(span, full);
+}
+
+// Drops every White_Space character at the front of `rest`, across lines.
+void skip_white_space(std::string_view& rest) noexcept {
+  while (!rest.empty()) {
+    const Utf8Char ch = decode_utf8(rest, 0);
+    if (!is_white_space(ch.value)) return;
+    rest.remove_prefix(ch.length);
+  }
+}
+
+// `\u{...}` with `rest` just after the `u`: appends the character and moves
+// `rest` past the `}`. On failure `rest` stays where it was.
+EscapeFailure unicode_escape(std::string_view& rest, std::string& out) {
+  const size_t close = rest.find('}');
+  // \u{41 with no `}` anywhere after it.
+  if (close == std::string_view::npos) return "Expected closing brace for unicode escape";
+  // The `{` is taken on trust; everything between it and the `}` is digits.
+  const std::string_view digits = close == 0 ? std::string_view() : rest.substr(1, close - 1);
+  const std::optional<u128> value = read_number(digits, 16, 32);
+  // \u{}, \u{1_F600}, \u{110000}, \u{D800}: no digits, no hex, too big, surrogate.
+  if (!value || !is_scalar_value(static_cast<char32_t>(*value))) {
+    std::string message = "Invalid unicode escape: ";
+    message += rest.substr(0, close);
+    return message;
+  }
+  append_utf8(out, static_cast<char32_t>(*value));
+  rest.remove_prefix(close + 1);
+  return std::nullopt;
+}
+
+// `\x..` with `rest` just after the `x`: appends the ASCII character and moves
+// `rest` past the two bytes. On failure `rest` stays where it was.
+EscapeFailure byte_escape(std::string_view& rest, std::string& out) {
+  // \x4 at the end: too short. \x4é: the second byte is the start of `é`.
+  const bool cut_char = rest.size() > 2 && (get_byte(rest, 2) & 0xC0) == 0x80;
+  if (rest.size() < 2 || cut_char) return "invalid ascii escape";
+  const std::string_view digits = rest.substr(0, 2);
+  const std::optional<u128> value = read_number(digits, 16, 8);
+  // \x80 is past ASCII; \xG1 is no number; \xé is one character, no number.
+  if (!value || *value >= 0x80) {
+    std::string message = "expected values from \\x00 to \\x7F, found: ";
+    message += digits;
+    return message;
+  }
+  out.push_back(static_cast<char>(*value));
+  rest.remove_prefix(2);
+  return std::nullopt;
+}
+
+// The escape whose character `e` has just been read; `rest` lies after it.
+EscapeFailure escape(char e, std::string_view& rest, std::string& out) {
+  switch (e) {
+    case '\n':
+    case '\r':
+      // A backslash at the end of a line joins it to the next one.
+      skip_white_space(rest);
+      return std::nullopt;
+    case '"': out.push_back('"'); return std::nullopt;
+    case '\'': out.push_back('\''); return std::nullopt;
+    case '0': out.push_back('\0'); return std::nullopt;
+    case '\\': out.push_back('\\'); return std::nullopt;
+    case 'n': out.push_back('\n'); return std::nullopt;
+    case 'r': out.push_back('\r'); return std::nullopt;
+    case 't': out.push_back('\t'); return std::nullopt;
+    case 'u': return unicode_escape(rest, out);
+    case 'x': return byte_escape(rest, out);
+    default:
+      // \q, \a, \1, \é, or a backslash that ends the body (e is 0).
+      return "invalid escape";
+  }
+}
+
+}  // namespace
+
+uint8_t get_byte(std::string_view text, size_t index) noexcept {
+  return index < text.size() ? static_cast<uint8_t>(text[index]) : 0;
+}
+
+Result<std::string> parse_string(std::string_view text, const Span& span) {
+  // Bytes that are not UTF-8 would otherwise reach the decoded text and the
+  // messages, which must both be UTF-8.
+  if (!is_valid_utf8(text)) return Error(span, kNotUtf8Message);
+  // "abc"suffix, or a lone `"`: no closing quote of its own.
+  if (text.size() < 2 || text.back() != '"') {
+    return Error(span, "Somehow there's no terminating quote character?");
+  }
+
+  std::string out;
+  std::string_view rest = text.substr(1, text.size() - 2);
+  while (true) {
+    const size_t backslash = rest.find('\\');
+    out += rest.substr(0, backslash);
+    if (backslash == std::string_view::npos) return out;
+    rest.remove_prefix(backslash);
+
+    // Past the backslash and the whole character after it, if any.
+    const uint8_t e = get_byte(rest, 1);
+    const size_t e_length = rest.size() > 1 ? decode_utf8(rest, 1).length : 0;
+    rest.remove_prefix(1 + e_length);
+
+    if (EscapeFailure failure = escape(static_cast<char>(e), rest, out)) {
+      return escape_error(text, rest, *failure, span);
+    }
+  }
+}
+
 Result<Quib> parse_literal(Literal literal) {
-  return Error(literal.span(), "not implemented");
+  Span span = literal.span();
+  Result<std::string> decoded = [&]() -> Result<std::string> {
+    const std::string text = literal.to_string();
+    // Only the first character chooses: `b"..."`, `c"..."`, `'a'` and `1.5`
+    // all go to the integer decoder and fail there.
+    const uint8_t first = get_byte(text, 0);
+    if (first == '"') return parse_string(text, span);
+    if (first == 'r') return parse_raw_string(text, span);
+    return parse_integer(text, span);
+  }();
+  if (!decoded) return std::move(decoded).error();
+  return Quib{std::move(decoded).value(), std::move(span)};
 }
 
 }  // namespace quib
