@@ -17,8 +17,14 @@
 // dropping never recurse on the machine stack.
 //
 // Spans: each lexed token's span is its byte range in the source given to
-// `lex` (a group's: from its opening to its closing delimiter). Tokens the
-// core creates carry the call site until a span is set.
+// `lex` (a group's: from its opening to its closing delimiter; a lifetime's
+// `'`: the whole lifetime, as rustc gives it). A `literal_with_text` literal
+// spans all of its text, which counts as one more source. Tokens the core
+// creates carry the call site until a span is set.
+//
+// Handles: a released, stale or unknown handle, a kind-specific operation on
+// the wrong kind, or an invalid identifier or punct character aborts with a
+// message on stderr, so double frees and use-after-release stop the test.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +40,20 @@ namespace quib::testing {
 
 struct SourceSpan {
   bool call_site = false;
-  uint32_t source = 0;  // which `lex` call, counted from 0
+  uint32_t source = 0;  // which `lex` (or `literal_with_text`) call, counted from 0
   uint32_t begin = 0;   // byte offsets into that source
   uint32_t end = 0;
 
   friend bool operator==(const SourceSpan&, const SourceSpan&) = default;
+};
+
+// Drops the `children` of the TokenView it sits in without recursion, so the
+// view of a million nested groups can go out of scope. Holds nothing.
+struct TokenViewChildrenDrop {
+  ~TokenViewChildrenDrop();
+  friend bool operator==(const TokenViewChildrenDrop&, const TokenViewChildrenDrop&) {
+    return true;
+  }
 };
 
 // A deep, host-independent copy of a token tree, for assertions.
@@ -49,6 +64,7 @@ struct TokenView {
   Spacing spacing = Spacing::Alone;       // puncts only
   SourceSpan span;
   std::vector<TokenView> children;        // groups only
+  TokenViewChildrenDrop children_drop;    // keep last: runs before `children` goes
 };
 
 class TestHost {
