@@ -1,0 +1,20 @@
+//! The procedural macro behind the `quib` crate.
+//!
+//! `__qb_impl!((path) "ab")` expands to the type
+//! `path::Quib<(path::__a, path::__b,)>`: each string becomes `Quib` of a
+//! tuple of per-byte marker types found under the given path. It is an
+//! implementation detail: use the `quib` crate's `quib!` macro, which passes
+//! its own path.
+//!
+//! The expansion is computed by a C++ core (compiled by `build.rs`); this
+//! crate is the shim that lends it rustc's tokens.
+
+mod host_tokens;
+
+use proc_macro::TokenStream;
+
+#[doc(hidden)]
+#[proc_macro]
+pub fn __qb_impl(input: TokenStream) -> TokenStream {
+    host_tokens::expand(input)
+}
