@@ -1,0 +1,442 @@
+//! Compiles small Rust crates against the built `quib_macros` and reads what
+//! rustc reports, for end-to-end tests of the macro's expansions and errors.
+//!
+//! ```ignore
+//! mod e2e_support;
+//! use e2e_support::Crate;
+//!
+//! #[test]
+//! fn empty_invocation_is_an_error() {
+//!     let diagnostics = Crate::new("empty", "type T = quib_macros::__qb_impl!();").check();
+//!     let errors = e2e_support::errors(&diagnostics);
+//!     assert_eq!(errors.len(), 1);
+//!     let span = errors[0].primary_span().unwrap();
+//!     assert_eq!((span.line_start, span.column_start), (1, 10));
+//! }
+//!
+//! #[test]
+//! fn runs_a_program() {
+//!     let out = Crate::new("prog", "fn main() { println!(\"hi\"); }").run();
+//!     assert_eq!(out, "hi\n");
+//! }
+//! ```
+//!
+//! From another crate's tests (the macro's dylib must then be among that
+//! test's dependencies): `#[path = "../../tests/e2e_support/mod.rs"] mod e2e_support;`
+//! and `.extern_crate("quib", &e2e_support::find_dep("quib", "rlib"))`.
+//!
+//! Every crate is built in its own directory under Cargo's
+//! `CARGO_TARGET_TMPDIR`, named after the crate's name: names must be unique
+//! within one test binary.
+
+#![allow(dead_code)]
+
+use std::env;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+/// One span of a diagnostic, as rustc reports it (lines and columns from 1;
+/// `column_end` is one past the last character).
+#[derive(Clone, Debug, PartialEq, Eq)]
+pub struct DiagnosticSpan {
+    pub file_name: String,
+    pub line_start: u64,
+    pub line_end: u64,
+    pub column_start: u64,
+    pub column_end: u64,
+    pub is_primary: bool,
+}
+
+/// One diagnostic: `level` is "error", "warning", "note", ...
+#[derive(Clone, Debug)]
+pub struct Diagnostic {
+    pub level: String,
+    pub message: String,
+    pub spans: Vec<DiagnosticSpan>,
+    /// rustc's human-readable form, for failure messages.
+    pub rendered: String,
+}
+
+impl Diagnostic {
+    pub fn primary_span(&self) -> Option<&DiagnosticSpan> {
+        self.spans.iter().find(|s| s.is_primary)
+    }
+}
+
+/// The diagnostics of level "error".
+pub fn errors(diagnostics: &[Diagnostic]) -> Vec<&Diagnostic> {
+    diagnostics.iter().filter(|d| d.level == "error").collect()
+}
+
+/// All rendered diagnostics, for an assertion's message.
+pub fn render(diagnostics: &[Diagnostic]) -> String {
+    diagnostics.iter().map(|d| d.rendered.as_str()).collect()
+}
+
+/// A crate of one source file, compiled by the same rustc as Cargo uses.
+pub struct Crate {
+    name: String,
+    source: String,
+    edition: String,
+    externs: Vec<(String, PathBuf)>,
+}
+
+impl Crate {
+    /// `name` is the crate's name (a valid identifier) and its directory.
+    pub fn new(name: &str, source: &str) -> Self {
+        Crate {
+            name: name.to_string(),
+            source: source.to_string(),
+            edition: "2021".to_string(),
+            externs: vec![("quib_macros".to_string(), macro_dylib())],
+        }
+    }
+
+    pub fn edition(mut self, edition: &str) -> Self {
+        self.edition = edition.to_string();
+        self
+    }
+
+    /// Makes another built library available as `extern crate name`.
+    pub fn extern_crate(mut self, name: &str, path: &Path) -> Self {
+        self.externs.push((name.to_string(), path.to_path_buf()));
+        self
+    }
+
+    /// Compiles the crate as a library (through type checking) and returns
+    /// every diagnostic, the final "aborting due to" summary left out.
+    pub fn check(&self) -> Vec<Diagnostic> {
+        let dir = self.dir();
+        let output = self.rustc(&dir, "lib").arg("--emit=metadata").output().expect("running rustc");
+        parse_diagnostics(&String::from_utf8_lossy(&output.stderr))
+    }
+
+    /// Compiles the crate as a program, runs it and returns its standard
+    /// output; panics with rustc's messages if it does not compile, or with
+    /// the program's output if it fails.
+    pub fn run(&self) -> String {
+        let dir = self.dir();
+        let program = dir.join(format!("{}{}", self.name, env::consts::EXE_SUFFIX));
+        let output =
+            self.rustc(&dir, "bin").arg("-o").arg(&program).output().expect("running rustc");
+        if !output.status.success() {
+            let diagnostics = parse_diagnostics(&String::from_utf8_lossy(&output.stderr));
+            panic!("crate `{}` did not compile:\n{}", self.name, render(&diagnostics));
+        }
+        let run = Command::new(&program).output().expect("running the compiled program");
+        let stdout = String::from_utf8_lossy(&run.stdout).into_owned();
+        assert!(
+            run.status.success(),
+            "program `{}` failed ({}):\n{stdout}{}",
+            self.name,
+            run.status,
+            String::from_utf8_lossy(&run.stderr)
+        );
+        stdout
+    }
+
+    fn dir(&self) -> PathBuf {
+        let dir = Path::new(env!("CARGO_TARGET_TMPDIR"))
+            .join("e2e")
+            .join(format!("{}-{}", self.name, std::process::id()));
+        let _ = fs::remove_dir_all(&dir);
+        fs::create_dir_all(&dir).expect("creating the crate's directory");
+        dir
+    }
+
+    fn rustc(&self, dir: &Path, crate_type: &str) -> Command {
+        let source = dir.join("lib.rs");
+        fs::write(&source, &self.source).expect("writing the crate's source");
+        let mut command = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
+        command
+            .current_dir(dir)
+            .arg("--crate-name")
+            .arg(&self.name)
+            .arg("--crate-type")
+            .arg(crate_type)
+            .arg("--edition")
+            .arg(&self.edition)
+            .arg("--error-format=json")
+            .arg("--out-dir")
+            .arg(dir)
+            .arg("-L")
+            .arg(format!("dependency={}", deps_dir().display()));
+        for (name, path) in &self.externs {
+            command.arg("--extern").arg(format!("{name}={}", path.display()));
+        }
+        command.arg("lib.rs");
+        command
+    }
+}
+
+/// The directory Cargo put this test's dependencies in: the test executable
+/// lives in it.
+pub fn deps_dir() -> PathBuf {
+    let exe = env::current_exe().expect("the test executable's path");
+    exe.parent().expect("the test executable's directory").to_path_buf()
+}
+
+/// The newest `lib<name>-<hash>.<extension>` among the dependencies, e.g.
+/// `find_dep("quib", "rlib")`.
+pub fn find_dep(name: &str, extension: &str) -> PathBuf {
+    let prefix = format!("lib{name}-");
+    let dir = deps_dir();
+    let newest = fs::read_dir(&dir)
+        .expect("reading the dependency directory")
+        .filter_map(|entry| entry.ok())
+        .filter(|entry| {
+            let file = entry.file_name();
+            let file = file.to_string_lossy();
+            file.starts_with(&prefix) && file.ends_with(&format!(".{extension}"))
+        })
+        .max_by_key(|entry| entry.metadata().and_then(|m| m.modified()).ok());
+    match newest {
+        Some(entry) => entry.path(),
+        None => panic!("no {prefix}*.{extension} in {}", dir.display()),
+    }
+}
+
+/// The built `quib_macros` procedural-macro library.
+pub fn macro_dylib() -> PathBuf {
+    let extension = env::consts::DLL_SUFFIX.trim_start_matches('.');
+    let name = "quib_macros";
+    if env::consts::DLL_PREFIX.is_empty() {
+        // Windows: `quib_macros-<hash>.dll`, no `lib` in front.
+        let dir = deps_dir();
+        return fs::read_dir(&dir)
+            .expect("reading the dependency directory")
+            .filter_map(|e| e.ok())
+            .map(|e| e.path())
+            .filter(|p| {
+                let file = p.file_name().unwrap_or_default().to_string_lossy();
+                file.starts_with(&format!("{name}-")) && file.ends_with(env::consts::DLL_SUFFIX)
+            })
+            .max_by_key(|p| p.metadata().and_then(|m| m.modified()).ok())
+            .unwrap_or_else(|| panic!("no {name}-*.dll in {}", dir.display()));
+    }
+    find_dep(name, extension)
+}
+
+/// Reads rustc's `--error-format=json` output: one JSON object per line.
+pub fn parse_diagnostics(stderr: &str) -> Vec<Diagnostic> {
+    let mut diagnostics = Vec::new();
+    for line in stderr.lines().filter(|l| l.starts_with('{')) {
+        let value = match json::parse(line) {
+            Some(value) => value,
+            None => panic!("rustc printed a line that is not JSON: {line}"),
+        };
+        let message = value.get("message").and_then(json::Value::as_str).unwrap_or_default();
+        if message.starts_with("aborting due to") {
+            continue;
+        }
+        let spans = value
+            .get("spans")
+            .and_then(json::Value::as_array)
+            .unwrap_or_default()
+            .iter()
+            .map(|s| DiagnosticSpan {
+                file_name: s.get("file_name").and_then(json::Value::as_str).unwrap_or_default().into(),
+                line_start: s.get("line_start").and_then(json::Value::as_u64).unwrap_or(0),
+                line_end: s.get("line_end").and_then(json::Value::as_u64).unwrap_or(0),
+                column_start: s.get("column_start").and_then(json::Value::as_u64).unwrap_or(0),
+                column_end: s.get("column_end").and_then(json::Value::as_u64).unwrap_or(0),
+                is_primary: s.get("is_primary").and_then(json::Value::as_bool).unwrap_or(false),
+            })
+            .collect();
+        diagnostics.push(Diagnostic {
+            level: value.get("level").and_then(json::Value::as_str).unwrap_or_default().into(),
+            message: message.into(),
+            spans,
+            rendered: value.get("rendered").and_then(json::Value::as_str).unwrap_or_default().into(),
+        });
+    }
+    diagnostics
+}
+
+/// Just enough JSON for rustc's diagnostics: a complete reader of the
+/// grammar, with numbers kept as `f64`.
+pub mod json {
+    #[derive(Clone, Debug, PartialEq)]
+    pub enum Value {
+        Null,
+        Bool(bool),
+        Number(f64),
+        String(String),
+        Array(Vec<Value>),
+        Object(Vec<(String, Value)>),
+    }
+
+    impl Value {
+        pub fn get(&self, key: &str) -> Option<&Value> {
+            match self {
+                Value::Object(members) => members.iter().find(|(k, _)| k == key).map(|(_, v)| v),
+                _ => None,
+            }
+        }
+        pub fn as_str(&self) -> Option<&str> {
+            match self {
+                Value::String(s) => Some(s),
+                _ => None,
+            }
+        }
+        pub fn as_u64(&self) -> Option<u64> {
+            match self {
+                Value::Number(n) if *n >= 0.0 && n.fract() == 0.0 => Some(*n as u64),
+                _ => None,
+            }
+        }
+        pub fn as_bool(&self) -> Option<bool> {
+            match self {
+                Value::Bool(b) => Some(*b),
+                _ => None,
+            }
+        }
+        pub fn as_array(&self) -> Option<&[Value]> {
+            match self {
+                Value::Array(items) => Some(items),
+                _ => None,
+            }
+        }
+    }
+
+    /// The value that is the whole of `text`, or `None` if it is not JSON.
+    pub fn parse(text: &str) -> Option<Value> {
+        let mut reader = Reader { rest: text };
+        let value = reader.value()?;
+        reader.skip_blank();
+        reader.rest.is_empty().then_some(value)
+    }
+
+    struct Reader<'a> {
+        rest: &'a str,
+    }
+
+    impl Reader<'_> {
+        fn skip_blank(&mut self) {
+            self.rest = self.rest.trim_start_matches([' ', '\t', '\n', '\r']);
+        }
+
+        fn eat(&mut self, token: &str) -> bool {
+            self.skip_blank();
+            match self.rest.strip_prefix(token) {
+                Some(rest) => {
+                    self.rest = rest;
+                    true
+                }
+                None => false,
+            }
+        }
+
+        fn value(&mut self) -> Option<Value> {
+            self.skip_blank();
+            match self.rest.chars().next()? {
+                '{' => self.object(),
+                '[' => self.array(),
+                '"' => self.string().map(Value::String),
+                't' => self.eat("true").then_some(Value::Bool(true)),
+                'f' => self.eat("false").then_some(Value::Bool(false)),
+                'n' => self.eat("null").then_some(Value::Null),
+                _ => self.number(),
+            }
+        }
+
+        fn object(&mut self) -> Option<Value> {
+            self.eat("{");
+            let mut members = Vec::new();
+            if self.eat("}") {
+                return Some(Value::Object(members));
+            }
+            loop {
+                self.skip_blank();
+                let key = self.string()?;
+                if !self.eat(":") {
+                    return None;
+                }
+                members.push((key, self.value()?));
+                if self.eat("}") {
+                    return Some(Value::Object(members));
+                }
+                if !self.eat(",") {
+                    return None;
+                }
+            }
+        }
+
+        fn array(&mut self) -> Option<Value> {
+            self.eat("[");
+            let mut items = Vec::new();
+            if self.eat("]") {
+                return Some(Value::Array(items));
+            }
+            loop {
+                items.push(self.value()?);
+                if self.eat("]") {
+                    return Some(Value::Array(items));
+                }
+                if !self.eat(",") {
+                    return None;
+                }
+            }
+        }
+
+        fn number(&mut self) -> Option<Value> {
+            let end = self
+                .rest
+                .find(|c: char| !matches!(c, '0'..='9' | '-' | '+' | '.' | 'e' | 'E'))
+                .unwrap_or(self.rest.len());
+            let number = self.rest[..end].parse().ok()?;
+            self.rest = &self.rest[end..];
+            Some(Value::Number(number))
+        }
+
+        fn string(&mut self) -> Option<String> {
+            self.rest = self.rest.strip_prefix('"')?;
+            let mut out = String::new();
+            let mut chars = self.rest.char_indices();
+            while let Some((i, c)) = chars.next() {
+                match c {
+                    '"' => {
+                        self.rest = &self.rest[i + 1..];
+                        return Some(out);
+                    }
+                    '\\' => match chars.next()?.1 {
+                        '"' => out.push('"'),
+                        '\\' => out.push('\\'),
+                        '/' => out.push('/'),
+                        'b' => out.push('\u{8}'),
+                        'f' => out.push('\u{c}'),
+                        'n' => out.push('\n'),
+                        'r' => out.push('\r'),
+                        't' => out.push('\t'),
+                        'u' => {
+                            let unit = hex4(&mut chars)?;
+                            let code = if (0xD800..0xDC00).contains(&unit) {
+                                // A surrogate pair: `\uD83D\uDE00`.
+                                if chars.next()?.1 != '\\' || chars.next()?.1 != 'u' {
+                                    return None;
+                                }
+                                let low = hex4(&mut chars)?;
+                                0x10000 + ((unit - 0xD800) << 10) + (low.checked_sub(0xDC00)?)
+                            } else {
+                                unit
+                            };
+                            out.push(char::from_u32(code)?);
+                        }
+                        _ => return None,
+                    },
+                    _ => out.push(c),
+                }
+            }
+            None
+        }
+    }
+
+    fn hex4(chars: &mut std::str::CharIndices<'_>) -> Option<u32> {
+        let mut unit = 0;
+        for _ in 0..4 {
+            unit = unit * 16 + chars.next()?.1.to_digit(16)?;
+        }
+        Some(unit)
+    }
+}
