@@ -27,7 +27,13 @@
 //!
 //! Every crate is built in its own directory under Cargo's
 //! `CARGO_TARGET_TMPDIR`, named after the crate's name: names must be unique
-//! within one test binary.
+//! within one test binary. `check` stops after type checking (`--emit=metadata`),
+//! which is where every error of an expansion shows; what only code generation
+//! or running can show needs `run`.
+//!
+//! The macro is the newest `libquib_macros-*` beside the test executable: the
+//! one Cargo has just built for this test, unless another checkout shares the
+//! target directory.
 
 #![allow(dead_code)]
 
