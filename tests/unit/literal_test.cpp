@@ -81,6 +81,7 @@ constexpr Row kBad[] = {
     {R"("\u{100000041}")", R"(Error: Invalid unicode escape: {100000041    After: "\u)"},
     {R"("\u{}")", R"(Error: Invalid unicode escape: {    After: "\u)"},
     {R"("\u}")", R"(Error: Invalid unicode escape:     After: "\u)"},
+    {R"("\u}41}")", R"(Error: Invalid unicode escape:     After: "\u)"},  // digits end at the first `}`
     {R"("\u{1_F600}")", R"(Error: Invalid unicode escape: {1_F600    After: "\u)"},
     {R"("\u{41 x}")", R"(Error: Invalid unicode escape: {41 x    After: "\u)"},
     {R"("\u{41")", R"(Error: Expected closing brace for unicode escape    After: "\u)"},
