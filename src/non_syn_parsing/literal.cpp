@@ -112,8 +112,12 @@ Result<std::string> parse_string(std::string_view text, const Span& span) {
     return Error(span, "Somehow there's no terminating quote character?");
   }
 
+  // The body lies between the opening quote and the closing one. Skipping the
+  // first character whole, rather than one byte, keeps the body on character
+  // boundaries even for a text that does not begin with `"`.
+  const size_t open = decode_utf8(text, 0).length;
   std::string out;
-  std::string_view rest = text.substr(1, text.size() - 2);
+  std::string_view rest = text.substr(open, text.size() - 1 - open);
   while (true) {
     const size_t backslash = rest.find('\\');
     out += rest.substr(0, backslash);
