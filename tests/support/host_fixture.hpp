@@ -51,6 +51,25 @@ inline void PrintTo(const SourceSpan& span, std::ostream* os) {
   }
 }
 
+// kind "text" @span, a group as its delimiter and children: for messages.
+inline void PrintTo(const TokenView& view, std::ostream* os) {
+  if (view.kind == TreeKind::Group) {
+    constexpr const char* kOpen[] = {"(", "{", "[", "<none>"};
+    *os << kOpen[static_cast<uint32_t>(view.delimiter) & 3] << " ";
+    for (const TokenView& child : view.children) {
+      PrintTo(child, os);
+      *os << " ";
+    }
+    *os << "end";
+  } else {
+    quib::PrintTo(view.kind, os);
+    *os << " \"" << view.text << "\"";
+    if (view.kind == TreeKind::Punct) *os << (view.spacing == Spacing::Joint ? " Joint" : "");
+  }
+  *os << " @";
+  PrintTo(view.span, os);
+}
+
 // On destruction, expects the host to hold as many live handles as it did on
 // construction; `label` names the case in the failure message.
 class NoLeaks {

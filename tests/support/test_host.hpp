@@ -65,6 +65,9 @@ struct TokenView {
   SourceSpan span;
   std::vector<TokenView> children;        // groups only
   TokenViewChildrenDrop children_drop;    // keep last: runs before `children` goes
+
+  // Field by field, children too (recursively: for shallow views).
+  friend bool operator==(const TokenView&, const TokenView&) = default;
 };
 
 class TestHost {
