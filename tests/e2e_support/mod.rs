@@ -112,10 +112,16 @@ impl Crate {
 
     /// Compiles the crate as a library (through type checking) and returns
     /// every diagnostic, the final "aborting due to" summary left out.
+    /// Panics if rustc did not finish normally (a crash, an internal error).
     pub fn check(&self) -> Vec<Diagnostic> {
         let dir = self.dir();
         let output = self.rustc(&dir, "lib").arg("--emit=metadata").output().expect("running rustc");
-        parse_diagnostics(&String::from_utf8_lossy(&output.stderr))
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        // 0: compiled; 1: reported errors. Anything else is rustc failing.
+        if !matches!(output.status.code(), Some(0 | 1)) {
+            panic!("rustc failed on crate `{}` ({}):\n{stderr}", self.name, output.status);
+        }
+        parse_diagnostics(&stderr)
     }
 
     /// Compiles the crate as a program, runs it and returns its standard
