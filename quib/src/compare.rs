@@ -100,11 +100,11 @@ const fn bytes_cmp(left: &[u8], right: &[u8]) -> Ordering {
 ///
 /// A mismatch does not compile:
 ///
-/// ```compile_fail
+/// ```compile_fail,E0080
 /// quib::assert_quib_eq!(quib::quib!(left), quib::quib!(right));
 /// ```
 ///
-/// ```compile_fail
+/// ```compile_fail,E0080
 /// quib::assert_quib_eq!(quib::quib!(left), "Left");
 /// ```
 #[macro_export]
@@ -130,7 +130,7 @@ macro_rules! assert_quib_eq {
 ///
 /// Equal texts do not compile:
 ///
-/// ```compile_fail
+/// ```compile_fail,E0080
 /// quib::assert_quib_ne!(quib::quib!(same), quib::quib!("same"));
 /// ```
 #[macro_export]
@@ -177,42 +177,51 @@ const fn fail(what: &[u8], left: &[u8], right: &[u8]) -> ! {
     let message = Message::new()
         .push(what)
         .push(b"\n  left: \"")
-        .push(left)
+        .push_text(left)
         .push(b"\"\n right: \"")
-        .push(right)
+        .push_text(right)
         .push(b"\"");
     panic!("{}", message.as_str())
 }
 
 /// A panic message built during constant evaluation, where `format!` is
-/// unavailable. Long texts are cut, at a character boundary.
+/// unavailable.
 struct Message {
     bytes: [u8; Message::CAP],
     len: usize,
 }
 
 impl Message {
-    const CAP: usize = 400;
+    /// Longest part of a text that a message shows; both texts and the
+    /// fixed pieces fit in `CAP`.
+    const TEXT_CAP: usize = 160;
+    const CAP: usize = 2 * Message::TEXT_CAP + 96;
 
     const fn new() -> Self {
         Message { bytes: [0; Message::CAP], len: 0 }
     }
 
-    const fn push(mut self, piece: &[u8]) -> Self {
-        let mut taken = piece.len();
-        if taken > Self::CAP - self.len {
-            taken = Self::CAP - self.len;
-            // Cutting inside a character would leave invalid UTF-8.
-            while taken > 0 && piece[taken] & 0xC0 == 0x80 {
-                taken -= 1;
-            }
+    /// Appends `text`, cut to `TEXT_CAP` bytes at a character boundary and
+    /// marked with `...` when cut.
+    const fn push_text(self, text: &[u8]) -> Self {
+        if text.len() <= Self::TEXT_CAP {
+            return self.push(text);
         }
+        let mut end = Self::TEXT_CAP;
+        // Cutting inside a character would leave invalid UTF-8.
+        while end > 0 && text[end] & 0xC0 == 0x80 {
+            end -= 1;
+        }
+        self.push(text.split_at(end).0).push(b"...")
+    }
+
+    const fn push(mut self, piece: &[u8]) -> Self {
         let mut i = 0;
-        while i < taken {
+        while i < piece.len() {
             self.bytes[self.len + i] = piece[i];
             i += 1;
         }
-        self.len += taken;
+        self.len += piece.len();
         self
     }
 

@@ -30,8 +30,10 @@ fn long_texts_compare_like_str() {
         (T65, S65) vs (T65_LAST, S65_LAST),      // last byte after a full 64-byte piece
         (T513, S513) vs (T513_LAST, S513_LAST),  // last byte after a full 512-byte piece
         (T513, S513) vs (T513_FIRST, S513_FIRST), // first byte
-        (T512, S512) vs (T513, S513),            // a proper prefix
+        (T512, S512) vs (T513, S513),            // a proper prefix, either way round
+        (T513, S513) vs (T512, S512),
         (T8, S8) vs (T9, S9),
+        (T9, S9) vs (T8, S8),
         (T0, S0) vs (T1, S1),
     }
 }
