@@ -87,6 +87,10 @@ const fn bytes_cmp(left: &[u8], right: &[u8]) -> Ordering {
 /// check runs for each instantiation. At module level write it as
 /// `const _: () = assert_quib_eq!(...);`.
 ///
+/// Inside a function body the compiler evaluates the block when it generates
+/// code: `cargo build` and `cargo test` report a mismatch there, `cargo
+/// check` does not. A module-level `const _` is reported by all three.
+///
 /// ```
 /// use quib::{assert_quib_eq, quib};
 ///

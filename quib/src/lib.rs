@@ -85,6 +85,7 @@
 //! Spell texts with `quib!`, not by hand.
 
 #![no_std]
+#![warn(missing_docs)]
 
 mod compare;
 mod markers;

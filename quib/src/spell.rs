@@ -105,8 +105,9 @@ macro_rules! tiers {
     )*};
 }
 
-// Eight levels of nesting, far beyond what a compiler builds in reasonable
-// time; a deeper tuple stays in the last tier and fails its length check.
+// Up to seven tuple levels, 8^7 bytes (2 MiB), far beyond what a compiler
+// builds in reasonable time; a deeper tuple stays in the last tier and fails
+// its length check.
 tiers! {
     Tier0 = 0 => Tier8,
     Tier1 = 1 => Tier8,

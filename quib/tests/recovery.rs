@@ -72,3 +72,13 @@ fn spellings_of_one_text_name_one_type() {
     let _: quib::quib!("a b") = <quib::quib!(stringify!(a b))>::NEW;
     let _: T9 = <quib::quib!(concat!("abcdefgh", "i"))>::NEW;
 }
+
+// `quib!` only spells UTF-8, but a hand-built spelling of other bytes keeps
+// its bytes and its `Debug`; only `STR` refuses it, at compile time.
+#[test]
+fn bytes_that_are_not_utf8_read_back_as_bytes() {
+    type Lone = quib::Quib<(quib::__0xC3, quib::__a)>;
+    const BYTES: &[u8] = Lone::BYTES;
+    assert_eq!(BYTES, [0xC3, b'a']);
+    assert_eq!(format!("{:?}", Lone::NEW), "Quib([195, 97])");
+}
