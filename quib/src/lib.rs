@@ -132,7 +132,7 @@ macro_rules! quib {
 /// const KEY: quib!(key) = quib_value!(key);
 /// assert_eq!(KEY.as_str(), "key");
 ///
-/// // Several texts give a tuple of values.
+/// // Several texts (up to twelve) give a tuple of values.
 /// let (x, y) = quib_value!(x y);
 /// assert_eq!((x.as_str(), y.as_str()), ("x", "y"));
 /// ```
