@@ -3,6 +3,7 @@
 #include "test_host.hpp"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,9 +53,7 @@ qb_v1_stream stream_new(void* ctx) { return {st(ctx).streams.insert(Stream{})}; 
 qb_v1_stream stream_clone(void* ctx, qb_v1_stream s) {
   if (s.id == 0) return {};
   State& state = st(ctx);
-  Stream copy;
-  const std::vector<Tree>& src = state.streams.get(s.id).trees;
-  detail::clone_into(src.data(), src.size(), copy.trees);
+  Stream copy{state.streams.get(s.id).trees};
   return {state.streams.insert(std::move(copy))};
 }
 
@@ -92,13 +91,9 @@ void stream_extend_cloned(void* ctx, qb_v1_stream dst, qb_v1_stream src) {
   State& state = st(ctx);
   std::vector<Tree>& out = state.streams.get(dst.id).trees;
   const std::vector<Tree>& in = state.streams.get(src.id).trees;
-  if (&out == &in) {
-    std::vector<Tree> copy;
-    detail::clone_into(in.data(), in.size(), copy);
-    for (Tree& tree : copy) out.push_back(std::move(tree));
-    return;
-  }
-  detail::clone_into(in.data(), in.size(), out);
+  size_t count = in.size();  // `in` may be `out`
+  out.reserve(out.size() + count);
+  for (size_t i = 0; i < count; ++i) out.push_back(Tree(in[i]));
 }
 
 void stream_print(void* ctx, qb_v1_stream s, void* sink, qb_v1_text_sink f) {
@@ -155,7 +150,7 @@ void tree_set_span(void* ctx, qb_v1_tree t, qb_v1_span sp) {
 qb_v1_tree tree_clone(void* ctx, qb_v1_tree t) {
   if (t.id == 0) return {};
   State& state = st(ctx);
-  return new_tree(state, detail::clone_tree(state.trees.get(t.id)));
+  return new_tree(state, Tree(state.trees.get(t.id)));
 }
 
 void tree_print(void* ctx, qb_v1_tree t, void* sink, qb_v1_text_sink f) {
@@ -176,7 +171,8 @@ qb_v1_tree group_new(void* ctx, uint32_t delimiter, qb_v1_stream s) {
   group.kind = TreeKind::Group;
   group.delimiter = static_cast<Delimiter>(delimiter);
   group.span = kCallSite;
-  if (s.id != 0) group.children = state.streams.take(s.id).trees;
+  group.children = std::make_shared<std::vector<Tree>>();
+  if (s.id != 0) *group.children = state.streams.take(s.id).trees;
   return new_tree(state, std::move(group));
 }
 
@@ -188,9 +184,7 @@ uint32_t group_delimiter(void* ctx, qb_v1_tree g) {
 qb_v1_stream group_stream(void* ctx, qb_v1_tree g) {
   if (g.id == 0) return {};
   State& state = st(ctx);
-  const Tree& group = group_of(state, g);
-  Stream inner;
-  detail::clone_into(group.children.data(), group.children.size(), inner.trees);
+  Stream inner{group_of(state, g).kids()};
   return {state.streams.insert(std::move(inner))};
 }
 

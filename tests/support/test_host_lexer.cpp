@@ -1,6 +1,7 @@
 // The test host's lexer: Rust-like source text to trees, one explicit stack of
 // open groups instead of recursion.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,7 +146,7 @@ class Lexer {
     group.kind = TreeKind::Group;
     group.delimiter = open.delimiter;
     group.span = span(open.begin, pos_);
-    group.children = std::move(open.trees);
+    group.children = std::make_shared<std::vector<Tree>>(std::move(open.trees));
     push(std::move(group));
   }
 

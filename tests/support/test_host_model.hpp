@@ -3,12 +3,13 @@
 //
 // A tree owns its children by value, so a stream is one vector of trees and a
 // handle is an index into one of four slabs. Every walk over nested trees
-// (lexing, cloning, printing, inspecting, dropping) keeps its own stack, so a
-// million nested groups cost heap, not machine stack.
+// (lexing, printing, inspecting, dropping) keeps its own stack, so a million
+// nested groups cost heap, not machine stack.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,20 +24,29 @@ namespace quib::testing::detail {
 [[noreturn]] void fail(const char* what) noexcept;
 [[noreturn]] void fail_handle(const char* kind, uint32_t id) noexcept;
 
+// A group's children are shared and never changed once the group exists, as
+// in rustc: cloning a tree or taking a group's stream copies one level only,
+// so walking down N nested groups costs O(N), not O(N^2).
+struct Tree;
+using Children = std::shared_ptr<std::vector<Tree>>;
+
 struct Tree {
   Tree() = default;
   Tree(Tree&&) noexcept = default;
+  Tree(const Tree&) = default;       // shallow: shares the children
   Tree& operator=(Tree&&) = delete;  // would drop the old children recursively
-  Tree(const Tree&) = delete;        // copies go through `clone_tree`
-  ~Tree();                           // drops the children without recursion
+  ~Tree();                           // drops unshared children without recursion
+
+  // The children of a group; empty for any other tree.
+  const std::vector<Tree>& kids() const;
 
   TreeKind kind = TreeKind::Ident;
   Delimiter delimiter = Delimiter::None;  // groups
   Spacing spacing = Spacing::Alone;       // puncts
   char32_t ch = 0;                        // puncts
   SourceSpan span;
-  std::string text;            // ident, punct (UTF-8) or literal as printed
-  std::vector<Tree> children;  // groups
+  std::string text;   // ident, punct (UTF-8) or literal as printed
+  Children children;  // groups (never null for a group)
 };
 
 struct Stream {
@@ -119,10 +129,6 @@ class Slab {
 
 // Lexes `source` (the `source_index`-th source) or aborts on malformed input.
 Stream lex_source(std::string_view source, uint32_t source_index);
-
-// Deep copies, without recursion.
-Tree clone_tree(const Tree& tree);
-void clone_into(const Tree* first, size_t count, std::vector<Tree>& out);
 
 // The printed form of `count` trees from `first`.
 std::string print_trees(const Tree* first, size_t count);

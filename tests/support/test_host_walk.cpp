@@ -1,5 +1,5 @@
-// Walks over nested trees (drop, clone, print, view), each with an explicit
-// stack so that nesting depth costs heap only.
+// Walks over nested trees (drop, print, view), each with an explicit stack so
+// that nesting depth costs heap only.
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -23,64 +23,25 @@ void fail_handle(const char* kind, uint32_t id) noexcept {
   std::abort();
 }
 
-// Moves each level's children onto one pending list before the parent goes,
-// so no destructor ever sees a non-empty child.
+// Releases every children list this tree is the last owner of, level by
+// level, so no destructor below ever finds children of its own to drop.
 Tree::~Tree() {
-  if (children.empty()) return;
-  std::vector<Tree> pending = std::move(children);
+  if (!children || children.use_count() != 1) return;
+  std::vector<Children> pending;
+  pending.push_back(std::move(children));
   while (!pending.empty()) {
-    Tree last(std::move(pending.back()));
+    Children last = std::move(pending.back());
     pending.pop_back();
-    for (Tree& child : last.children) pending.push_back(std::move(child));
-    last.children.clear();
-  }
-}
-
-namespace {
-
-Tree copy_leaf(const Tree& tree) {
-  Tree out;
-  out.kind = tree.kind;
-  out.delimiter = tree.delimiter;
-  out.spacing = tree.spacing;
-  out.ch = tree.ch;
-  out.span = tree.span;
-  out.text = tree.text;
-  return out;
-}
-
-}  // namespace
-
-// Depth first; a frame's destination vector stays put while the frames above
-// it run, because only the top frame appends.
-void clone_into(const Tree* first, size_t count, std::vector<Tree>& out) {
-  struct Frame {
-    const Tree* next;
-    const Tree* end;
-    std::vector<Tree>* out;
-  };
-  std::vector<Frame> stack{{first, first + count, &out}};
-  out.reserve(out.size() + count);
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.end) {
-      stack.pop_back();
-      continue;
-    }
-    const Tree& src = *top.next++;
-    top.out->push_back(copy_leaf(src));
-    if (!src.children.empty()) {
-      std::vector<Tree>* children = &top.out->back().children;
-      children->reserve(src.children.size());
-      stack.push_back({src.children.data(), src.children.data() + src.children.size(), children});
+    if (last.use_count() != 1) continue;  // still shared: someone else drops it
+    for (Tree& child : *last) {
+      if (child.children) pending.push_back(std::move(child.children));
     }
   }
 }
 
-Tree clone_tree(const Tree& tree) {
-  std::vector<Tree> one;
-  clone_into(&tree, 1, one);
-  return std::move(one.front());
+const std::vector<Tree>& Tree::kids() const {
+  static const std::vector<Tree> kNone;
+  return children ? *children : kNone;
 }
 
 std::string print_trees(const Tree* first, size_t count) {
@@ -115,15 +76,15 @@ std::string print_trees(const Tree* first, size_t count) {
       out += tree.text;
       continue;
     }
-    bool empty = tree.children.empty();
+    const std::vector<Tree>& kids = tree.kids();
+    bool empty = kids.empty();
     switch (tree.delimiter) {
       case Delimiter::Parenthesis: out += '('; break;
       case Delimiter::Bracket: out += '['; break;
       case Delimiter::Brace: out += empty ? "{" : "{ "; break;
       case Delimiter::None: break;
     }
-    const Tree* kids = tree.children.data();
-    stack.push_back({kids, kids, kids + tree.children.size(), tree.delimiter, false});
+    stack.push_back({kids.data(), kids.data(), kids.data() + kids.size(), tree.delimiter, false});
   }
   return out;
 }
@@ -151,10 +112,11 @@ std::vector<TokenView> view_trees(const Tree* first, size_t count) {
     view.spacing = src.kind == TreeKind::Punct ? src.spacing : Spacing::Alone;
     view.span = src.span;
     top.out->push_back(std::move(view));
-    if (!src.children.empty()) {
+    const std::vector<Tree>& kids = src.kids();
+    if (!kids.empty()) {
       std::vector<TokenView>* children = &top.out->back().children;
-      children->reserve(src.children.size());
-      stack.push_back({src.children.data(), src.children.data() + src.children.size(), children});
+      children->reserve(kids.size());
+      stack.push_back({kids.data(), kids.data() + kids.size(), children});
     }
   }
   return result;

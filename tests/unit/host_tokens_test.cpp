@@ -351,6 +351,17 @@ TEST(TestHostLexer, SurvivesAMillionNestedGroups) {
     std::vector<TokenView> view = host.inspect(stream);
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view[0].children.size(), 1u);
+    // A parser walks down one group's stream at a time; each step must copy
+    // one level, not the subtree below it.
+    size_t depth = 0;
+    TokenStream level = std::move(copy);
+    while (true) {
+      TokenTree tree = *TokenStream(level).into_iter().next();
+      if (!tree.is_group()) break;
+      level = std::move(tree).into_group().stream();
+      ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
   }
 }
 
