@@ -167,12 +167,12 @@ void tree_drop(void* ctx, qb_v1_tree t) {
 qb_v1_tree group_new(void* ctx, uint32_t delimiter, qb_v1_stream s) {
   State& state = st(ctx);
   if (delimiter > QB_V1_NONE) fail("group_new with an unknown delimiter");
+  if (s.id == 0) return {};
   Tree group;
   group.kind = TreeKind::Group;
   group.delimiter = static_cast<Delimiter>(delimiter);
   group.span = kCallSite;
-  group.children = std::make_shared<std::vector<Tree>>();
-  if (s.id != 0) *group.children = state.streams.take(s.id).trees;
+  group.children = std::make_shared<std::vector<Tree>>(state.streams.take(s.id).trees);
   return new_tree(state, std::move(group));
 }
 
@@ -206,12 +206,13 @@ bool valid_ident(std::string_view text) {
 
 qb_v1_tree ident_new(void* ctx, const char* text, size_t len, qb_v1_span sp) {
   State& state = st(ctx);
+  if (sp.id == 0) return {};
   std::string_view name(text, len);
   if (!valid_ident(name)) fail("ident_new with text that is not an ordinary identifier");
   Tree ident;
   ident.kind = TreeKind::Ident;
   ident.text = std::string(name);
-  ident.span = sp.id == 0 ? kCallSite : state.spans.get(sp.id);
+  ident.span = state.spans.get(sp.id);
   return new_tree(state, std::move(ident));
 }
 

@@ -328,6 +328,8 @@ TEST(TestHostHandles, ZeroHandlesAreIgnored) {
   EXPECT_EQ(h->group_stream(c, {}).id, 0u);
   EXPECT_EQ(h->span_clone(c, {}).id, 0u);
   EXPECT_EQ(h->punct_char(c, {}), 0u);
+  EXPECT_EQ(h->group_new(c, QB_V1_PARENTHESIS, {}).id, 0u);
+  EXPECT_EQ(h->ident_new(c, "a", 1, {}).id, 0u);
   EXPECT_EQ(host.live_handles(), 0u);
 }
 
