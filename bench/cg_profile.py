@@ -17,6 +17,7 @@ class Profile:
         self.total = 0
         self.self_cost = defaultdict(int)   # fn -> Ir
         self.calls = defaultdict(int)       # (caller, callee) -> inclusive Ir
+        self.call_count = defaultdict(int)  # callee -> times called
         self.obj = {}                       # fn -> object file
         self.file = {}                      # fn -> source file
 
@@ -80,6 +81,7 @@ def parse(path):
                 cfn = _name(tables["fn"], value)
             elif key == "calls":
                 pending_call = True
+                prof.call_count[cfn] += int(value.split()[0])
     return prof
 
 
