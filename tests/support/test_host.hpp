@@ -13,8 +13,10 @@
 // strings `r#"..."#`, byte and C strings, chars, lifetimes as `'` + ident,
 // numbers with suffixes), the delimiters ( ) [ ] { }, and « » for an
 // invisible (None-delimited) group. Comments and white space separate tokens.
-// Nesting depth is limited by memory only: lexing, printing, cloning and
-// dropping never recurse on the machine stack.
+// Nesting depth is limited by memory only: lexing, printing, cloning,
+// inspecting and dropping never recurse on the machine stack, and a group's
+// children are shared as in rustc, so cloning a tree or taking a group's
+// stream copies one level.
 //
 // Spans: each lexed token's span is its byte range in the source given to
 // `lex` (a group's: from its opening to its closing delimiter; a lifetime's
