@@ -1,0 +1,196 @@
+//! Determinism: the same crate expands to byte-identical output on every run,
+//! and a crate of thousands of invocations spells every string back exactly,
+//! also when nightly rustc runs its front end on eight threads. Checks that
+//! need what this machine may lack (RUSTC_BOOTSTRAP, a nightly toolchain) say
+//! why they skip and pass.
+
+mod e2e_support;
+
+use std::env;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+use e2e_support::Crate;
+
+const MARKERS: &str = include_str!("expand_fixtures/markers.rs");
+const INVOCATIONS: usize = 4_000;
+
+/// Invocation `i`: its tokens after the path group, and the texts it stands for.
+fn case(i: usize) -> (String, Vec<String>) {
+    match i % 8 {
+        0 => (format!("\"s{i}\\x41\\u{{e9}}\\\n   z\""), vec![format!("s{i}A\u{e9}z")]),
+        1 => (format!("r#\"raw\"{i}\"#"), vec![format!("raw\"{i}")]),
+        2 => (format!("0x{i:x}"), vec![i.to_string()]),
+        3 if i % 16 == 3 => (format!("r#id{i}"), vec![format!("id{i}")]),
+        3 => (format!("id{i}"), vec![format!("id{i}")]),
+        4 => (format!("concat!(\"c{i}\", {i}, x{i},)"), vec![format!("c{i}{i}x{i}")]),
+        5 => (format!("stringify!(a + {i})"), vec![format!("a + {i}")]),
+        6 => (format!("\"x{i}\" \"y\""), vec![format!("x{i}"), "y".to_string()]),
+        _ => {
+            let long = format!("L{i}-{}", "0123456789".repeat(10));
+            (format!("\"{long}\""), vec![long])
+        }
+    }
+}
+
+/// A program that prints, for every invocation, its index and its texts read
+/// back through the markers; and the output it must print.
+fn program() -> (String, String) {
+    let mut source = format!("#[allow(dead_code)]\nmod p {{\n{MARKERS}\n}}\n");
+    source.push_str(
+        "fn show(i: usize, texts: Vec<Vec<u8>>) {\n    \
+         let texts: Vec<String> = texts.into_iter().map(|t| String::from_utf8(t).unwrap()).collect();\n    \
+         println!(\"{i}:{texts:?}\");\n}\nfn main() {\n",
+    );
+    let mut expected = String::new();
+    for i in 0..INVOCATIONS {
+        let (tokens, texts) = case(i);
+        source.push_str(&format!(
+            "    show({i}, <quib_macros::__qb_impl!((p) {tokens}) as p::Texts>::texts());\n"
+        ));
+        expected.push_str(&format!("{i}:{texts:?}\n"));
+    }
+    source.push_str("}\n");
+    (source, expected)
+}
+
+fn scratch(name: &str) -> PathBuf {
+    let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("threads").join(name);
+    let _ = fs::remove_dir_all(&dir);
+    fs::create_dir_all(&dir).expect("creating a scratch directory");
+    dir
+}
+
+/// Runs `command`; its standard output, or why it failed.
+fn output_of(command: &mut Command) -> Result<String, String> {
+    let output = command.output().map_err(|e| format!("cannot start {command:?}: {e}"))?;
+    if !output.status.success() {
+        return Err(format!(
+            "{command:?} failed ({}):\n{}",
+            output.status,
+            String::from_utf8_lossy(&output.stderr)
+        ));
+    }
+    String::from_utf8(output.stdout).map_err(|e| format!("output is not UTF-8: {e}"))
+}
+
+/// `rustc -Zunpretty=expanded` of `source` as a program, using `macro_lib`.
+fn expanded(mut rustc: Command, dir: &Path, source: &str, macro_lib: &Path, extra: &[&str]) -> Result<String, String> {
+    let file = dir.join("main.rs");
+    fs::write(&file, source).expect("writing the crate");
+    rustc
+        .current_dir(dir)
+        .args(["--edition", "2021", "--crate-type", "bin", "-Zunpretty=expanded"])
+        .args(extra)
+        .arg("--extern")
+        .arg(format!("quib_macros={}", macro_lib.display()))
+        .arg(&file);
+    output_of(&mut rustc)
+}
+
+fn stable_rustc() -> Command {
+    let mut rustc = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()));
+    // Lets the stable compiler take the one unstable flag used here.
+    rustc.env("RUSTC_BOOTSTRAP", "1");
+    rustc
+}
+
+#[test]
+fn thousands_of_invocations_spell_their_strings_back() {
+    let (source, expected) = program();
+    let out = Crate::new("thousands", &source).run();
+    assert!(out == expected, "the program's output differs from the texts it was given");
+}
+
+#[test]
+fn the_same_crate_expands_to_identical_output_on_every_run() {
+    let (source, _) = program();
+    let dir = scratch("stable");
+    let lib = e2e_support::macro_dylib();
+    let first = match expanded(stable_rustc(), &dir, &source, &lib, &[]) {
+        Ok(out) => out,
+        Err(why) if why.contains("-Z") => {
+            println!("skipped: this rustc takes no -Z flags, even with RUSTC_BOOTSTRAP=1:\n{why}");
+            return;
+        }
+        Err(why) => panic!("{why}"),
+    };
+    assert!(first.matches("Quib").count() >= INVOCATIONS, "the expansion holds the types");
+    for run in 1..3 {
+        let again = expanded(stable_rustc(), &dir, &source, &lib, &[]).expect("expanding again");
+        assert!(again == first, "run {run} expanded differently");
+    }
+}
+
+/// The nightly toolchain's rustc, if rustup has one.
+fn nightly(tool: &str) -> Command {
+    let mut command = Command::new("rustup");
+    command.args(["run", "nightly", tool]);
+    // Cargo's variables for this test name the stable toolchain's tools and
+    // directories; the nightly build must choose its own.
+    for var in ["RUSTC", "RUSTC_WRAPPER", "RUSTC_WORKSPACE_WRAPPER", "CARGO_TARGET_DIR", "CARGO_BUILD_TARGET_DIR",
+                "CARGO_ENCODED_RUSTFLAGS", "RUSTDOC", "CARGO"]
+    {
+        command.env_remove(var);
+    }
+    command
+}
+
+/// The macro built by nightly Cargo (a proc macro must come from the
+/// compiler that loads it), or why it could not be built.
+fn nightly_macro() -> Result<PathBuf, String> {
+    output_of(nightly("rustc").arg("--version"))?;
+    let target = Path::new(env!("CARGO_TARGET_TMPDIR")).join("threads").join("nightly-target");
+    output_of(
+        nightly("cargo")
+            .args(["build", "--quiet", "--locked", "--lib", "-p", "quib_macros", "--manifest-path"])
+            .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("Cargo.toml"))
+            .arg("--target-dir")
+            .arg(&target),
+    )?;
+    let lib = target.join("debug").join(format!(
+        "{}quib_macros{}",
+        env::consts::DLL_PREFIX,
+        env::consts::DLL_SUFFIX
+    ));
+    if lib.exists() {
+        Ok(lib)
+    } else {
+        Err(format!("nightly Cargo built no {}", lib.display()))
+    }
+}
+
+#[test]
+fn eight_front_end_threads_give_the_same_results() {
+    let lib = match nightly_macro() {
+        Ok(lib) => lib,
+        Err(why) => {
+            println!("skipped: no nightly toolchain to build the macro with:\n{why}");
+            return;
+        }
+    };
+    let (source, expected) = program();
+    let dir = scratch("nightly");
+
+    // The expansion on one thread and on eight.
+    let one = expanded(nightly("rustc"), &dir, &source, &lib, &["-Zthreads=1"]).expect("expanding on one thread");
+    let eight = expanded(nightly("rustc"), &dir, &source, &lib, &["-Zthreads=8"]).expect("expanding on eight threads");
+    assert!(one.matches("Quib").count() >= INVOCATIONS, "the expansion holds the types");
+    assert!(one == eight, "eight threads expanded differently from one");
+
+    // The program compiled on eight threads reads every string back.
+    let program = dir.join(format!("thousands{}", env::consts::EXE_SUFFIX));
+    output_of(
+        nightly("rustc")
+            .current_dir(&dir)
+            .args(["--edition", "2021", "--crate-type", "bin", "-Zthreads=8", "--extern"])
+            .arg(format!("quib_macros={}", lib.display()))
+            .arg("-o")
+            .arg(&program)
+            .arg(dir.join("main.rs")),
+    )
+    .expect("compiling on eight threads");
+    let out = output_of(&mut Command::new(&program)).expect("running the program");
+    assert!(out == expected, "the program built on eight threads prints other texts");
+}
