@@ -242,7 +242,8 @@ TEST_F(HostTest, CopiesMovesAndAssignmentsReleaseEveryHandle) {
   TokenStream b = a;
   b = a;
   b = std::move(a);
-  b = b;  // self-assignment keeps the stream
+  TokenStream& same = b;
+  b = same;  // self-assignment keeps the stream
   EXPECT_EQ(host.print(b), "x y");
   TokenStream c(std::move(b));
   TokenTree t = *TokenStream(c).into_iter().next();
