@@ -293,27 +293,25 @@ Result<std::optional<Quib>> parse_on_small_stack(testing::TestHost& host, std::s
   return std::move(*job.result);
 }
 
-// Nesting costs heap, not machine stack: hundreds of levels of each form, and
-// of both alternating, are read on a 32 KiB stack, less than 60 bytes a
-// level. (The test host copies a group's contents for each level, so the
-// time here grows with the square of the depth; rustc's groups share theirs.)
-TEST_F(ParseQuibTest, NestingDoesNotGrowTheMachineStack) {
-  constexpr size_t kGroups = 600;
+// Nesting costs heap, not machine stack: deep nesting of each form, and a
+// million levels of both alternating, are read on a 32 KiB stack.
+TEST_F(ParseQuibTest, AMillionNestedLevelsAreReadOnASmallStack) {
   constexpr size_t kStack = 32 * 1024;
   struct Level {
     std::string_view name;
-    std::string_view open, close;
-    size_t groups;  // per level
+    std::string_view open, close;  // two levels for "both"
+    size_t depth;                  // repeats of open and close
   };
   const Level levels[] = {
-      {"concat!", "concat!(", ")", 1},
-      {"invisible", "«", "»", 1},
-      {"both", "«concat!(", ")»", 2},
+      {"concat!", "concat!(", ")", 10'000},
+      {"invisible", "«", "»", 10'000},
+      {"both", "«concat!(", ")»", 500'000},
   };
   for (const Level& level : levels) {
     NoLeaks no_leaks(host, level.name);
-    const size_t depth = kGroups / level.groups;
+    const size_t depth = level.depth;
     std::string source;
+    source.reserve(depth * (level.open.size() + level.close.size()) + 8);
     for (size_t i = 0; i < depth; ++i) source += level.open;
     const size_t inner = source.size();
     source += R"("deep")";
@@ -324,7 +322,7 @@ TEST_F(ParseQuibTest, NestingDoesNotGrowTheMachineStack) {
       ASSERT_TRUE(got.value().has_value());
       EXPECT_EQ(got.value()->text, "deep") << level.name;
     }
-    if (level.groups == 2) {
+    if (level.name == "both") {
       // The same depth with the failure innermost.
       source.replace(inner, 6, "  -   ");
       Result<std::optional<Quib>> got = parse_on_small_stack(host, source, kStack);
