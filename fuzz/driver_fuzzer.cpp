@@ -11,6 +11,8 @@
 #include "expansion_check.hpp"
 #include "fuzz_failure.hpp"
 #include "lib.hpp"
+#include "reference_decoders.hpp"
+#include "reference_parser.hpp"
 #include "token_builder.hpp"
 #include "utf8.hpp"
 
@@ -42,6 +44,7 @@ void run(testing::TestHost& host, fuzz::FuzzInput& in) {
   if (!empty_input) input.append(builder.build(64, kMaxWrap));
 
   TokenStream copy = input;
+  const fuzz::ReferenceResult want = fuzz::reference_expand(host, input);
   const std::vector<testing::TokenView> path_view = host.inspect(path);
   const std::vector<testing::TokenView> out = host.inspect(qb_impl(std::move(input)));
   const std::vector<testing::TokenView> again = host.inspect(qb_impl(std::move(copy)));
@@ -58,6 +61,20 @@ void run(testing::TestHost& host, fuzz::FuzzInput& in) {
     const std::string& lit = expansion.message_literal;
     if (lit.size() < 2 || lit.front() != '"' || lit.back() != '"') fail("message is no string literal", lit);
     if (!fuzz::valid_utf8(lit)) fail("message literal is invalid UTF-8", lit);
+  }
+  if (want.ok != !expansion.is_error) {
+    fail(want.ok ? "error where the reference reads strings" : "strings where the reference fails",
+         want.message, expansion.message_literal);
+  }
+  if (want.ok) {
+    if (expansion.texts != want.texts) fail("texts differ from the reference");
+    if (expansion.spans != want.spans) fail("spans of the types differ from the reference");
+  } else {
+    fuzz::Decoded message = fuzz::ref_parse_string(expansion.message_literal);
+    if (!message.ok || message.text != want.message) {
+      fail("message differs from the reference", message.text, want.message);
+    }
+    if (!(expansion.error_span == want.span)) fail("error span differs from the reference", want.message);
   }
   bool same = out.size() == again.size();
   for (size_t i = 0; same && i < out.size(); ++i) same = fuzz::same_tokens(out[i], again[i]);
