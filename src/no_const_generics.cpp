@@ -52,36 +52,40 @@ constexpr std::string_view name_of(uint8_t byte) {
 static_assert(name_of('0') == "__0" && name_of('Z') == "__Z" && name_of('z') == "__z");
 static_assert(name_of('_') == "____" && name_of(' ') == "__0x20" && name_of(0xFF) == "__0xFF");
 
-// What the leaf writer needs beyond the run: the prefix and the record's span.
-struct LeafContext {
-  const TokenStream& path;
-  const Span& span;
-};
-
-void write_leaf(void* context, std::string_view run, TokenStream& out) noexcept {
-  const auto& leaf = *static_cast<const LeafContext*>(context);
-  write_bytes(out, run, leaf.path, leaf.span);
+void write_leaf(void* markers, std::string_view run, TokenStream& out) noexcept {
+  write_bytes(out, run, *static_cast<MarkerCache*>(markers));
 }
 
 }  // namespace
 
 std::string_view byte_name(uint8_t byte) noexcept { return name_of(byte); }
 
-void output_quib_param(const TokenStream& path, const Quib& record, TokenStream& out) noexcept {
-  LeafContext context{path, record.span};
-  out.append(compute(record.text, record.span, write_leaf, &context));
+void MarkerCache::append_marker(TokenStream& out, uint8_t byte) noexcept {
+  std::optional<TokenStream>& marker = markers_[byte];
+  if (!marker) {
+    if (!separator_) {
+      separator_.emplace(colon2_token(span_));
+      comma_.emplace(span_.host());
+      comma_->push(punct_token(',', span_));
+    }
+    // Each marker has its own copy of the prefix, spans and all.
+    marker.emplace(span_.host());
+    marker->extend(path_);
+    marker->extend(*separator_);
+    marker->push(ident_token(name_of(byte), span_));
+    marker->extend(*comma_);
+  }
+  out.extend(*marker);
 }
 
-void write_bytes(TokenStream& out, std::string_view bytes, const TokenStream& path,
-                 const Span& span) noexcept {
-  out.push(paren(span, [&](TokenStream& leaf) {
-    for (char ch : bytes) {
-      // Each marker gets its own copy of the prefix, spans and all.
-      leaf.extend(path);
-      leaf.append(colon2_token(span));
-      leaf.push(ident_token(name_of(static_cast<uint8_t>(ch)), span));
-      leaf.push(punct_token(',', span));
-    }
+void output_quib_param(const TokenStream& path, const Quib& record, TokenStream& out) noexcept {
+  MarkerCache markers(path, record.span);
+  out.append(compute(record.text, record.span, write_leaf, &markers));
+}
+
+void write_bytes(TokenStream& out, std::string_view bytes, MarkerCache& markers) noexcept {
+  out.push(paren(markers.span(), [&](TokenStream& leaf) {
+    for (char ch : bytes) markers.append_marker(leaf, static_cast<uint8_t>(ch));
   }));
 }
 
