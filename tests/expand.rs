@@ -109,6 +109,13 @@ macro_rules! in_concat {
 macro_rules! two_fragments {
     ($x:literal $y:ident) => { __qb_impl!((m) $x $y) };
 }
+// An empty `vis` fragment is an empty invisible group: the end of input.
+macro_rules! stops_at_empty {
+    ($v:vis x) => { __qb_impl!((m) "a" $v "b") };
+}
+macro_rules! ends_concat_at_empty {
+    ($v:vis x) => { __qb_impl!((m) concat!("a", $v, "b")) };
+}
 macro_rules! from_crate {
     ($x:literal) => { __qb_impl!(($crate::m) $x) };
 }
@@ -125,4 +132,32 @@ fn fragments_of_macro_rules_macros_are_read_through_their_invisible_groups() {
     case!(Quib<(__a, __b, __c, __0x21,)>, ["abc!"], via in_concat!(concat!("a", b), "c"));
     case!((Quib<(__a,)>, Quib<(__b,)>,), ["a", "b"], via two_fragments!("a" b));
     case!(Quib<(__a,)>, ["a"], via from_crate!("a"));
+    case!(Quib<(__a,)>, ["a"], via stops_at_empty!(x));
+    case!(Quib<(__a,)>, ["a"], via ends_concat_at_empty!(x));
+}
+
+mod e2e_support;
+
+// With an empty prefix every path starts with `::`, which names the crate
+// root only in edition 2015.
+#[test]
+fn an_empty_prefix_names_the_crate_root_in_edition_2015() {
+    let source = format!(
+        "#[macro_use]\nextern crate quib_macros;\n{}\n{}",
+        include_str!("expand_fixtures/markers.rs"),
+        r#"
+trait Same<T> {}
+impl<T> Same<T> for T {}
+fn same<A: Same<B>, B>() {}
+type One = __qb_impl!(() "ab");
+type Two = __qb_impl!(() "a" b);
+fn main() {
+    same::<One, ::Quib<(::__a, ::__b,)>>();
+    same::<Two, (::Quib<(::__a,)>, ::Quib<(::__b,)>,)>();
+    print!("{:?} {:?}", <One as Texts>::texts(), <Two as Texts>::texts());
+}
+"#
+    );
+    let out = e2e_support::Crate::new("empty_prefix_2015", &source).edition("2015").run();
+    assert_eq!(out, "[[97, 98]] [[97], [98]]");
 }

@@ -104,6 +104,12 @@ fn cases() -> Vec<Case> {
                type T = from_crate!("a");"#,
             "Expected `,`, found `;`",
         ),
+        case(
+            // An empty `vis` fragment is an empty invisible group.
+            r#"macro_rules! vis { ($v:vis x) => { __qb_impl!((p) concat!("a" ⟨$v⟩)) }; }
+               type T = vis!(x);"#,
+            "Expected `,`, found ``",
+        ),
     ]
 }
 
