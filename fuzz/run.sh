@@ -15,9 +15,11 @@ mkdir -p "$out"
 pids=()
 for target in literal driver roundtrip; do
   mkdir -p "$out/$target/corpus" "$out/$target/crashes"
+  dict=()
+  if [ -f "$here/$target.dict" ]; then dict=(-dict="$here/$target.dict"); fi
   # -rss_limit_mb: the deep-nesting inputs of the driver target need room.
   "$build/fuzz_$target" "$out/$target/corpus" "$here/corpus/$target" \
-    -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=60 \
+    -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=60 "${dict[@]}" \
     -artifact_prefix="$out/$target/crashes/" -print_final_stats=1 ${QUIB_FUZZ_FLAGS:-} \
     >"$out/$target/log" 2>&1 &
   pids+=($!)
@@ -25,6 +27,7 @@ done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 for target in literal driver roundtrip; do
-  echo "$target: $(grep -E '^stat::number_of_executed_units' "$out/$target/log" || echo 'no stats')"
+  # The final stats line, or in -fork mode the last progress line.
+  echo "$target: $(grep -E '^stat::number_of_executed_units|^#[0-9]+' "$out/$target/log" | tail -1)"
 done
 exit $status
