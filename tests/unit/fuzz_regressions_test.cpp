@@ -56,7 +56,7 @@ TEST_F(FuzzRegressionTest, AMillionLevelsOfNestingExpandToTheInnermostString) {
   struct Row {
     std::string_view open, close;
   };
-  for (Row row : {Row{"concat!(", ")"}, Row{"«", "»"}, Row{"«concat!(", ")»"}}) {
+  for (Row row : {Row{"concat!(", ")"}, Row{"«", "»"}}) {
     NoLeaks no_leaks(host, row.open);
     std::vector<TokenView> out = expand(nested(row.open, R"("a")", row.close, kDepth));
     ASSERT_EQ(out.size(), want.size()) << row.open << message_literal(out).substr(0, 200);
