@@ -28,13 +28,19 @@ fn compile(name: &str, items: &str) -> (Vec<String>, f64) {
 }
 
 /// Compiles `make(n)` for each size, checks it with `accept`, and prints the
-/// time per unit of size, which stays roughly flat when time is linear.
+/// time above that of the crate without the invocation, per unit of size:
+/// it stays roughly flat when time is linear.
 fn scale(what: &str, sizes: &[usize], make: impl Fn(usize) -> String, accept: impl Fn(usize, &[String])) {
+    let base = what.replace(' ', "_");
+    let (_, baseline) = compile(&format!("{base}_baseline"), "");
     for &n in sizes {
-        let name = format!("{}_{n}", what.replace(' ', "_"));
-        let (errors, seconds) = compile(&name, &make(n));
+        let (errors, seconds) = compile(&format!("{base}_{n}"), &make(n));
         accept(n, &errors);
-        println!("{what}: n = {n:>8}  {seconds:>7.2} s  {:>8.3} us per unit", seconds * 1e6 / n as f64);
+        let above = (seconds - baseline).max(0.0);
+        println!(
+            "{what}: n = {n:>8}  {seconds:>6.2} s, {above:>6.2} s above the baseline's {baseline:.2} s, {:>7.3} us per unit",
+            above * 1e6 / n as f64
+        );
     }
 }
 
