@@ -15,7 +15,7 @@ struct Failure {
   Span span;
 };
 
-// One specification: a record, the end of the input, or a failure.
+// One string specification: a record, the end of the input, or a failure.
 struct Outcome {
   enum { Record, End, Failed } kind = End;
   std::string text;
@@ -70,7 +70,7 @@ class Reader {
     return std::nullopt;
   }
 
-  Outcome spec(TokenIter& iter) {
+  Outcome read_one(TokenIter& iter) {
     std::optional<TokenTree> token = iter.next();
     if (!token) return Outcome{};
     switch (token->kind()) {
@@ -78,7 +78,7 @@ class Reader {
         Group group = std::move(*token).into_group();
         if (group.delimiter() != Delimiter::None) return failed(kExpected + group.to_string(), group.span());
         TokenIter inner = group.stream().into_iter();
-        return spec(inner);
+        return read_one(inner);
       }
       case TreeKind::Ident: {
         std::string name = token->to_string();
@@ -105,7 +105,7 @@ class Reader {
     TokenIter iter = std::move(body).into_iter();
     std::string text;
     while (true) {
-      Outcome part = spec(iter);
+      Outcome part = read_one(iter);
       if (part.kind == Outcome::Failed) return part;
       if (part.kind == Outcome::End) return record(text, span);
       text += part.text;
@@ -137,7 +137,7 @@ ReferenceResult reference_expand(const testing::TestHost& host, const TokenStrea
   Reader reader(input.host());
   result.ok = true;
   while (true) {
-    Outcome o = reader.spec(iter);
+    Outcome o = reader.read_one(iter);
     if (o.kind == Outcome::End) return result;
     if (o.kind == Outcome::Failed) return fail(o.failure->message, o.failure->span);
     result.texts.push_back(o.text);
