@@ -18,37 +18,112 @@ const INVOCATIONS: usize = 4_000;
 
 /// Invocation `i`: its tokens after the path group, and the texts it stands for.
 fn case(i: usize) -> (String, Vec<String>) {
-    match i % 8 {
+    match i % 9 {
         0 => (format!("\"s{i}\\x41\\u{{e9}}\\\n   z\""), vec![format!("s{i}A\u{e9}z")]),
         1 => (format!("r#\"raw\"{i}\"#"), vec![format!("raw\"{i}")]),
         2 => (format!("0x{i:x}"), vec![i.to_string()]),
-        3 if i % 16 == 3 => (format!("r#id{i}"), vec![format!("id{i}")]),
+        3 if i % 18 == 3 => (format!("r#id{i}"), vec![format!("id{i}")]),
         3 => (format!("id{i}"), vec![format!("id{i}")]),
         4 => (format!("concat!(\"c{i}\", {i}, x{i},)"), vec![format!("c{i}{i}x{i}")]),
         5 => (format!("stringify!(a + {i})"), vec![format!("a + {i}")]),
         6 => (format!("\"x{i}\" \"y\""), vec![format!("x{i}"), "y".to_string()]),
-        _ => {
+        7 => {
             let long = format!("L{i}-{}", "0123456789".repeat(10));
             (format!("\"{long}\""), vec![long])
+        }
+        _ => {
+            let (spelling, text) = escaped(i as u64);
+            (spelling, vec![text])
         }
     }
 }
 
+/// A random string, seeded by `seed`, and a string literal that spells it
+/// with a mix of plain characters, escapes and line continuations, all of
+/// which rustc reads the same way as the macro.
+fn escaped(seed: u64) -> (String, String) {
+    let mut state = seed.wrapping_mul(0x9E37_79B9_7F4A_7C15) | 1;
+    let mut next = move |n: u64| {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        state % n
+    };
+    let (mut spelling, mut text) = ("\"".to_string(), String::new());
+    let mut after_continuation = false;
+    for _ in 0..next(24) {
+        if next(8) == 0 {
+            // rustc drops only ASCII white space after the line break.
+            spelling.push_str(["\\\n", "\\\r\n"][next(2) as usize]);
+            for _ in 0..next(4) {
+                spelling.push([' ', '\t', '\n'][next(3) as usize]);
+            }
+            after_continuation = true;
+            continue;
+        }
+        let c = match next(4) {
+            0 => char::from_u32(next(0x80) as u32).unwrap(),
+            1 => char::from_u32(0x80 + next(0x780) as u32).unwrap(),
+            2 => char::from_u32(0xE000 + next(0x2000) as u32).unwrap(),
+            _ => char::from_u32(0x10000 + next(0x100000) as u32).unwrap(),
+        };
+        text.push(c);
+        let hex = |v: u32, digits: usize, upper: bool| {
+            let h = format!("{v:0digits$x}");
+            if upper { h.to_uppercase() } else { h }
+        };
+        let named = match c {
+            '\n' => Some("\\n"),
+            '\r' => Some("\\r"),
+            '\t' => Some("\\t"),
+            '\0' => Some("\\0"),
+            '\\' => Some("\\\\"),
+            '"' => Some("\\\""),
+            '\'' => Some("\\'"),
+            _ => None,
+        };
+        let how = next(4);
+        // A bare carriage return is no valid Rust, and white space straight
+        // after a continuation would be dropped.
+        let must_escape = matches!(c, '"' | '\\' | '\r') || (after_continuation && c.is_whitespace());
+        match (how, named) {
+            (0, Some(escape)) => spelling.push_str(escape),
+            (1, _) if (c as u32) < 0x80 => spelling.push_str(&format!("\\x{}", hex(c as u32, 2, next(2) == 0))),
+            _ if how == 2 || must_escape => {
+                let digits = format!("{:x}", c as u32).len() + next(3) as usize;
+                spelling.push_str(&format!("\\u{{{}}}", hex(c as u32, digits.min(6), next(2) == 0)));
+            }
+            _ => spelling.push(c),
+        }
+        after_continuation = false;
+    }
+    spelling.push('"');
+    (spelling, text)
+}
+
 /// A program that prints, for every invocation, its index and its texts read
-/// back through the markers; and the output it must print.
+/// back through the markers; and the output it must print. Where the tokens
+/// are one string literal, the program also checks the texts against that
+/// literal's value as rustc reads it.
 fn program() -> (String, String) {
     let mut source = format!("#[allow(dead_code)]\nmod p {{\n{MARKERS}\n}}\n");
     source.push_str(
         "fn show(i: usize, texts: Vec<Vec<u8>>) {\n    \
          let texts: Vec<String> = texts.into_iter().map(|t| String::from_utf8(t).unwrap()).collect();\n    \
-         println!(\"{i}:{texts:?}\");\n}\nfn main() {\n",
+         println!(\"{i}:{texts:?}\");\n}\n\
+         fn check(i: usize, rust: &str, texts: Vec<Vec<u8>>) {\n    \
+         assert!(texts == [rust.as_bytes()], \"invocation {i}: rustc reads {rust:?}, the macro {texts:?}\");\n    \
+         show(i, texts);\n}\nfn main() {\n",
     );
     let mut expected = String::new();
     for i in 0..INVOCATIONS {
         let (tokens, texts) = case(i);
-        source.push_str(&format!(
-            "    show({i}, <quib_macros::__qb_impl!((p) {tokens}) as p::Texts>::texts());\n"
-        ));
+        let call = format!("<quib_macros::__qb_impl!((p) {tokens}) as p::Texts>::texts()");
+        if tokens.starts_with('"') && texts.len() == 1 {
+            source.push_str(&format!("    check({i}, {tokens}, {call});\n"));
+        } else {
+            source.push_str(&format!("    show({i}, {call});\n"));
+        }
         expected.push_str(&format!("{i}:{texts:?}\n"));
     }
     source.push_str("}\n");
