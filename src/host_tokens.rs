@@ -130,47 +130,160 @@ impl<T> Slab<T> {
     }
 }
 
-/// A stream as the core sees it. One being built stays a list of trees, so
-/// appending costs no compiler round trip; it becomes a `TokenStream` once,
-/// when it is wrapped in a group or returned.
+/// A stream as the core sees it.
+///
+/// One being built is a list of trees, so appending costs no compiler round
+/// trip; it becomes a `TokenStream` once, when it is wrapped in a group or
+/// returned. A stream the core clones is one it means to copy whole, again
+/// and again (the marker of a byte that recurs): it is handed to the compiler
+/// once, and every copy of it is then the compiler's own clone, one round trip
+/// instead of sending its trees anew each time.
 enum Stream {
+    /// The compiler's stream: the input or a group's contents. Copies of it are
+    /// taken tree by tree (a path prefix is a handful of trees).
     Host(TokenStream),
-    Trees(Vec<TokenTree>),
+    /// A finished stream the core cloned; copies are the compiler's clones.
+    Shared(TokenStream),
+    /// A stream being built.
+    Built(Builder),
+}
+
+/// Streams the compiler already holds, in order, then the trees appended
+/// after them.
+#[derive(Default)]
+struct Builder {
+    chunks: Vec<TokenStream>,
+    trees: Vec<TokenTree>,
+}
+
+impl Builder {
+    fn push_stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.chunks.push(trees.into_iter().collect());
+        }
+        self.chunks.push(stream);
+    }
+
+    fn append(&mut self, other: Builder) {
+        for chunk in other.chunks {
+            self.push_stream(chunk);
+        }
+        self.trees.extend(other.trees);
+    }
+
+    fn extend_cloned(&mut self, other: &Builder) {
+        for chunk in &other.chunks {
+            self.push_stream(chunk.clone());
+        }
+        self.trees.extend_from_slice(&other.trees);
+    }
+
+    fn is_empty(&self) -> bool {
+        self.chunks.is_empty() && self.trees.is_empty()
+    }
+
+    /// One compiler round trip: the trees, or the chunks, joined.
+    fn finish(mut self) -> TokenStream {
+        if self.chunks.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.chunks.push(trees.into_iter().collect());
+        }
+        if self.chunks.len() == 1 {
+            return self.chunks.pop().expect("one chunk");
+        }
+        self.chunks.into_iter().collect()
+    }
 }
 
 impl Stream {
-    /// The trees of the stream, converting a host stream once, in place.
-    fn trees_mut(&mut self) -> &mut Vec<TokenTree> {
-        if let Stream::Host(stream) = self {
-            let trees = std::mem::take(stream).into_iter().collect();
-            *self = Stream::Trees(trees);
+    /// The stream as one being built, converting it once, in place.
+    fn builder(&mut self) -> &mut Builder {
+        match self {
+            Stream::Host(stream) => {
+                let trees = std::mem::take(stream).into_iter().collect();
+                *self = Stream::Built(Builder { chunks: Vec::new(), trees });
+            }
+            Stream::Shared(stream) => {
+                let chunks = vec![std::mem::take(stream)];
+                *self = Stream::Built(Builder { chunks, trees: Vec::new() });
+            }
+            Stream::Built(_) => {}
         }
         match self {
-            Stream::Trees(trees) => trees,
-            Stream::Host(_) => unreachable!("converted above"),
+            Stream::Built(builder) => builder,
+            _ => unreachable!("converted above"),
         }
     }
 
-    fn into_token_stream(self) -> TokenStream {
+    /// Appends `other`'s trees, consuming it.
+    fn append(&mut self, other: Stream) {
+        match other {
+            Stream::Host(stream) => self.builder().trees.extend(stream),
+            Stream::Shared(stream) => self.builder().push_stream(stream),
+            Stream::Built(other) => self.builder().append(other),
+        }
+    }
+
+    /// Appends a copy of `other`'s trees; a host stream becomes a list of trees
+    /// first, so that its many copies are slice clones.
+    fn extend_cloned(&mut self, other: &mut Stream) {
+        if let Stream::Shared(stream) = other {
+            self.builder().push_stream(stream.clone());
+        } else {
+            let copy = std::mem::take(other.builder());
+            self.builder().extend_cloned(&copy);
+            *other.builder() = copy;
+        }
+    }
+
+    /// A copy of the stream; a stream being built is finished and shared.
+    fn share(&mut self) -> Stream {
         match self {
-            Stream::Host(stream) => stream,
-            Stream::Trees(trees) => trees.into_iter().collect(),
+            Stream::Host(stream) => Stream::Host(stream.clone()),
+            Stream::Shared(stream) => Stream::Shared(stream.clone()),
+            Stream::Built(builder) => {
+                let stream = std::mem::take(builder).finish();
+                *self = Stream::Shared(stream.clone());
+                Stream::Shared(stream)
+            }
+        }
+    }
+
+    fn finish(self) -> TokenStream {
+        match self {
+            Stream::Host(stream) | Stream::Shared(stream) => stream,
+            Stream::Built(builder) => builder.finish(),
         }
     }
 
     fn is_empty(&self) -> bool {
         match self {
-            Stream::Host(stream) => stream.is_empty(),
-            Stream::Trees(trees) => trees.is_empty(),
+            Stream::Host(stream) | Stream::Shared(stream) => stream.is_empty(),
+            Stream::Built(builder) => builder.is_empty(),
         }
     }
-}
 
-impl Clone for Stream {
-    fn clone(&self) -> Self {
+    fn to_text(&self) -> String {
         match self {
-            Stream::Host(stream) => Stream::Host(stream.clone()),
-            Stream::Trees(trees) => Stream::Trees(trees.clone()),
+            Stream::Host(stream) | Stream::Shared(stream) => stream.to_string(),
+            Stream::Built(builder) => {
+                let mut copy = Builder::default();
+                copy.extend_cloned(builder);
+                copy.finish().to_string()
+            }
+        }
+    }
+
+    fn into_iter(self) -> Iter {
+        match self {
+            Stream::Built(Builder { chunks, trees }) if chunks.is_empty() => {
+                Iter::Trees(trees.into_iter())
+            }
+            other => Iter::Host(other.finish().into_iter()),
         }
     }
 }
@@ -342,7 +455,7 @@ unsafe fn send_text(text: Option<String>, sink: *mut c_void, f: TextSink) {
 // ---- TokenStream
 
 unsafe extern "C" fn stream_new(ctx: Ctx) -> StreamHandle {
-    with_context(ctx, |cx| Ok(cx.new_stream(Stream::Trees(Vec::new()))))
+    with_context(ctx, |cx| Ok(cx.new_stream(Stream::Built(Builder::default()))))
 }
 
 unsafe extern "C" fn stream_clone(ctx: Ctx, s: StreamHandle) -> StreamHandle {
@@ -350,7 +463,7 @@ unsafe extern "C" fn stream_clone(ctx: Ctx, s: StreamHandle) -> StreamHandle {
         return StreamHandle::default();
     }
     with_context(ctx, |cx| {
-        let copy = cx.stream(s, "stream_clone")?.clone();
+        let copy = cx.stream(s, "stream_clone")?.share();
         Ok(cx.new_stream(copy))
     })
 }
@@ -365,7 +478,7 @@ unsafe extern "C" fn stream_push(ctx: Ctx, dst: StreamHandle, t: TreeHandle) {
     }
     with_context(ctx, |cx| {
         let tree = cx.take_tree(t, "stream_push")?;
-        cx.stream(dst, "stream_push")?.trees_mut().push(tree);
+        cx.stream(dst, "stream_push")?.builder().trees.push(tree);
         Ok(())
     })
 }
@@ -387,10 +500,7 @@ unsafe extern "C" fn stream_append(ctx: Ctx, dst: StreamHandle, src: StreamHandl
             // Nothing to keep: the appended stream, as it is, becomes the target.
             *target = source;
         } else {
-            match source {
-                Stream::Trees(trees) => target.trees_mut().extend(trees),
-                Stream::Host(stream) => target.trees_mut().extend(stream),
-            }
+            target.append(source);
         }
         Ok(())
     })
@@ -401,17 +511,15 @@ unsafe extern "C" fn stream_extend_cloned(ctx: Ctx, dst: StreamHandle, src: Stre
         return;
     }
     with_context(ctx, |cx| {
-        // The same source (the path prefix) is copied many times: it becomes
-        // a list of trees once, and every copy is then a slice clone.
         let mut source = cx.take_stream(src, "stream_extend_cloned")?;
         let copied = if dst.id == src.id {
-            let trees = source.trees_mut();
-            trees.extend_from_within(..);
+            let mut copy = source.share();
+            source.extend_cloned(&mut copy);
             Ok(())
         } else {
             match cx.stream(dst, "stream_extend_cloned") {
                 Ok(target) => {
-                    target.trees_mut().extend_from_slice(source.trees_mut());
+                    target.extend_cloned(&mut source);
                     Ok(())
                 }
                 Err(failure) => Err(failure),
@@ -429,10 +537,7 @@ unsafe extern "C" fn stream_print(ctx: Ctx, s: StreamHandle, sink: *mut c_void, 
         return;
     }
     let text = with_context(ctx, |cx| {
-        Ok(Some(match cx.stream(s, "stream_print")? {
-            Stream::Host(stream) => stream.to_string(),
-            Stream::Trees(trees) => trees.iter().cloned().collect::<TokenStream>().to_string(),
-        }))
+        Ok(Some(cx.stream(s, "stream_print")?.to_text()))
     });
     send_text(text, sink, f);
 }
@@ -442,10 +547,7 @@ unsafe extern "C" fn stream_into_iter(ctx: Ctx, s: StreamHandle) -> IterHandle {
         return IterHandle::default();
     }
     with_context(ctx, |cx| {
-        let iter = match cx.take_stream(s, "stream_into_iter")? {
-            Stream::Host(stream) => Iter::Host(stream.into_iter()),
-            Stream::Trees(trees) => Iter::Trees(trees.into_iter()),
-        };
+        let iter = cx.take_stream(s, "stream_into_iter")?.into_iter();
         Ok(IterHandle { id: cx.iters.insert(iter) })
     })
 }
@@ -557,7 +659,7 @@ unsafe extern "C" fn group_new(ctx: Ctx, delimiter: u32, s: StreamHandle) -> Tre
         let Some(&delimiter) = DELIMITERS.get(delimiter as usize) else {
             return fail(format!("group_new: unknown delimiter {delimiter}"));
         };
-        let group = Group::new(delimiter, stream.into_token_stream());
+        let group = Group::new(delimiter, stream.finish());
         Ok(cx.new_tree(TokenTree::Group(group)))
     })
 }
@@ -718,5 +820,5 @@ pub fn expand(input: TokenStream) -> TokenStream {
             assert!(count == 0, "quib_macros: the C++ core leaked {count} {kind}");
         }
     }
-    stream.into_token_stream()
+    stream.finish()
 }

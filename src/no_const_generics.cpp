@@ -60,26 +60,43 @@ void write_leaf(void* markers, std::string_view run, TokenStream& out) noexcept 
 
 std::string_view byte_name(uint8_t byte) noexcept { return name_of(byte); }
 
-void MarkerCache::append_marker(TokenStream& out, uint8_t byte) noexcept {
-  std::optional<TokenStream>& marker = markers_[byte];
-  if (!marker) {
-    if (!separator_) {
-      separator_.emplace(colon2_token(span_));
-      comma_.emplace(span_.host());
-      comma_->push(punct_token(',', span_));
-    }
-    // Each marker has its own copy of the prefix, spans and all.
-    marker.emplace(span_.host());
-    marker->extend(path_);
-    marker->extend(*separator_);
-    marker->push(ident_token(name_of(byte), span_));
-    marker->extend(*comma_);
+MarkerCache::MarkerCache(const TokenStream& path, const Quib& record) noexcept
+    : path_(path), span_(record.span) {
+  for (char ch : record.text) {
+    uint8_t& seen = seen_[static_cast<uint8_t>(ch)];
+    if (seen < 2) ++seen;
   }
-  out.extend(*marker);
+}
+
+void MarkerCache::append_new_marker(TokenStream& out, uint8_t byte) noexcept {
+  if (!separator_) {
+    separator_.emplace(colon2_token(span_));
+    comma_.emplace(span_.host());
+    comma_->push(punct_token(',', span_));
+  }
+  // Each marker has its own copy of the prefix, spans and all.
+  out.extend(path_);
+  out.extend(*separator_);
+  out.push(ident_token(name_of(byte), span_));
+  out.extend(*comma_);
+}
+
+void MarkerCache::append_marker(TokenStream& out, uint8_t byte) noexcept {
+  if (seen_[byte] < 2) return append_new_marker(out, byte);
+  uint16_t& slot = slot_[byte];
+  if (slot == 0) {
+    TokenStream marker(span_.host());
+    append_new_marker(marker, byte);
+    // The copy is the stream that is copied from now on: a host may keep a
+    // cloned stream whole on its side.
+    made_.push_back(TokenStream(marker));
+    slot = static_cast<uint16_t>(made_.size());
+  }
+  out.extend(made_[slot - 1]);
 }
 
 void output_quib_param(const TokenStream& path, const Quib& record, TokenStream& out) noexcept {
-  MarkerCache markers(path, record.span);
+  MarkerCache markers(path, record);
   out.append(compute(record.text, record.span, write_leaf, &markers));
 }
 

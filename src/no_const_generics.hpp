@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host_tokens.hpp"
 #include "lib.hpp"
@@ -17,13 +18,14 @@ namespace quib {
 // Appends T, the nested tuple of the markers of `record`'s bytes, to `out`.
 void output_quib_param(const TokenStream& path, const Quib& record, TokenStream& out) noexcept;
 
-// The markers of one record: `P :: name ,` at the record's span. A text of n
-// bytes holds n markers but at most 256 distinct ones, so each byte value's
-// marker is made on first use and copied after that: a copy is one host call,
-// where making the tokens anew takes a dozen.
+// The markers of one record: `P :: name ,` at the record's span, for each of
+// its bytes. A byte that occurs once gets its tokens made in place. A byte
+// that recurs gets its marker made once, as a stream of its own that the host
+// may hold on its side, and every occurrence is one copy of it: a copy is one
+// host call, where making the tokens anew takes several.
 class MarkerCache {
  public:
-  MarkerCache(const TokenStream& path, const Span& span) noexcept : path_(path), span_(span) {}
+  MarkerCache(const TokenStream& path, const Quib& record) noexcept;
 
   // Appends `P :: name ,` for `byte` to `out`.
   void append_marker(TokenStream& out, uint8_t byte) noexcept;
@@ -31,11 +33,15 @@ class MarkerCache {
   const Span& span() const noexcept { return span_; }
 
  private:
+  void append_new_marker(TokenStream& out, uint8_t byte) noexcept;
+
   const TokenStream& path_;
   const Span& span_;
-  std::optional<TokenStream> separator_;  // `::`, once a marker is made
+  std::optional<TokenStream> separator_;  // `::`, made with the first marker
   std::optional<TokenStream> comma_;      // `,`, likewise
-  std::optional<TokenStream> markers_[256];
+  uint8_t seen_[256] = {};         // occurrences of each byte, counted up to 2
+  uint16_t slot_[256] = {};        // 1 + index into made_, 0 before it is made
+  std::vector<TokenStream> made_;  // markers of recurring bytes
 };
 
 // Appends one leaf group `( P :: m1 , ... P :: mk , )` for a run of 1 to 8 bytes.
