@@ -94,6 +94,10 @@ const SPACING_JOINT: u32 = 0;
 const SPACING_ALONE: u32 = 1;
 
 /// Values of one kind behind handles; freed slots are reused.
+///
+/// Cargo builds procedural macros without optimisation, where only
+/// `#[inline(always)]` functions are inlined: the small helpers that every
+/// host operation goes through are marked so.
 struct Slab<T> {
     slots: Vec<Option<T>>,
     free: Vec<u32>,
@@ -104,6 +108,7 @@ impl<T> Slab<T> {
         Slab { slots: Vec::new(), free: Vec::new() }
     }
 
+    #[inline(always)]
     fn insert(&mut self, value: T) -> u32 {
         if let Some(id) = self.free.pop() {
             self.slots[id as usize - 1] = Some(value);
@@ -113,16 +118,30 @@ impl<T> Slab<T> {
         u32::try_from(self.slots.len()).expect("fewer than 2^32 live handles")
     }
 
+    #[inline(always)]
     fn get_mut(&mut self, id: u32) -> Option<&mut T> {
         let index = (id as usize).checked_sub(1)?;
         self.slots.get_mut(index)?.as_mut()
     }
 
+    #[inline(always)]
     fn take(&mut self, id: u32) -> Option<T> {
         let index = (id as usize).checked_sub(1)?;
         let value = self.slots.get_mut(index)?.take()?;
         self.free.push(id);
         Some(value)
+    }
+
+    /// Two distinct live values at once.
+    #[inline(always)]
+    fn pair_mut(&mut self, a: u32, b: u32) -> Option<(&mut T, &mut T)> {
+        let (i, j) = ((a as usize).checked_sub(1)?, (b as usize).checked_sub(1)?);
+        if i == j || i.max(j) >= self.slots.len() {
+            return None;
+        }
+        let (low, high) = self.slots.split_at_mut(i.max(j));
+        let (first, second) = (low[i.min(j)].as_mut()?, high[0].as_mut()?);
+        Some(if i < j { (first, second) } else { (second, first) })
     }
 
     fn live(&self) -> usize {
@@ -201,6 +220,7 @@ impl Builder {
 
 impl Stream {
     /// The stream as one being built, converting it once, in place.
+    #[inline(always)]
     fn builder(&mut self) -> &mut Builder {
         match self {
             Stream::Host(stream) => {
@@ -231,12 +251,9 @@ impl Stream {
     /// Appends a copy of `other`'s trees; a host stream becomes a list of trees
     /// first, so that its many copies are slice clones.
     fn extend_cloned(&mut self, other: &mut Stream) {
-        if let Stream::Shared(stream) = other {
-            self.builder().push_stream(stream.clone());
-        } else {
-            let copy = std::mem::take(other.builder());
-            self.builder().extend_cloned(&copy);
-            *other.builder() = copy;
+        match other {
+            Stream::Shared(stream) => self.builder().push_stream(stream.clone()),
+            other => self.builder().extend_cloned(other.builder()),
         }
     }
 
@@ -336,6 +353,7 @@ impl Context {
         self.failure.get_or_insert(message);
     }
 
+    #[inline(always)]
     fn stream(&mut self, h: StreamHandle, op: &str) -> Outcome<&mut Stream> {
         match self.streams.get_mut(h.id) {
             Some(stream) => Ok(stream),
@@ -343,6 +361,7 @@ impl Context {
         }
     }
 
+    #[inline(always)]
     fn take_stream(&mut self, h: StreamHandle, op: &str) -> Outcome<Stream> {
         match self.streams.take(h.id) {
             Some(stream) => Ok(stream),
@@ -350,6 +369,7 @@ impl Context {
         }
     }
 
+    #[inline(always)]
     fn tree(&mut self, h: TreeHandle, op: &str) -> Outcome<&mut TokenTree> {
         match self.trees.get_mut(h.id) {
             Some(tree) => Ok(tree),
@@ -357,6 +377,7 @@ impl Context {
         }
     }
 
+    #[inline(always)]
     fn take_tree(&mut self, h: TreeHandle, op: &str) -> Outcome<TokenTree> {
         match self.trees.take(h.id) {
             Some(tree) => Ok(tree),
@@ -371,6 +392,7 @@ impl Context {
         }
     }
 
+    #[inline(always)]
     fn span(&mut self, h: SpanHandle, op: &str) -> Outcome<Span> {
         match self.spans.get_mut(h.id) {
             Some(span) => Ok(*span),
@@ -378,14 +400,17 @@ impl Context {
         }
     }
 
+    #[inline(always)]
     fn new_stream(&mut self, stream: Stream) -> StreamHandle {
         StreamHandle { id: self.streams.insert(stream) }
     }
 
+    #[inline(always)]
     fn new_tree(&mut self, tree: TokenTree) -> TreeHandle {
         TreeHandle { id: self.trees.insert(tree) }
     }
 
+    #[inline(always)]
     fn new_span(&mut self, span: Span) -> SpanHandle {
         SpanHandle { id: self.spans.insert(span) }
     }
@@ -397,6 +422,7 @@ impl Context {
 /// # Safety
 /// `ctx` is the pointer that [`expand`] put in the table, and no other
 /// reference to the context is alive during the call.
+#[inline(always)]
 unsafe fn with_context<T: Default>(
     ctx: Ctx,
     body: impl FnOnce(&mut Context) -> Outcome<T>,
@@ -511,24 +537,19 @@ unsafe extern "C" fn stream_extend_cloned(ctx: Ctx, dst: StreamHandle, src: Stre
         return;
     }
     with_context(ctx, |cx| {
-        let mut source = cx.take_stream(src, "stream_extend_cloned")?;
-        let copied = if dst.id == src.id {
-            let mut copy = source.share();
-            source.extend_cloned(&mut copy);
-            Ok(())
-        } else {
-            match cx.stream(dst, "stream_extend_cloned") {
-                Ok(target) => {
-                    target.extend_cloned(&mut source);
-                    Ok(())
-                }
-                Err(failure) => Err(failure),
+        if dst.id == src.id {
+            let target = cx.stream(dst, "stream_extend_cloned")?;
+            let mut copy = target.share();
+            target.extend_cloned(&mut copy);
+            return Ok(());
+        }
+        match cx.streams.pair_mut(dst.id, src.id) {
+            Some((target, source)) => {
+                target.extend_cloned(source);
+                Ok(())
             }
-        };
-        // Back under the same handle, which `take_stream` freed last.
-        let id = cx.streams.insert(source);
-        debug_assert_eq!(id, src.id);
-        copied
+            None => fail(format!("stream_extend_cloned: unknown stream handle {} or {}", dst.id, src.id)),
+        }
     })
 }
 
