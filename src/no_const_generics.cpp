@@ -69,14 +69,15 @@ MarkerCache::MarkerCache(const TokenStream& path, const Quib& record) noexcept
 }
 
 void MarkerCache::append_new_marker(TokenStream& out, uint8_t byte) noexcept {
-  if (!separator_) {
-    separator_.emplace(colon2_token(span_));
+  if (!lead_) {
+    // Each marker has its own copy of the prefix, spans and all.
+    lead_.emplace(span_.host());
+    lead_->extend(path_);
+    lead_->append(colon2_token(span_));
     comma_.emplace(span_.host());
     comma_->push(punct_token(',', span_));
   }
-  // Each marker has its own copy of the prefix, spans and all.
-  out.extend(path_);
-  out.extend(*separator_);
+  out.extend(*lead_);
   out.push(ident_token(name_of(byte), span_));
   out.extend(*comma_);
 }

@@ -37,8 +37,8 @@ class MarkerCache {
 
   const TokenStream& path_;
   const Span& span_;
-  std::optional<TokenStream> separator_;  // `::`, made with the first marker
-  std::optional<TokenStream> comma_;      // `,`, likewise
+  std::optional<TokenStream> lead_;   // `P ::`, made with the first marker
+  std::optional<TokenStream> comma_;  // `,`, likewise
   uint8_t seen_[256] = {};         // occurrences of each byte, counted up to 2
   uint16_t slot_[256] = {};        // 1 + index into made_, 0 before it is made
   std::vector<TokenStream> made_;  // markers of recurring bytes
