@@ -129,6 +129,11 @@ def case_errors(rng):
         '(crate) 340282366920938463463374607431768211456',
         '(crate) 0x' + 'f' * 33,
         '(crate) "ok" concat!("a", concat!(1.0))',
+        '(crate) "\\xé"', '(crate) "ab\\x4"', '(crate) "\\x€"', '(crate) "\\x+5"',
+        '(crate) "\\x80"', '(crate) "\\xG1"', '(crate) "日本語のテキスト\\é"',
+        '(crate) "\\u{110000}"', '(crate) "\\u{0000000041}\\q"',
+        '(crate) concat!(r#"a"#, 0b1010, 0o17, 0x_ff, "\\u{1F600}") "x\\a"',
+        '(crate) concat!(stringify!(a b), "c" "d")',
     ]
     return ["qb::__qb_impl!(%s)" % b for b in bad]
 
