@@ -18,11 +18,11 @@ const INVOCATIONS: usize = 4_000;
 
 /// Invocation `i`: its tokens after the path group, and the texts it stands for.
 fn case(i: usize) -> (String, Vec<String>) {
-    match i % 9 {
+    match i % 11 {
         0 => (format!("\"s{i}\\x41\\u{{e9}}\\\n   z\""), vec![format!("s{i}A\u{e9}z")]),
         1 => (format!("r#\"raw\"{i}\"#"), vec![format!("raw\"{i}")]),
         2 => (format!("0x{i:x}"), vec![i.to_string()]),
-        3 if i % 18 == 3 => (format!("r#id{i}"), vec![format!("id{i}")]),
+        3 if i % 22 == 3 => (format!("r#id{i}"), vec![format!("id{i}")]),
         3 => (format!("id{i}"), vec![format!("id{i}")]),
         4 => (format!("concat!(\"c{i}\", {i}, x{i},)"), vec![format!("c{i}{i}x{i}")]),
         5 => (format!("stringify!(a + {i})"), vec![format!("a + {i}")]),
@@ -31,11 +31,53 @@ fn case(i: usize) -> (String, Vec<String>) {
             let long = format!("L{i}-{}", "0123456789".repeat(10));
             (format!("\"{long}\""), vec![long])
         }
-        _ => {
+        8 => {
             let (spelling, text) = escaped(i as u64);
             (spelling, vec![text])
         }
+        9 => {
+            let (tokens, text) = concat_tree(i as u64, 3);
+            (tokens, vec![text])
+        }
+        _ => {
+            // Fragments of a macro_rules macro arrive in invisible groups.
+            let (spelling, text) = escaped(i as u64 + 1);
+            (format!("{{via}} {spelling} x{i} "), vec![text, format!("x{i}")])
+        }
     }
+}
+
+/// A random `concat!` of literals, integers, identifiers and nested
+/// `concat!`s, and the text it stands for.
+fn concat_tree(seed: u64, depth: u32) -> (String, String) {
+    let mut state = seed.wrapping_mul(0xD1B5_4A32_D192_ED03) | 1;
+    let mut next = move |n: u64| {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        state % n
+    };
+    let (mut tokens, mut text) = ("concat!(".to_string(), String::new());
+    let parts = next(5);
+    for k in 0..parts {
+        let (part, part_text) = match next(if depth > 0 { 5 } else { 4 }) {
+            0 => escaped(seed * 7 + k),
+            1 => {
+                let v = next(1 << 40);
+                (format!("{v:#x}"), v.to_string())
+            }
+            2 => (format!("r#\"{k}\\\"#"), format!("{k}\\")),
+            3 => (format!("id_{k}"), format!("id_{k}")),
+            _ => concat_tree(seed * 31 + k, depth - 1),
+        };
+        tokens.push_str(&part);
+        text.push_str(&part_text);
+        if k + 1 < parts || next(2) == 0 {
+            tokens.push_str(", ");
+        }
+    }
+    tokens.push(')');
+    (tokens, text)
 }
 
 /// A random string, seeded by `seed`, and a string literal that spells it
@@ -113,12 +155,18 @@ fn program() -> (String, String) {
          println!(\"{i}:{texts:?}\");\n}\n\
          fn check(i: usize, rust: &str, texts: Vec<Vec<u8>>) {\n    \
          assert!(texts == [rust.as_bytes()], \"invocation {i}: rustc reads {rust:?}, the macro {texts:?}\");\n    \
-         show(i, texts);\n}\nfn main() {\n",
+         show(i, texts);\n}\n\
+         macro_rules! via {\n    \
+         ($s:literal $x:ident) => { <quib_macros::__qb_impl!((p) $s $x) as p::Texts>::texts() };\n}\n\
+         fn main() {\n",
     );
     let mut expected = String::new();
     for i in 0..INVOCATIONS {
         let (tokens, texts) = case(i);
-        let call = format!("<quib_macros::__qb_impl!((p) {tokens}) as p::Texts>::texts()");
+        let call = match tokens.strip_prefix("{via} ") {
+            Some(rest) => format!("via!({rest})"),
+            None => format!("<quib_macros::__qb_impl!((p) {tokens}) as p::Texts>::texts()"),
+        };
         if tokens.starts_with('"') && texts.len() == 1 {
             source.push_str(&format!("    check({i}, {tokens}, {call});\n"));
         } else {
