@@ -104,8 +104,10 @@ struct Slab<T> {
 }
 
 impl<T> Slab<T> {
-    fn new() -> Self {
-        Slab { slots: Vec::new(), free: Vec::new() }
+    /// Room for `capacity` live values before the first reallocation: most
+    /// invocations are short, and never grow the tables at all.
+    fn with_capacity(capacity: usize) -> Self {
+        Slab { slots: Vec::with_capacity(capacity), free: Vec::with_capacity(capacity) }
     }
 
     #[inline(always)]
@@ -341,10 +343,10 @@ fn fail<T>(message: impl Into<String>) -> Outcome<T> {
 impl Context {
     fn new() -> Self {
         Context {
-            streams: Slab::new(),
-            trees: Slab::new(),
-            spans: Slab::new(),
-            iters: Slab::new(),
+            streams: Slab::with_capacity(16),
+            trees: Slab::with_capacity(16),
+            spans: Slab::with_capacity(8),
+            iters: Slab::with_capacity(4),
             failure: None,
         }
     }
