@@ -1,5 +1,7 @@
 #include "non_syn_parsing.hpp"
 
+#include "non_syn_parsing/unicode.hpp"
+
 // The string-specification parser. A specification is a literal, an
 // identifier, `concat!(...)`, `stringify!(...)`, or an invisible group whose
 // first specification stands for the group.
@@ -14,27 +16,6 @@ namespace {
 
 constexpr std::string_view kExpectedSpec =
     "Expected one of: string literal, integer literal, identifier\nFound: ";
-
-// `ch` as UTF-8.
-std::string utf8(char32_t ch) {
-  std::string out;
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return out;
-}
 
 // `r#type` -> `type`. The host prints one `r#` at most, but the removal
 // repeats so that the result never starts with one.
@@ -175,8 +156,10 @@ Result<Span> assert_punct(const Host* host, std::optional<TokenTree> token, char
     if (punct.as_char() == expected) return punct.span();
     token = std::move(punct);
   }
-  return Error(token->span(),
-               "Expected `" + utf8(expected) + "`, found `" + token->to_string() + "`");
+  std::string message = "Expected `";
+  append_utf8(message, expected);
+  message += "`, found `" + token->to_string() + "`";
+  return Error(token->span(), message);
 }
 
 Result<ParsedInput> parse_inputs(TokenStream input) {
