@@ -45,9 +45,7 @@ fn main() {
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=quib_core");
-    if let Some(lib) = cxx_runtime() {
-        println!("cargo:rustc-link-lib=dylib={lib}");
-    }
+    link_cxx_runtime();
 }
 
 fn extension(path: &Path) -> &str {
@@ -165,13 +163,36 @@ fn archive_objects(archive: &Path, objects: &[PathBuf]) {
     }
 }
 
-/// The C++ standard library the platform's compiler links by default.
-fn cxx_runtime() -> Option<&'static str> {
+/// Links the C++ standard library the platform's compiler uses.
+///
+/// On GNU/Linux its static archive is preferred where the compiler has one:
+/// the compiler does not load `libstdc++.so` itself, so linking it dynamically
+/// would map the whole shared library into every rustc that loads the macro,
+/// for the little of it the core uses. Elsewhere, or without the archive, the
+/// shared library is linked.
+fn link_cxx_runtime() {
     let os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
     let target_env = env::var("CARGO_CFG_TARGET_ENV").unwrap_or_default();
-    match os.as_str() {
-        "macos" | "ios" | "freebsd" | "openbsd" | "netbsd" => Some("c++"),
-        "windows" if target_env == "msvc" => None,
-        _ => Some("stdc++"),
+    match (os.as_str(), target_env.as_str()) {
+        ("macos" | "ios" | "freebsd" | "openbsd" | "netbsd", _) => {
+            println!("cargo:rustc-link-lib=dylib=c++");
+        }
+        ("windows", "msvc") => {}
+        ("linux", "gnu") if static_libstdcxx().is_some() => {
+            let archive = static_libstdcxx().expect("checked above");
+            let dir = archive.parent().expect("the archive's directory");
+            println!("cargo:rustc-link-search=native={}", dir.display());
+            println!("cargo:rustc-link-lib=static=stdc++");
+        }
+        _ => println!("cargo:rustc-link-lib=dylib=stdc++"),
     }
+}
+
+/// The compiler's `libstdc++.a`, if it has one: `-print-file-name` answers
+/// with the bare name when it finds none.
+fn static_libstdcxx() -> Option<PathBuf> {
+    let (cxx, _) = compiler();
+    let output = Command::new(cxx).arg("-print-file-name=libstdc++.a").output().ok()?;
+    let path = PathBuf::from(String::from_utf8(output.stdout).ok()?.trim());
+    (output.status.success() && path.is_absolute() && path.is_file()).then_some(path)
 }
