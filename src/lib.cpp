@@ -8,11 +8,12 @@ namespace quib {
 
 void output_quib(const TokenStream& path, const Quib& record, TokenStream& out) noexcept {
   const Span& span = record.span;
-  out.extend(path);
-  out.append(colon2_token(span));
+  // The same `P ::` goes before `Quib` and before every marker.
+  MarkerCache markers(path, record);
+  out.extend(markers.lead());
   out.push(ident_token("Quib", span));
   out.push(punct_token('<', span));
-  output_quib_param(path, record, out);
+  output_quib_param(markers, out);
   out.push(punct_token('>', span));
 }
 

@@ -61,23 +61,29 @@ void write_leaf(void* markers, std::string_view run, TokenStream& out) noexcept 
 std::string_view byte_name(uint8_t byte) noexcept { return name_of(byte); }
 
 MarkerCache::MarkerCache(const TokenStream& path, const Quib& record) noexcept
-    : path_(path), span_(record.span) {
+    : path_(path), span_(record.span), text_(record.text) {
   for (char ch : record.text) {
     uint8_t& seen = seen_[static_cast<uint8_t>(ch)];
     if (seen < 2) ++seen;
   }
 }
 
-void MarkerCache::append_new_marker(TokenStream& out, uint8_t byte) noexcept {
+const TokenStream& MarkerCache::lead() noexcept {
   if (!lead_) {
-    // Each marker has its own copy of the prefix, spans and all.
+    // Each copy of it is a copy of the prefix, spans and all.
     lead_.emplace(span_.host());
     lead_->extend(path_);
     lead_->append(colon2_token(span_));
+  }
+  return *lead_;
+}
+
+void MarkerCache::append_new_marker(TokenStream& out, uint8_t byte) noexcept {
+  if (!comma_) {
     comma_.emplace(span_.host());
     comma_->push(punct_token(',', span_));
   }
-  out.extend(*lead_);
+  out.extend(lead());
   out.push(ident_token(name_of(byte), span_));
   out.extend(*comma_);
 }
@@ -98,7 +104,11 @@ void MarkerCache::append_marker(TokenStream& out, uint8_t byte) noexcept {
 
 void output_quib_param(const TokenStream& path, const Quib& record, TokenStream& out) noexcept {
   MarkerCache markers(path, record);
-  out.append(compute(record.text, record.span, write_leaf, &markers));
+  output_quib_param(markers, out);
+}
+
+void output_quib_param(MarkerCache& markers, TokenStream& out) noexcept {
+  out.append(compute(markers.text(), markers.span(), write_leaf, &markers));
 }
 
 void write_bytes(TokenStream& out, std::string_view bytes, MarkerCache& markers) noexcept {

@@ -30,19 +30,28 @@ class MarkerCache {
   // Appends `P :: name ,` for `byte` to `out`.
   void append_marker(TokenStream& out, uint8_t byte) noexcept;
 
+  // `P ::` at the record's span: what stands before every marker, and before
+  // `Quib` too.
+  const TokenStream& lead() noexcept;
+
   const Span& span() const noexcept { return span_; }
+  std::string_view text() const noexcept { return text_; }
 
  private:
   void append_new_marker(TokenStream& out, uint8_t byte) noexcept;
 
   const TokenStream& path_;
   const Span& span_;
-  std::optional<TokenStream> lead_;   // `P ::`, made with the first marker
-  std::optional<TokenStream> comma_;  // `,`, likewise
+  std::string_view text_;
+  std::optional<TokenStream> lead_;   // `P ::`, made when first needed
+  std::optional<TokenStream> comma_;  // `,`, made with the first marker
   uint8_t seen_[256] = {};         // occurrences of each byte, counted up to 2
   uint16_t slot_[256] = {};        // 1 + index into made_, 0 before it is made
   std::vector<TokenStream> made_;  // markers of recurring bytes
 };
+
+// The same, with the record's markers already at hand.
+void output_quib_param(MarkerCache& markers, TokenStream& out) noexcept;
 
 // Appends one leaf group `( P :: m1 , ... P :: mk , )` for a run of 1 to 8 bytes.
 void write_bytes(TokenStream& out, std::string_view bytes, MarkerCache& markers) noexcept;
