@@ -56,6 +56,9 @@ typedef struct qb_host_v1 {
 
   /* TokenStream */
   qb_v1_stream (*stream_new)(void* ctx);
+  /* An independent copy. The core clones a finished stream that it will copy
+   * whole many times (with stream_extend_cloned), so a host may keep such a
+   * stream whole on its side and make each copy of it cheaply. */
   qb_v1_stream (*stream_clone)(void* ctx, qb_v1_stream s);
   /* Appends one tree; consumes `t`. */
   void (*stream_push)(void* ctx, qb_v1_stream dst, qb_v1_tree t);
