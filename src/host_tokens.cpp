@@ -1,5 +1,7 @@
 #include "host_tokens.hpp"
 
+#include <cstddef>
+
 namespace quib {
 namespace {
 
@@ -8,179 +10,121 @@ void append_text(void* sink, const char* text, size_t len) noexcept {
   static_cast<std::string*>(sink)->append(text, len);
 }
 
+// Whether one record's own fields are in range; its place among the others
+// is checked by `is_well_formed`.
+bool is_valid_record(const Input& input, const qb_v1_token& token) noexcept {
+  if (token.span >= input.span_count) return false;
+  if (uint64_t{token.text} + token.text_len > input.text_len) return false;
+  switch (token.kind) {
+    case QB_V1_GROUP:
+      return token.delimiter <= QB_V1_NONE;
+    case QB_V1_PUNCT:
+      return token.spacing <= QB_V1_ALONE;
+    case QB_V1_IDENT:
+    case QB_V1_LITERAL:
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-// ---- Span
-
-Span::Span(const Span& other) noexcept
-    : host_(other.host_), raw_(host_->span_clone(host_->ctx, other.raw_)) {}
-
-Span& Span::operator=(const Span& other) noexcept {
-  if (this != &other) *this = Span(other);
-  return *this;
+std::string_view TokenTree::text() const noexcept {
+  const qb_v1_token& token = record();
+  return std::string_view(input_->text + token.text, token.text_len);
 }
 
-Span& Span::operator=(Span&& other) noexcept {
-  if (this != &other) {
-    host_->span_drop(host_->ctx, raw_);
-    host_ = other.host_;
-    raw_ = std::exchange(other.raw_, {});
-  }
-  return *this;
-}
+std::string TokenTree::to_string() const { return print_trees(input_, index_, record().end); }
 
-Span::~Span() {
-  if (raw_.id != 0) host_->span_drop(host_->ctx, raw_);
-}
+std::string TokenStream::to_string() const { return print_trees(input_, first_, end_); }
 
-Span Span::call_site(const Host* host) noexcept {
-  return Span(host, host->span_call_site(host->ctx));
-}
-
-// ---- TokenTree and its kinds
-
-TokenTree::TokenTree(const TokenTree& other) noexcept
-    : host_(other.host_), raw_(host_->tree_clone(host_->ctx, other.raw_)) {}
-
-TokenTree& TokenTree::operator=(const TokenTree& other) noexcept {
-  if (this != &other) *this = TokenTree(other);
-  return *this;
-}
-
-TokenTree& TokenTree::operator=(TokenTree&& other) noexcept {
-  if (this != &other) {
-    host_->tree_drop(host_->ctx, raw_);
-    host_ = other.host_;
-    raw_ = std::exchange(other.raw_, {});
-  }
-  return *this;
-}
-
-TokenTree::~TokenTree() {
-  if (raw_.id != 0) host_->tree_drop(host_->ctx, raw_);
-}
-
-TreeKind TokenTree::kind() const noexcept {
-  return static_cast<TreeKind>(host_->tree_kind(host_->ctx, raw_));
-}
-
-Span TokenTree::span() const noexcept {
-  return Span(host_, host_->tree_span(host_->ctx, raw_));
-}
-
-void TokenTree::set_span(const Span& span) noexcept {
-  host_->tree_set_span(host_->ctx, raw_, span.raw());
-}
-
-std::string TokenTree::to_string() const {
+std::string print_trees(const Input* input, uint32_t first, uint32_t end) {
   std::string text;
-  host_->tree_print(host_->ctx, raw_, &text, append_text);
+  if (first < end) input->print(input->host, first, end, &text, append_text);
   return text;
 }
 
-Group TokenTree::into_group() && noexcept { return Group(host_, std::exchange(raw_, {})); }
-Ident TokenTree::into_ident() && noexcept { return Ident(host_, std::exchange(raw_, {})); }
-Punct TokenTree::into_punct() && noexcept { return Punct(host_, std::exchange(raw_, {})); }
-Literal TokenTree::into_literal() && noexcept {
-  return Literal(host_, std::exchange(raw_, {}));
-}
-
-Group Group::make(Delimiter delimiter, TokenStream&& stream) noexcept {
-  const Host* host = stream.host();
-  qb_v1_stream raw = std::move(stream).release();
-  return Group(host, host->group_new(host->ctx, static_cast<uint32_t>(delimiter), raw));
-}
-
-Delimiter Group::delimiter() const noexcept {
-  return static_cast<Delimiter>(host_->group_delimiter(host_->ctx, raw_));
-}
-
-TokenStream Group::stream() const noexcept {
-  return TokenStream(host_, host_->group_stream(host_->ctx, raw_));
-}
-
-Ident Ident::make(std::string_view name, const Span& span) noexcept {
-  const Host* host = span.host();
-  return Ident(host, host->ident_new(host->ctx, name.data(), name.size(), span.raw()));
-}
-
-Punct Punct::make(const Host* host, char32_t ch, Spacing spacing) noexcept {
-  return Punct(host, host->punct_new(host->ctx, ch, static_cast<uint32_t>(spacing)));
-}
-
-char32_t Punct::as_char() const noexcept { return host_->punct_char(host_->ctx, raw_); }
-
-Literal Literal::string(const Host* host, std::string_view text) noexcept {
-  return Literal(host, host->literal_string(host->ctx, text.data(), text.size()));
-}
-
-// ---- TokenIter
-
-TokenIter& TokenIter::operator=(TokenIter&& other) noexcept {
-  if (this != &other) {
-    host_->iter_drop(host_->ctx, raw_);
-    host_ = other.host_;
-    raw_ = std::exchange(other.raw_, {});
+bool is_well_formed(const Input& input) noexcept {
+  if (input.span_count == 0) return false;
+  if (input.token_count > 0 && (input.tokens == nullptr || input.print == nullptr)) return false;
+  if (input.text_len > 0 && input.text == nullptr) return false;
+  // The ends of the groups that enclose record i, innermost last. A tree must
+  // end inside its parent, and a group's trees must tile it exactly, which
+  // the walk checks when it reaches a parent's end.
+  std::vector<uint32_t> open;
+  uint32_t parent_end = input.token_count;
+  for (uint32_t i = 0; i < input.token_count; ++i) {
+    const qb_v1_token& token = input.tokens[i];
+    if (!is_valid_record(input, token)) return false;
+    if (token.end <= i || token.end > parent_end) return false;
+    if (token.kind != QB_V1_GROUP && token.end != i + 1) return false;
+    if (token.kind == QB_V1_GROUP) {
+      open.push_back(parent_end);
+      parent_end = token.end;
+    }
+    // Leave every group that ends right after this record.
+    while (!open.empty() && parent_end == i + 1) {
+      parent_end = open.back();
+      open.pop_back();
+    }
   }
-  return *this;
+  return open.empty();
 }
 
-TokenIter::~TokenIter() {
-  if (raw_.id != 0) host_->iter_drop(host_->ctx, raw_);
+// ---- Output
+
+uint32_t Output::add_text(std::string_view text) {
+  const auto at = static_cast<uint32_t>(text_.size());
+  text_.append(text);
+  return at;
 }
 
-std::optional<TokenTree> TokenIter::next() noexcept {
-  qb_v1_tree raw = host_->iter_next(host_->ctx, raw_);
-  if (raw.id == 0) return std::nullopt;
-  return TokenTree(host_, raw);
+void Output::ident(std::string_view name, Span span) {
+  const uint32_t at = add_text(name);
+  add(QB_V1_OP_IDENT, at, static_cast<uint32_t>(name.size()), span.index);
 }
 
-// ---- TokenStream
-
-TokenStream::TokenStream(const Host* host) noexcept
-    : host_(host), raw_(host->stream_new(host->ctx)) {}
-
-TokenStream::TokenStream(const TokenStream& other) noexcept
-    : host_(other.host_), raw_(host_->stream_clone(host_->ctx, other.raw_)) {}
-
-TokenStream& TokenStream::operator=(const TokenStream& other) noexcept {
-  if (this != &other) *this = TokenStream(other);
-  return *this;
+void Output::punct(char32_t ch, Spacing spacing, Span span) {
+  add(QB_V1_OP_PUNCT, ch, static_cast<uint32_t>(spacing), span.index);
 }
 
-TokenStream& TokenStream::operator=(TokenStream&& other) noexcept {
-  if (this != &other) {
-    host_->stream_drop(host_->ctx, raw_);
-    host_ = other.host_;
-    raw_ = std::exchange(other.raw_, {});
-  }
-  return *this;
+void Output::open(Delimiter delimiter, Span span) {
+  add(QB_V1_OP_OPEN, static_cast<uint32_t>(delimiter), 0, span.index);
 }
 
-TokenStream::~TokenStream() {
-  if (raw_.id != 0) host_->stream_drop(host_->ctx, raw_);
+void Output::close() { add(QB_V1_OP_CLOSE, 0, 0, 0); }
+
+void Output::copy(const TokenStream& trees) {
+  if (!trees.empty()) add(QB_V1_OP_COPY, trees.first(), trees.end(), 0);
 }
 
-void TokenStream::push(TokenTree&& tree) noexcept {
-  host_->stream_push(host_->ctx, raw_, std::move(tree).release());
+void Output::string(std::string_view value, Span span) {
+  const uint32_t at = add_text(value);
+  add(QB_V1_OP_STRING, at, static_cast<uint32_t>(value.size()), span.index);
 }
 
-void TokenStream::append(TokenStream&& other) noexcept {
-  host_->stream_append(host_->ctx, raw_, std::move(other).release());
-}
-
-void TokenStream::extend(const TokenStream& other) noexcept {
-  host_->stream_extend_cloned(host_->ctx, raw_, other.raw_);
-}
-
-std::string TokenStream::to_string() const {
-  std::string text;
-  host_->stream_print(host_->ctx, raw_, &text, append_text);
-  return text;
-}
-
-TokenIter TokenStream::into_iter() && noexcept {
-  return TokenIter(host_, host_->stream_into_iter(host_->ctx, std::exchange(raw_, {})));
+void Output::repeat(uint32_t first, uint32_t end, uint32_t slot) {
+  add(QB_V1_OP_REPEAT, first, end, slot);
 }
 
 }  // namespace quib
+
+// ---- The layout both sides check
+
+namespace {
+
+#define QB_ENTRY_S(type) {#type, sizeof(type), 0},
+#define QB_ENTRY_F(type, field) \
+  {#type "." #field, offsetof(type, field), sizeof(static_cast<type*>(nullptr)->field)},
+#define QB_ENTRY_K(constant) {#constant, constant, 0},
+constexpr qb_v1_layout_entry kLayout[] = {QB_V1_LAYOUT(QB_ENTRY_S, QB_ENTRY_F, QB_ENTRY_K)};
+#undef QB_ENTRY_S
+#undef QB_ENTRY_F
+#undef QB_ENTRY_K
+
+}  // namespace
+
+extern "C" const qb_v1_layout_entry* qb_v1_layout(size_t* count) noexcept {
+  *count = sizeof(kLayout) / sizeof(kLayout[0]);
+  return kLayout;
+}

@@ -1,19 +1,26 @@
 /* The boundary between the macro's C++ core and the host that owns the tokens.
  *
- * The host (rustc through the Rust shim, or the in-memory test host) owns every
- * token value; the core sees only opaque handles and reaches the host through
- * the table of callbacks below. Rules both sides keep:
+ * One description crosses each way. The host (rustc through the Rust shim, or
+ * the in-memory test host) walks the invocation once into a flat array of
+ * token records and one text buffer; the core reads them without calling
+ * back, and answers with one list of output operations that the host replays.
+ * The only callback is the host's printing of a range of input trees.
  *
- *  - A handle is a 32-bit id, 0 meaning "none". Every non-zero handle has
- *    exactly one owner, who gives it back through exactly one `*_drop` call or
- *    by passing it to an operation documented as consuming it.
- *  - Operations given a 0 handle do nothing and return 0 (or an empty value).
- *    A host whose own operation failed returns 0, so the core never has to
- *    check: the host reports the failure after `qb_v1_expand` returns.
- *  - No callback unwinds (no C++ exception, no Rust panic) and neither does
- *    `qb_v1_expand`.
- *  - Nothing is global: every callback gets the table's `ctx`, which belongs
- *    to one invocation on one thread.
+ * Rules both sides keep:
+ *  - The input's trees are stored in order, a group's record first and then
+ *    its children's, so the trees of a group `g` are the records
+ *    [g + 1, tokens[g].end) and the top-level trees are [0, token_count).
+ *  - Spans are indices into a table that the host keeps; index 0 is the call
+ *    site. The core only copies them from records onto operations.
+ *  - Each side checks what it reads and did not write: the core checks the
+ *    records (bounds, nesting) before trusting them, the host checks the
+ *    operations (bounds, balanced groups, identifiers) before replaying them.
+ *  - Nothing unwinds across (no C++ exception, no Rust panic), and nothing is
+ *    global: the print callback gets the input's `host` pointer, which
+ *    belongs to one invocation on one thread.
+ *  - Every record, operation code and field is listed once, in
+ *    QB_V1_LAYOUT below; the core exports that list with its own offsets and
+ *    sizes (qb_v1_layout), and the host compares its own against it.
  *
  * The `v1` in every name is the ABI version: a mismatch fails to link.
  */
@@ -30,84 +37,127 @@ extern "C" {
 #define QB_V1_NOEXCEPT
 #endif
 
-typedef struct qb_v1_stream { uint32_t id; } qb_v1_stream; /* a TokenStream */
-typedef struct qb_v1_tree { uint32_t id; } qb_v1_tree;     /* a TokenTree */
-typedef struct qb_v1_span { uint32_t id; } qb_v1_span;     /* a Span */
-typedef struct qb_v1_iter { uint32_t id; } qb_v1_iter;     /* a stream's iterator */
-
-/* TokenTree kinds. */
+/* Token-tree kinds. */
 enum { QB_V1_GROUP = 0, QB_V1_IDENT = 1, QB_V1_PUNCT = 2, QB_V1_LITERAL = 3 };
 /* Group delimiters. */
-enum {
-  QB_V1_PARENTHESIS = 0,
-  QB_V1_BRACE = 1,
-  QB_V1_BRACKET = 2,
-  QB_V1_NONE = 3
-};
+enum { QB_V1_PARENTHESIS = 0, QB_V1_BRACE = 1, QB_V1_BRACKET = 2, QB_V1_NONE = 3 };
 /* Punct spacing. */
 enum { QB_V1_JOINT = 0, QB_V1_ALONE = 1 };
 
-/* Receives printed text: the host calls it one or more times, in order, with
- * pieces of UTF-8 text that together form the whole printed form. */
+/* One input token tree. */
+typedef struct qb_v1_token {
+  uint8_t kind;      /* QB_V1_GROUP, ... */
+  uint8_t delimiter; /* groups: QB_V1_PARENTHESIS, ...; 0 otherwise */
+  uint8_t spacing;   /* puncts: QB_V1_JOINT or QB_V1_ALONE; 0 otherwise */
+  uint8_t reserved;  /* 0 */
+  uint32_t ch;       /* puncts: the character; 0 otherwise */
+  uint32_t text;     /* idents: the name as printed (`r#type` for a raw one);    */
+  uint32_t text_len; /* literals: the literal as written. Offset and length in   */
+                     /* the input's text buffer; 0 and 0 for groups and puncts.  */
+  uint32_t end;      /* one past this tree's last record: index + 1 for a leaf */
+  uint32_t span;     /* the tree's span (a group's: the whole group) */
+} qb_v1_token;
+
+/* Receives printed text: called one or more times, in order, with pieces of
+ * UTF-8 text that together form the whole printed form. */
 typedef void (*qb_v1_text_sink)(void* sink, const char* text, size_t len);
 
-typedef struct qb_host_v1 {
-  void* ctx;
+/* Prints the sibling trees [first, end) of the input as the host prints
+ * tokens: one tree as that tree, the trees of a group as that group's stream. */
+typedef void (*qb_v1_print)(void* host, uint32_t first, uint32_t end, void* sink,
+                            qb_v1_text_sink f);
 
-  /* TokenStream */
-  qb_v1_stream (*stream_new)(void* ctx);
-  /* An independent copy. The core clones a finished stream that it will copy
-   * whole many times (with stream_extend_cloned), so a host may keep such a
-   * stream whole on its side and make each copy of it cheaply. */
-  qb_v1_stream (*stream_clone)(void* ctx, qb_v1_stream s);
-  /* Appends one tree; consumes `t`. */
-  void (*stream_push)(void* ctx, qb_v1_stream dst, qb_v1_tree t);
-  /* Appends every tree of `src`; consumes `src`. */
-  void (*stream_append)(void* ctx, qb_v1_stream dst, qb_v1_stream src);
-  /* Appends a copy of every tree of `src`; `src` stays the caller's. */
-  void (*stream_extend_cloned)(void* ctx, qb_v1_stream dst, qb_v1_stream src);
-  void (*stream_print)(void* ctx, qb_v1_stream s, void* sink, qb_v1_text_sink f);
-  /* Consumes `s`; the iterator yields its top-level trees in order. */
-  qb_v1_iter (*stream_into_iter)(void* ctx, qb_v1_stream s);
-  void (*stream_drop)(void* ctx, qb_v1_stream s);
+typedef struct qb_v1_input {
+  const qb_v1_token* tokens;
+  uint32_t token_count;
+  uint32_t span_count; /* valid span indices: [0, span_count), at least 1 */
+  const char* text;
+  size_t text_len;
+  void* host;
+  qb_v1_print print;
+} qb_v1_input;
 
-  /* The next tree, or 0 once exhausted (and on every call after that). */
-  qb_v1_tree (*iter_next)(void* ctx, qb_v1_iter it);
-  void (*iter_drop)(void* ctx, qb_v1_iter it);
+/* Output operations. Each builds the next token of the expansion, in order,
+ * into the innermost open group (or the top level). Texts are offsets and
+ * lengths into the output's text buffer. */
+enum {
+  QB_V1_OP_IDENT = 0,  /* a: text, b: length, c: span. An ordinary identifier. */
+  QB_V1_OP_PUNCT = 1,  /* a: character, b: spacing, c: span. */
+  QB_V1_OP_OPEN = 2,   /* a: delimiter, c: span. Opens a group. */
+  QB_V1_OP_CLOSE = 3,  /* Closes the innermost open group. */
+  QB_V1_OP_COPY = 4,   /* a: first, b: end. Copies the input's sibling trees
+                        * [a, b), each as the host's own token (span, hygiene). */
+  QB_V1_OP_STRING = 5, /* a: text, b: length, c: span. A string literal whose
+                        * value is exactly the text. */
+  QB_V1_OP_REPEAT = 6  /* a: first, b: end, c: slot. Repeats what the earlier
+                        * operations [a, b) built: balanced, with no REPEAT
+                        * among them. The core numbers the stretches it repeats
+                        * 0, 1, 2, ... in order of first use, and a slot always
+                        * names the same stretch, so the host may build each
+                        * stretch once and copy it. */
+};
 
-  /* TokenTree, whatever its kind */
-  uint32_t (*tree_kind)(void* ctx, qb_v1_tree t);
-  qb_v1_span (*tree_span)(void* ctx, qb_v1_tree t);   /* a group's: the whole group */
-  void (*tree_set_span)(void* ctx, qb_v1_tree t, qb_v1_span sp);
-  qb_v1_tree (*tree_clone)(void* ctx, qb_v1_tree t);
-  void (*tree_print)(void* ctx, qb_v1_tree t, void* sink, qb_v1_text_sink f);
-  void (*tree_drop)(void* ctx, qb_v1_tree t);
+typedef struct qb_v1_op {
+  uint32_t code;
+  uint32_t a;
+  uint32_t b;
+  uint32_t c;
+} qb_v1_op;
 
-  /* Group: consumes `s`; the new group carries the call-site span. */
-  qb_v1_tree (*group_new)(void* ctx, uint32_t delimiter, qb_v1_stream s);
-  uint32_t (*group_delimiter)(void* ctx, qb_v1_tree g);
-  /* The tokens between the delimiters, as a new stream. */
-  qb_v1_stream (*group_stream)(void* ctx, qb_v1_tree g);
+/* The expansion; the core owns it until qb_v1_output_free. */
+typedef struct qb_v1_output {
+  const qb_v1_op* ops;
+  size_t op_count;
+  const char* text;
+  size_t text_len;
+  void* owner;
+} qb_v1_output;
 
-  /* Ident: `text` is a valid, non-raw identifier. */
-  qb_v1_tree (*ident_new)(void* ctx, const char* text, size_t len, qb_v1_span sp);
+/* Everything both sides must agree on, in one list: S(struct) for a struct's
+ * size, F(struct, field) for a field's offset and size, K(constant) for a
+ * constant's value. */
+#define QB_V1_LAYOUT(S, F, K)                                                        \
+  S(qb_v1_token) F(qb_v1_token, kind) F(qb_v1_token, delimiter)                      \
+  F(qb_v1_token, spacing) F(qb_v1_token, reserved) F(qb_v1_token, ch)                \
+  F(qb_v1_token, text) F(qb_v1_token, text_len) F(qb_v1_token, end)                  \
+  F(qb_v1_token, span)                                                               \
+  S(qb_v1_input) F(qb_v1_input, tokens) F(qb_v1_input, token_count)                  \
+  F(qb_v1_input, span_count) F(qb_v1_input, text) F(qb_v1_input, text_len)           \
+  F(qb_v1_input, host) F(qb_v1_input, print)                                         \
+  S(qb_v1_op) F(qb_v1_op, code) F(qb_v1_op, a) F(qb_v1_op, b) F(qb_v1_op, c)         \
+  S(qb_v1_output) F(qb_v1_output, ops) F(qb_v1_output, op_count)                     \
+  F(qb_v1_output, text) F(qb_v1_output, text_len) F(qb_v1_output, owner)             \
+  K(QB_V1_GROUP) K(QB_V1_IDENT) K(QB_V1_PUNCT) K(QB_V1_LITERAL)                      \
+  K(QB_V1_PARENTHESIS) K(QB_V1_BRACE) K(QB_V1_BRACKET) K(QB_V1_NONE)                 \
+  K(QB_V1_JOINT) K(QB_V1_ALONE)                                                      \
+  K(QB_V1_OP_IDENT) K(QB_V1_OP_PUNCT) K(QB_V1_OP_OPEN) K(QB_V1_OP_CLOSE)             \
+  K(QB_V1_OP_COPY) K(QB_V1_OP_STRING) K(QB_V1_OP_REPEAT)                             \
+  K(QB_V1_OK) K(QB_V1_BAD_INPUT) K(QB_V1_FAILED)
 
-  /* Punct: carries the call-site span until set. */
-  qb_v1_tree (*punct_new)(void* ctx, uint32_t ch, uint32_t spacing);
-  uint32_t (*punct_char)(void* ctx, qb_v1_tree p);
+/* One entry of the list: for S, the size in `a`; for F, the offset in `a` and
+ * the size in `b`; for K, the value in `a`. `name` is "qb_v1_token",
+ * "qb_v1_token.kind" or "QB_V1_GROUP". */
+typedef struct qb_v1_layout_entry {
+  const char* name;
+  uint32_t a;
+  uint32_t b;
+} qb_v1_layout_entry;
 
-  /* Literal: a string literal whose value is exactly `text` (UTF-8). */
-  qb_v1_tree (*literal_string)(void* ctx, const char* text, size_t len);
+/* The core's view of QB_V1_LAYOUT, in its order; sets `*count`. */
+const qb_v1_layout_entry* qb_v1_layout(size_t* count) QB_V1_NOEXCEPT;
 
-  /* Span */
-  qb_v1_span (*span_call_site)(void* ctx);
-  qb_v1_span (*span_clone)(void* ctx, qb_v1_span sp);
-  void (*span_drop)(void* ctx, qb_v1_span sp);
-} qb_host_v1;
+/* Results of qb_v1_expand. */
+enum {
+  QB_V1_OK = 0,        /* `*output` holds the expansion */
+  QB_V1_BAD_INPUT = 1, /* the records are malformed: out of bounds or badly nested */
+  QB_V1_FAILED = 2     /* the core could not finish (out of memory) */
+};
 
-/* Expands one `__qb_impl!` invocation: consumes `input`, returns the
- * expansion (owned by the caller), or 0 if the core itself failed. */
-qb_v1_stream qb_v1_expand(const qb_host_v1* host, qb_v1_stream input) QB_V1_NOEXCEPT;
+/* Expands one `__qb_impl!` invocation. On QB_V1_OK the caller releases
+ * `*output` with qb_v1_output_free; otherwise there is nothing to release. */
+int qb_v1_expand(const qb_v1_input* input, qb_v1_output* output) QB_V1_NOEXCEPT;
+
+void qb_v1_output_free(qb_v1_output* output) QB_V1_NOEXCEPT;
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -1,193 +1,179 @@
-// Value types over the host's tokens.
+// The host's tokens as the core sees them: views into the flat input, and the
+// list of operations that is the expansion.
 //
-// Each type is a thin owner of one host handle: copying clones the host value,
-// moving transfers the handle, and the destructor gives it back. A value also
-// remembers its host table, so nothing here needs a global. A moved-from value
-// holds handle 0, which every host operation ignores.
+// Input values are small copyable views (an input pointer and record indices);
+// nothing is owned and nothing calls back, except printing, which is the
+// host's. The `Output` owns the operations and their text.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "host_tokens.h"
 
 namespace quib {
 
-using Host = qb_host_v1;
+using Input = qb_v1_input;
 
-static_assert(sizeof(qb_v1_stream) == 4 && sizeof(qb_v1_tree) == 4 &&
-              sizeof(qb_v1_span) == 4 && sizeof(qb_v1_iter) == 4);
-static_assert(sizeof(qb_host_v1) == 27 * sizeof(void*),
-              "the Rust shim declares the same 26 callbacks after ctx");
-
-enum class Delimiter : uint32_t {
+enum class Delimiter : uint8_t {
   Parenthesis = QB_V1_PARENTHESIS,
   Brace = QB_V1_BRACE,
   Bracket = QB_V1_BRACKET,
   None = QB_V1_NONE,
 };
 
-enum class Spacing : uint32_t { Joint = QB_V1_JOINT, Alone = QB_V1_ALONE };
+enum class Spacing : uint8_t { Joint = QB_V1_JOINT, Alone = QB_V1_ALONE };
 
-enum class TreeKind : uint32_t {
+enum class TreeKind : uint8_t {
   Group = QB_V1_GROUP,
   Ident = QB_V1_IDENT,
   Punct = QB_V1_PUNCT,
   Literal = QB_V1_LITERAL,
 };
 
-class Span {
- public:
-  Span(const Host* host, qb_v1_span raw) noexcept : host_(host), raw_(raw) {}
-  Span(const Span& other) noexcept;
-  Span(Span&& other) noexcept : host_(other.host_), raw_(std::exchange(other.raw_, {})) {}
-  Span& operator=(const Span& other) noexcept;
-  Span& operator=(Span&& other) noexcept;
-  ~Span();
+// An index into the host's span table; copied, never inspected.
+struct Span {
+  uint32_t index = 0;
 
   // The span of the macro invocation.
-  static Span call_site(const Host* host) noexcept;
-
-  const Host* host() const noexcept { return host_; }
-  qb_v1_span raw() const noexcept { return raw_; }
-
- private:
-  const Host* host_;
-  qb_v1_span raw_;
+  static constexpr Span call_site() noexcept { return Span{0}; }
+  friend bool operator==(Span, Span) = default;
 };
 
 class TokenStream;
-class Group;
-class Ident;
-class Punct;
-class Literal;
+class TokenIter;
 
-// Any token tree. The kind-specific types below are the same handle seen as
-// one kind; `TokenTree` converts to them once its kind has been checked.
+// One tree of the input.
 class TokenTree {
  public:
-  TokenTree(const Host* host, qb_v1_tree raw) noexcept : host_(host), raw_(raw) {}
-  TokenTree(const TokenTree& other) noexcept;
-  TokenTree(TokenTree&& other) noexcept
-      : host_(other.host_), raw_(std::exchange(other.raw_, {})) {}
-  TokenTree& operator=(const TokenTree& other) noexcept;
-  TokenTree& operator=(TokenTree&& other) noexcept;
-  ~TokenTree();
+  TokenTree(const Input* input, uint32_t index) noexcept : input_(input), index_(index) {}
 
-  TreeKind kind() const noexcept;
+  TreeKind kind() const noexcept { return static_cast<TreeKind>(record().kind); }
   bool is_group() const noexcept { return kind() == TreeKind::Group; }
   bool is_ident() const noexcept { return kind() == TreeKind::Ident; }
   bool is_punct() const noexcept { return kind() == TreeKind::Punct; }
   bool is_literal() const noexcept { return kind() == TreeKind::Literal; }
 
   // For a group, the span of the whole group.
-  Span span() const noexcept;
-  void set_span(const Span& span) noexcept;
+  Span span() const noexcept { return Span{record().span}; }
+  // An ident's name as printed (`r#type` for a raw one), a literal as written;
+  // empty for groups and puncts.
+  std::string_view text() const noexcept;
+  // A punct's character and spacing.
+  char32_t as_char() const noexcept { return record().ch; }
+  Spacing spacing() const noexcept { return static_cast<Spacing>(record().spacing); }
+  // A group's delimiter, and the trees between its delimiters.
+  Delimiter delimiter() const noexcept { return static_cast<Delimiter>(record().delimiter); }
+  TokenStream stream() const noexcept;
+
   // The host's printed form.
   std::string to_string() const;
 
-  // Views of the same handle as one kind; the caller has checked `kind()`.
-  Group into_group() && noexcept;
-  Ident into_ident() && noexcept;
-  Punct into_punct() && noexcept;
-  Literal into_literal() && noexcept;
-
-  const Host* host() const noexcept { return host_; }
-  qb_v1_tree raw() const noexcept { return raw_; }
-  // Gives up ownership of the handle.
-  qb_v1_tree release() && noexcept { return std::exchange(raw_, {}); }
-
- protected:
-  const Host* host_;
-  qb_v1_tree raw_;
-};
-
-class Group : public TokenTree {
- public:
-  using TokenTree::TokenTree;
-  // A new group around `stream` (consumed), carrying the call-site span.
-  static Group make(Delimiter delimiter, TokenStream&& stream) noexcept;
-  Delimiter delimiter() const noexcept;
-  // The tokens between the delimiters.
-  TokenStream stream() const noexcept;
-};
-
-class Ident : public TokenTree {
- public:
-  using TokenTree::TokenTree;
-  // `name` must be a valid ordinary identifier.
-  static Ident make(std::string_view name, const Span& span) noexcept;
-};
-
-class Punct : public TokenTree {
- public:
-  using TokenTree::TokenTree;
-  // Carries the call-site span until `set_span`.
-  static Punct make(const Host* host, char32_t ch, Spacing spacing) noexcept;
-  char32_t as_char() const noexcept;
-};
-
-class Literal : public TokenTree {
- public:
-  using TokenTree::TokenTree;
-  // A string literal whose value is exactly `text`.
-  static Literal string(const Host* host, std::string_view text) noexcept;
-};
-
-// Iterates a stream's top-level trees, a group as one tree.
-class TokenIter {
- public:
-  TokenIter(const Host* host, qb_v1_iter raw) noexcept : host_(host), raw_(raw) {}
-  TokenIter(TokenIter&& other) noexcept
-      : host_(other.host_), raw_(std::exchange(other.raw_, {})) {}
-  TokenIter& operator=(TokenIter&& other) noexcept;
-  TokenIter(const TokenIter&) = delete;
-  TokenIter& operator=(const TokenIter&) = delete;
-  ~TokenIter();
-
-  // The next tree; nothing once exhausted, and on every call after that.
-  std::optional<TokenTree> next() noexcept;
-
-  const Host* host() const noexcept { return host_; }
+  const Input* input() const noexcept { return input_; }
+  uint32_t index() const noexcept { return index_; }
 
  private:
-  const Host* host_;
-  qb_v1_iter raw_;
+  const qb_v1_token& record() const noexcept { return input_->tokens[index_]; }
+
+  const Input* input_;
+  uint32_t index_;
 };
 
+// A run of sibling trees of the input, [first, end) as record indices: the
+// whole input, or the trees of one group.
 class TokenStream {
  public:
-  // An empty stream.
-  explicit TokenStream(const Host* host) noexcept;
-  // Takes ownership of a handle.
-  TokenStream(const Host* host, qb_v1_stream raw) noexcept : host_(host), raw_(raw) {}
-  TokenStream(const TokenStream& other) noexcept;
-  TokenStream(TokenStream&& other) noexcept
-      : host_(other.host_), raw_(std::exchange(other.raw_, {})) {}
-  TokenStream& operator=(const TokenStream& other) noexcept;
-  TokenStream& operator=(TokenStream&& other) noexcept;
-  ~TokenStream();
+  TokenStream(const Input* input, uint32_t first, uint32_t end) noexcept
+      : input_(input), first_(first), end_(end) {}
+  // Every top-level tree of `input`.
+  explicit TokenStream(const Input* input) noexcept : TokenStream(input, 0, input->token_count) {}
 
-  void push(TokenTree&& tree) noexcept;
-  // Appends every tree of `other`, consuming it.
-  void append(TokenStream&& other) noexcept;
-  // Appends a copy of every tree of `other`.
-  void extend(const TokenStream& other) noexcept;
+  bool empty() const noexcept { return first_ == end_; }
   // The host's printed form.
   std::string to_string() const;
-  TokenIter into_iter() && noexcept;
+  TokenIter into_iter() const noexcept;
 
-  const Host* host() const noexcept { return host_; }
-  qb_v1_stream raw() const noexcept { return raw_; }
-  qb_v1_stream release() && noexcept { return std::exchange(raw_, {}); }
+  const Input* input() const noexcept { return input_; }
+  uint32_t first() const noexcept { return first_; }
+  uint32_t end() const noexcept { return end_; }
 
  private:
-  const Host* host_;
-  qb_v1_stream raw_;
+  const Input* input_;
+  uint32_t first_;
+  uint32_t end_;
 };
+
+// Steps through a stream's trees, a group as one tree.
+class TokenIter {
+ public:
+  explicit TokenIter(const TokenStream& stream) noexcept
+      : input_(stream.input()), next_(stream.first()), end_(stream.end()) {}
+
+  // The next tree; nothing once exhausted, and on every call after that.
+  std::optional<TokenTree> next() noexcept {
+    if (next_ >= end_) return std::nullopt;
+    const uint32_t at = next_;
+    next_ = input_->tokens[at].end;
+    return TokenTree(input_, at);
+  }
+
+  const Input* input() const noexcept { return input_; }
+
+ private:
+  const Input* input_;
+  uint32_t next_;
+  uint32_t end_;
+};
+
+inline TokenStream TokenTree::stream() const noexcept {
+  return TokenStream(input_, index_ + 1, record().end);
+}
+
+inline TokenIter TokenStream::into_iter() const noexcept { return TokenIter(*this); }
+
+// The expansion, as the operations that build it (host_tokens.h lists them).
+// Tokens are written in order; `open` and `close` bracket a group's trees.
+class Output {
+ public:
+  // `name` is a valid ordinary identifier.
+  void ident(std::string_view name, Span span);
+  void punct(char32_t ch, Spacing spacing, Span span);
+  void open(Delimiter delimiter, Span span);
+  void close();
+  // A copy of the input's trees, each the host's own token.
+  void copy(const TokenStream& trees);
+  // A string literal whose value is exactly `value`.
+  void string(std::string_view value, Span span);
+
+  // Where the next operation goes: stretches to repeat are marked by it.
+  uint32_t position() const noexcept { return static_cast<uint32_t>(ops_.size()); }
+  // Repeats the operations [first, end), already written, balanced and free of
+  // repeats; `slot` numbers the stretch (0, 1, ... in order of first use).
+  void repeat(uint32_t first, uint32_t end, uint32_t slot);
+  // A new slot number for a stretch about to be repeated.
+  uint32_t new_slot() noexcept { return slots_++; }
+
+  const std::vector<qb_v1_op>& ops() const noexcept { return ops_; }
+  const std::string& text() const noexcept { return text_; }
+
+ private:
+  uint32_t add_text(std::string_view text);
+  void add(uint32_t code, uint32_t a, uint32_t b, uint32_t c) { ops_.push_back({code, a, b, c}); }
+
+  std::vector<qb_v1_op> ops_;
+  std::string text_;
+  uint32_t slots_ = 0;
+};
+
+// The host's printing of the sibling trees [first, end) of `input`.
+[[nodiscard]] std::string print_trees(const Input* input, uint32_t first, uint32_t end);
+
+// Whether the records of `input` can be trusted: every tree inside its parent,
+// every text inside the buffer, every span inside the table, every kind,
+// delimiter and spacing known.
+[[nodiscard]] bool is_well_formed(const Input& input) noexcept;
 
 }  // namespace quib

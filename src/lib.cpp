@@ -6,52 +6,72 @@
 
 namespace quib {
 
-void output_quib(const TokenStream& path, const Quib& record, TokenStream& out) noexcept {
-  const Span& span = record.span;
-  // The same `P ::` goes before `Quib` and before every marker.
-  MarkerCache markers(path, record);
-  out.extend(markers.lead());
-  out.push(ident_token("Quib", span));
-  out.push(punct_token('<', span));
-  output_quib_param(markers, out);
-  out.push(punct_token('>', span));
+void output_quib(const TokenStream& path, const Quib& record, Output& out) {
+  const Span span = record.span;
+  out.copy(path);
+  colon2_token(out, span);
+  ident_token(out, "Quib", span);
+  punct_token(out, '<', span);
+  output_quib_param(path, record, out);
+  punct_token(out, '>', span);
 }
 
-TokenStream qb_impl(TokenStream input) {
-  const Host* host = input.host();
+Output qb_impl(const TokenStream& input) {
+  Output out;
   // Everything is parsed before anything is emitted, so an expansion is
   // either types only or the error only.
-  Result<ParsedInput> parsed = parse_inputs(std::move(input));
-  if (!parsed) return to_compile_error(parsed.error());
+  Result<ParsedInput> parsed = parse_inputs(input);
+  if (!parsed) {
+    to_compile_error(parsed.error(), out);
+    return out;
+  }
   const TokenStream& path = parsed->path;
   const std::vector<Quib>& records = parsed->records;
-  TokenStream out(host);
   if (records.size() == 1) {
     output_quib(path, records.front(), out);
     return out;
   }
   // Any other count is a tuple, `()` for none; each comma carries the span of
   // the type before it.
-  out.push(paren(Span::call_site(host), [&](TokenStream& tuple) {
+  paren(out, Span::call_site(), [&](Output& tuple) {
     for (const Quib& record : records) {
       output_quib(path, record, tuple);
-      tuple.push(punct_token(',', record.span));
+      punct_token(tuple, ',', record.span);
     }
-  }));
+  });
   return out;
 }
 
+namespace {
+
+// The expansion of `input`, or the reason there is none.
+int expand(const qb_v1_input* input, qb_v1_output* output) {
+  if (input == nullptr || output == nullptr || !is_well_formed(*input)) return QB_V1_BAD_INPUT;
+  auto* owned = new Output(qb_impl(TokenStream(input)));
+  *output = qb_v1_output{owned->ops().data(), owned->ops().size(), owned->text().data(),
+                         owned->text().size(), owned};
+  return QB_V1_OK;
+}
+
+}  // namespace
+
 }  // namespace quib
 
-extern "C" qb_v1_stream qb_v1_expand(const qb_host_v1* host, qb_v1_stream input) noexcept {
+extern "C" int qb_v1_expand(const qb_v1_input* input, qb_v1_output* output) noexcept {
 #if defined(__cpp_exceptions)
   try {
 #endif
-    return quib::qb_impl(quib::TokenStream(host, input)).release();
+    return quib::expand(input, output);
 #if defined(__cpp_exceptions)
   } catch (...) {
     // Only allocation can throw; the host reports the missing expansion.
-    return qb_v1_stream{0};
+    return QB_V1_FAILED;
   }
 #endif
+}
+
+extern "C" void qb_v1_output_free(qb_v1_output* output) noexcept {
+  if (output == nullptr) return;
+  delete static_cast<quib::Output*>(output->owner);
+  *output = qb_v1_output{};
 }

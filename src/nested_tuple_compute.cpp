@@ -13,26 +13,24 @@ uint64_t find_smaller_power(uint64_t n) noexcept {
   return p;
 }
 
-TokenStream compute(std::string_view bytes, const Span& span, LeafWriter leaf_writer,
-                    void* context) noexcept {
-  TokenStream result(span.host());
+void compute(std::string_view bytes, Span span, LeafWriter leaf_writer, void* context,
+             Output& out) {
   if (bytes.empty()) {
-    result.push(paren(span, [](TokenStream&) {}));
+    paren(out, span, [](Output&) {});
   } else if (bytes.size() <= 8) {
     // Eight bytes are still one leaf: the writer's group is the whole result.
-    leaf_writer(context, bytes, result);
+    leaf_writer(context, bytes, out);
   } else {
-    // Each piece's group is built once, inside its parent's fill, and moved
-    // in: nothing finished is copied or walked again. The depth is log8(n).
-    result.push(paren(span, [&](TokenStream& inner) {
+    // Each piece is written in place, inside its parent's group: nothing is
+    // built twice. The depth is log8(n).
+    paren(out, span, [&](Output& inner) {
       const uint64_t chunk = find_smaller_power(bytes.size());
       for (uint64_t at = 0; at < bytes.size(); at += chunk) {
-        inner.append(compute(bytes.substr(at, chunk), span, leaf_writer, context));
-        inner.push(punct_token(',', span));
+        compute(bytes.substr(at, chunk), span, leaf_writer, context, inner);
+        punct_token(inner, ',', span);
       }
-    }));
+    });
   }
-  return result;
 }
 
 }  // namespace quib

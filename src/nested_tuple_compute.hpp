@@ -9,16 +9,16 @@
 
 namespace quib {
 
-// Appends one leaf for a run of 1 to 8 bytes to the stream.
-using LeafWriter = void (*)(void* context, std::string_view run, TokenStream& out);
+// Appends one leaf for a run of 1 to 8 bytes to the output.
+using LeafWriter = void (*)(void* context, std::string_view run, Output& out);
 
 // The largest power of eight strictly below `n` (1 for n <= 8): 8 for 9..64,
 // 64 for 65..512.
 [[nodiscard]] uint64_t find_smaller_power(uint64_t n) noexcept;
 
-// A stream of exactly one group laying out `bytes`: `()` when empty, the leaf
+// Appends exactly one group laying out `bytes`: `()` when empty, the leaf
 // writer's output for 1 to 8 bytes, otherwise `( piece , piece , ... )`.
-[[nodiscard]] TokenStream compute(std::string_view bytes, const Span& span, LeafWriter leaf_writer,
-                                  void* context) noexcept;
+void compute(std::string_view bytes, Span span, LeafWriter leaf_writer, void* context,
+             Output& out);
 
 }  // namespace quib

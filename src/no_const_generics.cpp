@@ -52,7 +52,7 @@ constexpr std::string_view name_of(uint8_t byte) {
 static_assert(name_of('0') == "__0" && name_of('Z') == "__Z" && name_of('z') == "__z");
 static_assert(name_of('_') == "____" && name_of(' ') == "__0x20" && name_of(0xFF) == "__0xFF");
 
-void write_leaf(void* markers, std::string_view run, TokenStream& out) noexcept {
+void write_leaf(void* markers, std::string_view run, Output& out) {
   write_bytes(out, run, *static_cast<MarkerCache*>(markers));
 }
 
@@ -68,53 +68,35 @@ MarkerCache::MarkerCache(const TokenStream& path, const Quib& record) noexcept
   }
 }
 
-const TokenStream& MarkerCache::lead() noexcept {
-  if (!lead_) {
-    // Each copy of it is a copy of the prefix, spans and all.
-    lead_.emplace(span_.host());
-    lead_->extend(path_);
-    lead_->append(colon2_token(span_));
-  }
-  return *lead_;
+void MarkerCache::write_marker(Output& out, uint8_t byte) {
+  out.copy(path_);
+  colon2_token(out, span_);
+  ident_token(out, name_of(byte), span_);
+  punct_token(out, ',', span_);
 }
 
-void MarkerCache::append_new_marker(TokenStream& out, uint8_t byte) noexcept {
-  if (!comma_) {
-    comma_.emplace(span_.host());
-    comma_->push(punct_token(',', span_));
+void MarkerCache::append_marker(Output& out, uint8_t byte) {
+  if (seen_[byte] < 2) return write_marker(out, byte);
+  Stretch& stretch = written_[byte];
+  if (stretch.end == 0) {
+    stretch.first = out.position();
+    write_marker(out, byte);
+    stretch.end = out.position();
+    stretch.slot = out.new_slot();
+    return;
   }
-  out.extend(lead());
-  out.push(ident_token(name_of(byte), span_));
-  out.extend(*comma_);
+  out.repeat(stretch.first, stretch.end, stretch.slot);
 }
 
-void MarkerCache::append_marker(TokenStream& out, uint8_t byte) noexcept {
-  if (seen_[byte] < 2) return append_new_marker(out, byte);
-  uint16_t& slot = slot_[byte];
-  if (slot == 0) {
-    TokenStream marker(span_.host());
-    append_new_marker(marker, byte);
-    // The copy is the stream that is copied from now on: a host may keep a
-    // cloned stream whole on its side.
-    made_.push_back(TokenStream(marker));
-    slot = static_cast<uint16_t>(made_.size());
-  }
-  out.extend(made_[slot - 1]);
-}
-
-void output_quib_param(const TokenStream& path, const Quib& record, TokenStream& out) noexcept {
+void output_quib_param(const TokenStream& path, const Quib& record, Output& out) {
   MarkerCache markers(path, record);
-  output_quib_param(markers, out);
+  compute(markers.text(), markers.span(), write_leaf, &markers, out);
 }
 
-void output_quib_param(MarkerCache& markers, TokenStream& out) noexcept {
-  out.append(compute(markers.text(), markers.span(), write_leaf, &markers));
-}
-
-void write_bytes(TokenStream& out, std::string_view bytes, MarkerCache& markers) noexcept {
-  out.push(paren(markers.span(), [&](TokenStream& leaf) {
+void write_bytes(Output& out, std::string_view bytes, MarkerCache& markers) {
+  paren(out, markers.span(), [&](Output& leaf) {
     for (char ch : bytes) markers.append_marker(leaf, static_cast<uint8_t>(ch));
-  }));
+  });
 }
 
 }  // namespace quib

@@ -32,15 +32,11 @@ struct Frame {
   std::optional<Quib> concat;
 };
 
-// What one specification gave. Unlike `Result`, it can be reassigned while it
-// is passed outwards through the open forms.
-struct Outcome {
-  std::optional<Quib> record;  // neither record nor error: end of input
-  std::optional<Error> error;
-};
+// What one specification gave: a record, nothing (end of input) or an error.
+using Outcome = Result<std::optional<Quib>>;
 
-Outcome failed(Error error) { return Outcome{std::nullopt, std::move(error)}; }
-Outcome found(Quib record) { return Outcome{std::move(record), std::nullopt}; }
+Outcome found(Quib record) { return std::optional<Quib>(std::move(record)); }
+Outcome end_of_input() { return std::optional<Quib>(); }
 
 // A token that cannot begin a specification: punctuation, or a group with
 // visible delimiters (reported as a whole).
@@ -54,37 +50,36 @@ Error unexpected(const TokenTree& token) {
 // so it is not touched after a push.
 std::optional<Outcome> begin_spec(TokenIter& iter, std::vector<Frame>& open) {
   std::optional<TokenTree> token = iter.next();
-  if (!token) return Outcome{};
+  if (!token) return end_of_input();
   switch (token->kind()) {
     case TreeKind::Group: {
-      Group group = std::move(*token).into_group();
-      if (group.delimiter() != Delimiter::None) return failed(unexpected(group));
+      if (token->delimiter() != Delimiter::None) return Outcome(unexpected(*token));
       // Only the first specification inside counts; the rest of the group is
-      // dropped with it.
-      open.push_back(Frame{group.stream().into_iter(), std::nullopt});
+      // never read.
+      open.push_back(Frame{token->stream().into_iter(), std::nullopt});
       return std::nullopt;
     }
     case TreeKind::Ident: {
-      std::string name = token->to_string();
+      const std::string_view name = token->text();
       if (name == "concat" || name == "stringify") {
         Result<std::pair<Span, TokenStream>> body = parse_post_macro_name(iter);
-        if (!body) return failed(std::move(body).error());
-        auto [span, inner] = std::move(body).value();
-        if (name == "stringify") return found(Quib{inner.to_string(), std::move(span)});
-        open.push_back(Frame{std::move(inner).into_iter(), Quib{std::string(), std::move(span)}});
+        if (!body) return Outcome(std::move(body).error());
+        auto [span, inner] = body.value();
+        if (name == "stringify") return found(Quib{inner.to_string(), span});
+        open.push_back(Frame{inner.into_iter(), Quib{std::string(), span}});
         return std::nullopt;
       }
       return found(Quib{std::string(strip_raw_prefix(name)), token->span()});
     }
     case TreeKind::Literal: {
-      Result<Quib> record = parse_literal(std::move(*token).into_literal());
-      if (!record) return failed(std::move(record).error());
+      Result<Quib> record = parse_literal(*token);
+      if (!record) return Outcome(std::move(record).error());
       return found(std::move(record).value());
     }
     case TreeKind::Punct:
       break;
   }
-  return failed(unexpected(*token));
+  return Outcome(unexpected(*token));
 }
 
 // Passes `outcome` out through the innermost open forms until a
@@ -93,26 +88,27 @@ std::optional<Outcome> begin_spec(TokenIter& iter, std::vector<Frame>& open) {
 bool close_forms(std::vector<Frame>& open, Outcome& outcome) {
   while (!open.empty()) {
     Frame& frame = open.back();
-    if (!frame.concat || outcome.error) {
+    if (!frame.concat || !outcome) {
       // An invisible group passes on whatever its one specification gave; an
       // error discards any text gathered around it.
       open.pop_back();
       continue;
     }
-    if (!outcome.record) {
+    std::optional<Quib>& record = outcome.value();
+    if (!record) {
       // The body is used up: its text so far is the concatenation.
-      outcome.record = std::move(frame.concat);
+      record = std::move(frame.concat);
       open.pop_back();
       continue;
     }
-    frame.concat->text += outcome.record->text;
-    outcome.record.reset();
+    frame.concat->text += record->text;
+    record.reset();
     // A comma, or nothing, separates this specification from the next; after
     // a trailing comma the next read meets the end of the body.
     if (std::optional<TokenTree> separator = frame.inner.next()) {
-      Result<Span> comma = assert_punct(frame.inner.host(), std::move(separator), ',');
+      Result<Span> comma = assert_punct(separator, ',');
       if (!comma) {
-        outcome.error = std::move(comma).error();
+        outcome = Outcome(std::move(comma).error());
         open.pop_back();
         continue;
       }
@@ -130,58 +126,45 @@ Result<std::optional<Quib>> parse_quib(TokenIter& iter) {
     TokenIter& current = open.empty() ? iter : open.back().inner;
     std::optional<Outcome> outcome = begin_spec(current, open);
     if (!outcome || close_forms(open, *outcome)) continue;
-    if (outcome->error) return std::move(*outcome->error);
-    return std::move(outcome->record);
+    return std::move(*outcome);
   }
 }
 
 Result<std::pair<Span, TokenStream>> parse_post_macro_name(TokenIter& iter) {
-  Result<Span> bang = assert_punct(iter.host(), iter.next(), '!');
+  Result<Span> bang = assert_punct(iter.next(), '!');
   if (!bang) return std::move(bang).error();
   std::optional<TokenTree> token = iter.next();
-  if (token && token->is_group()) {
-    Group group = std::move(*token).into_group();
-    if (group.delimiter() == Delimiter::Parenthesis) {
-      return std::pair<Span, TokenStream>(group.span(), group.stream());
-    }
+  if (token && token->is_group() && token->delimiter() == Delimiter::Parenthesis) {
+    return std::pair<Span, TokenStream>(token->span(), token->stream());
   }
-  return Error(std::move(bang).value(), "Expected `( ..... )` after `!`");
+  return Error(bang.value(), "Expected `( ..... )` after `!`");
 }
 
-Result<Span> assert_punct(const Host* host, std::optional<TokenTree> token, char32_t expected) {
-  if (!token) return Error(Span::call_site(host), "Expected some token");
-  if (token->is_punct()) {
-    Punct punct = std::move(*token).into_punct();
-    // Joint or Alone: only the character matters.
-    if (punct.as_char() == expected) return punct.span();
-    token = std::move(punct);
-  }
+Result<Span> assert_punct(std::optional<TokenTree> token, char32_t expected) {
+  if (!token) return Error(Span::call_site(), "Expected some token");
+  // Joint or Alone: only the character matters.
+  if (token->is_punct() && token->as_char() == expected) return token->span();
   std::string message = "Expected `";
   append_utf8(message, expected);
   message += "`, found `" + token->to_string() + "`";
   return Error(token->span(), message);
 }
 
-Result<ParsedInput> parse_inputs(TokenStream input) {
-  const Host* host = input.host();
-  TokenIter iter = std::move(input).into_iter();
+Result<ParsedInput> parse_inputs(const TokenStream& input) {
+  TokenIter iter = input.into_iter();
   std::optional<TokenTree> first = iter.next();
-  if (!first) return Error(Span::call_site(host), "Expected parentheses, found nothing");
-  if (first->is_group()) {
-    Group group = std::move(*first).into_group();
-    if (group.delimiter() == Delimiter::Parenthesis) {
-      ParsedInput parsed{group.stream(), {}};
-      parsed.records.reserve(1);
-      for (;;) {
-        Result<std::optional<Quib>> next = parse_quib(iter);
-        if (!next) return std::move(next).error();
-        if (!next.value()) return parsed;
-        parsed.records.push_back(std::move(*next.value()));
-      }
-    }
-    first = std::move(group);
+  if (!first) return Error(Span::call_site(), "Expected parentheses, found nothing");
+  if (!first->is_group() || first->delimiter() != Delimiter::Parenthesis) {
+    return Error(first->span(), "Expected parentheses: found " + first->to_string());
   }
-  return Error(first->span(), "Expected parentheses: found " + first->to_string());
+  ParsedInput parsed{first->stream(), {}};
+  parsed.records.reserve(1);
+  for (;;) {
+    Result<std::optional<Quib>> next = parse_quib(iter);
+    if (!next) return std::move(next).error();
+    if (!next.value()) return parsed;
+    parsed.records.push_back(std::move(*next.value()));
+  }
 }
 
 }  // namespace quib

@@ -23,7 +23,7 @@ struct ParsedInput {
 };
 
 // Splits `input` into the path prefix and the decoded strings that follow it.
-[[nodiscard]] Result<ParsedInput> parse_inputs(TokenStream input);
+[[nodiscard]] Result<ParsedInput> parse_inputs(const TokenStream& input);
 
 // Reads one string specification from `iter`: a record, nothing at the end of
 // the input, or the first `Error`.
@@ -33,27 +33,26 @@ struct ParsedInput {
 // span and its inner stream.
 [[nodiscard]] Result<std::pair<Span, TokenStream>> parse_post_macro_name(TokenIter& iter);
 
-// Accepts `token` if it is the punctuation `expected`; gives its span. `host`
-// provides the call-site span at which a missing token is reported.
-[[nodiscard]] Result<Span> assert_punct(const Host* host, std::optional<TokenTree> token,
-                                        char32_t expected);
+// Accepts `token` if it is the punctuation `expected`; gives its span. A
+// missing token is reported at the call site.
+[[nodiscard]] Result<Span> assert_punct(std::optional<TokenTree> token, char32_t expected);
 
 // ---- Literal text
 
 // Decodes a literal token by the first character of its text: `"` a string,
 // `r` a raw string, anything else an integer.
-[[nodiscard]] Result<Quib> parse_literal(Literal literal);
+[[nodiscard]] Result<Quib> parse_literal(const TokenTree& literal);
 
 // `"a\x41\u{42}"` -> `aAB`.
-[[nodiscard]] Result<std::string> parse_string(std::string_view text, const Span& span);
+[[nodiscard]] Result<std::string> parse_string(std::string_view text, Span span);
 
 // The byte at `index`, or 0 past the end of `text`.
 [[nodiscard]] uint8_t get_byte(std::string_view text, size_t index) noexcept;
 
 // `r#"a"b"#` -> `a"b`.
-[[nodiscard]] Result<std::string> parse_raw_string(std::string_view text, const Span& span);
+[[nodiscard]] Result<std::string> parse_raw_string(std::string_view text, Span span);
 
 // `0x41` -> `65`; `1_000` -> `1000`.
-[[nodiscard]] Result<std::string> parse_integer(std::string_view text, const Span& span);
+[[nodiscard]] Result<std::string> parse_integer(std::string_view text, Span span);
 
 }  // namespace quib

@@ -2,24 +2,14 @@
 
 namespace quib {
 
-TokenTree ident_token(std::string_view name, const Span& span) noexcept {
-  return Ident::make(name, span);
-}
+void ident_token(Output& out, std::string_view name, Span span) { out.ident(name, span); }
 
-TokenTree punct_token(char32_t ch, const Span& span) noexcept {
-  Punct punct = Punct::make(span.host(), ch, Spacing::Alone);
-  punct.set_span(span);
-  return punct;
-}
+void punct_token(Output& out, char32_t ch, Span span) { out.punct(ch, Spacing::Alone, span); }
 
-TokenStream colon2_token(const Span& span) noexcept {
-  Punct second = Punct::make(span.host(), ':', Spacing::Joint);
-  second.set_span(span);
-  TokenTree first = second;  // a copy of the same token
-  TokenStream pair(span.host());
-  pair.push(std::move(first));
-  pair.push(std::move(second));
-  return pair;
+void colon2_token(Output& out, Span span) {
+  // Both Joint, the second too: the pair prints as `::`.
+  out.punct(':', Spacing::Joint, span);
+  out.punct(':', Spacing::Joint, span);
 }
 
 }  // namespace quib

@@ -1,5 +1,5 @@
 // The builders through which every Ident, Punct and Group of an expansion is
-// made, each with its span already in place.
+// made, each with its span already in place, appended to the output.
 #pragma once
 
 #include <string_view>
@@ -9,24 +9,22 @@
 
 namespace quib {
 
-// `name` as an ordinary identifier at `span`: ident_token("__a", s) is `__a`.
-[[nodiscard]] TokenTree ident_token(std::string_view name, const Span& span) noexcept;
+// `name` as an ordinary identifier at `span`: ident_token(out, "__a", s) is `__a`.
+void ident_token(Output& out, std::string_view name, Span span);
 
-// `ch` with spacing Alone at `span`: punct_token(',', s) is `,`.
-[[nodiscard]] TokenTree punct_token(char32_t ch, const Span& span) noexcept;
+// `ch` with spacing Alone at `span`: punct_token(out, ',', s) is `,`.
+void punct_token(Output& out, char32_t ch, Span span);
 
 // The path separator `::`: two `:` both Joint, both at `span`.
-[[nodiscard]] TokenStream colon2_token(const Span& span) noexcept;
+void colon2_token(Output& out, Span span);
 
-// A parenthesised group at `span` whose contents `fill(TokenStream&)` appends;
-// the contents keep the spans their makers gave them.
+// A parenthesised group at `span` whose contents `fill(Output&)` appends; the
+// contents keep the spans their makers gave them.
 template <class Fill>
-[[nodiscard]] TokenTree paren(const Span& span, Fill&& fill) {
-  TokenStream inner(span.host());
-  std::forward<Fill>(fill)(inner);
-  Group group = Group::make(Delimiter::Parenthesis, std::move(inner));
-  group.set_span(span);
-  return group;
+void paren(Output& out, Span span, Fill&& fill) {
+  out.open(Delimiter::Parenthesis, span);
+  std::forward<Fill>(fill)(out);
+  out.close();
 }
 
 }  // namespace quib

@@ -4,17 +4,11 @@
 
 namespace quib {
 
-TokenStream to_compile_error(const Error& error) {
-  const Span& span = error.span;
-  TokenStream out(span.host());
-  out.push(ident_token("compile_error", span));
-  out.push(punct_token('!', span));
-  out.push(paren(span, [&](TokenStream& inner) {
-    Literal message = Literal::string(span.host(), error.message);
-    message.set_span(span);
-    inner.push(std::move(message));
-  }));
-  return out;
+void to_compile_error(const Error& error, Output& out) {
+  const Span span = error.span;
+  ident_token(out, "compile_error", span);
+  punct_token(out, '!', span);
+  paren(out, span, [&](Output& inner) { inner.string(error.message, span); });
 }
 
 }  // namespace quib

@@ -13,15 +13,16 @@ namespace quib {
 
 struct Error {
   // Copies `message`; the caller has formatted it already.
-  Error(Span span, std::string_view message) : message(message), span(std::move(span)) {}
+  Error(Span span, std::string_view message) : message(message), span(span) {}
 
   std::string message;
   Span span;
 };
 
-// The expansion `compile_error ! ( "message" )`, every token at the error's
-// span. The error is left as it is, so converting it again gives equal tokens.
-[[nodiscard]] TokenStream to_compile_error(const Error& error);
+// Appends the expansion `compile_error ! ( "message" )`, every token at the
+// error's span. The error is left as it is, so converting it again gives
+// equal tokens.
+void to_compile_error(const Error& error, Output& out);
 
 // Either a value or the first `Error` met on the way to it.
 template <class T>
@@ -36,16 +37,16 @@ class [[nodiscard]] Result {
       new (&error_) Error(std::move(other.error_));
     }
   }
+  Result& operator=(Result&& other) {
+    if (this != &other) {
+      destroy();
+      new (this) Result(std::move(other));
+    }
+    return *this;
+  }
   Result(const Result&) = delete;
   Result& operator=(const Result&) = delete;
-  Result& operator=(Result&&) = delete;
-  ~Result() {
-    if (ok_) {
-      value_.~T();
-    } else {
-      error_.~Error();
-    }
-  }
+  ~Result() { destroy(); }
 
   bool ok() const { return ok_; }
   explicit operator bool() const { return ok_; }
@@ -56,11 +57,20 @@ class [[nodiscard]] Result {
   T& operator*() & { return value_; }
   T&& operator*() && { return std::move(value_); }
   T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
 
   const Error& error() const& { return error_; }
   Error&& error() && { return std::move(error_); }
 
  private:
+  void destroy() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~Error();
+    }
+  }
+
   bool ok_;
   union {
     T value_;

@@ -17,7 +17,7 @@ using EscapeFailure = std::optional<std::string>;
 // "Error: M    After: C", C the last ten characters of `text` before `rest`
 // (a view into `text`), the opening quote included when it is that close.
 Error escape_error(std::string_view text, std::string_view rest, std::string_view message,
-                   const Span& span) {
+                   Span span) {
   const std::string_view before = text.substr(0, static_cast<size_t>(rest.data() - text.data()));
   std::string full = "Error: ";
   full += message;
@@ -103,7 +103,7 @@ uint8_t get_byte(std::string_view text, size_t index) noexcept {
   return index < text.size() ? static_cast<uint8_t>(text[index]) : 0;
 }
 
-Result<std::string> parse_string(std::string_view text, const Span& span) {
+Result<std::string> parse_string(std::string_view text, Span span) {
   // Bytes that are not UTF-8 would otherwise reach the decoded text and the
   // messages, which must both be UTF-8.
   if (!is_valid_utf8(text)) return Error(span, kNotUtf8Message);
@@ -135,19 +135,18 @@ Result<std::string> parse_string(std::string_view text, const Span& span) {
   }
 }
 
-Result<Quib> parse_literal(Literal literal) {
-  Span span = literal.span();
-  Result<std::string> decoded = [&]() -> Result<std::string> {
-    const std::string text = literal.to_string();
-    // Only the first character chooses: `b"..."`, `c"..."`, `'a'` and `1.5`
-    // all go to the integer decoder and fail there.
-    const uint8_t first = get_byte(text, 0);
-    if (first == '"') return parse_string(text, span);
-    if (first == 'r') return parse_raw_string(text, span);
-    return parse_integer(text, span);
-  }();
+Result<Quib> parse_literal(const TokenTree& literal) {
+  const Span span = literal.span();
+  // The text as written, borrowed from the input: nothing is printed.
+  const std::string_view text = literal.text();
+  // Only the first character chooses: `b"..."`, `c"..."`, `'a'` and `1.5`
+  // all go to the integer decoder and fail there.
+  const uint8_t first = get_byte(text, 0);
+  Result<std::string> decoded = first == '"'   ? parse_string(text, span)
+                                : first == 'r' ? parse_raw_string(text, span)
+                                               : parse_integer(text, span);
   if (!decoded) return std::move(decoded).error();
-  return Quib{std::move(decoded).value(), std::move(span)};
+  return Quib{std::move(decoded).value(), span};
 }
 
 }  // namespace quib

@@ -6,7 +6,7 @@
 
 namespace quib {
 
-Result<std::string> parse_raw_string(std::string_view text, const Span& span) {
+Result<std::string> parse_raw_string(std::string_view text, Span span) {
   // The body is copied as it stands, so it must be UTF-8 already.
   if (!is_valid_utf8(text)) return Error(span, kNotUtf8Message);
   // r##"body"##: the hashes on either side are counted apart, never compared.
@@ -26,7 +26,7 @@ Result<std::string> parse_raw_string(std::string_view text, const Span& span) {
 
 namespace {
 
-Error make_err(std::string_view text, const Span& span) {
+Error make_err(std::string_view text, Span span) {
   std::string message = "could not parse as integer literal: ";
   message += text;
   return Error(span, message);
@@ -34,7 +34,7 @@ Error make_err(std::string_view text, const Span& span) {
 
 }  // namespace
 
-Result<std::string> parse_integer(std::string_view text, const Span& span) {
+Result<std::string> parse_integer(std::string_view text, Span span) {
   // The cleaned text goes into the messages, so it must be UTF-8.
   if (!is_valid_utf8(text)) return Error(span, kNotUtf8Message);
   // Underscores go first, wherever they stand: 1_000, 0x_ff, even '_'.
