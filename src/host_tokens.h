@@ -92,7 +92,7 @@ enum {
   QB_V1_OP_REPEAT = 6  /* a: first, b: end, c: slot. Repeats what the earlier
                         * operations [a, b) built: balanced, with no REPEAT
                         * among them. The core numbers the stretches it repeats
-                        * 0, 1, 2, ... in order of first use, and a slot always
+                        * 0, 1, 2, ... in the order of their first REPEAT, and a slot always
                         * names the same stretch, so the host may build each
                         * stretch once and copy it. */
 };

@@ -153,7 +153,7 @@ class Output {
   // Repeats the operations [first, end), already written, balanced and free of
   // repeats; `slot` numbers the stretch (0, 1, ... in order of first use).
   void repeat(uint32_t first, uint32_t end, uint32_t slot);
-  // A new slot number for a stretch about to be repeated.
+  // The next slot number, for a stretch about to be repeated for the first time.
   uint32_t new_slot() noexcept { return slots_++; }
 
   const std::vector<qb_v1_op>& ops() const noexcept { return ops_; }

@@ -1,176 +1,364 @@
-//! The host side of the C boundary (`host_tokens.h`): rustc's `proc_macro`
-//! values behind 32-bit handles, reached by the C++ core through one table of
-//! `extern "C"` callbacks.
+//! The host side of the C boundary (`host_tokens.h`): one description of the
+//! invocation goes to the C++ core, one list of operations comes back.
 //!
-//! Every value lives in a slab of one per-invocation [`Context`]; a handle is
-//! its index plus one, 0 meaning "none". No callback unwinds: each body runs
-//! under `catch_unwind`, and a failure (a panic, an unknown handle, bad UTF-8,
-//! a character that is no punctuation) is recorded and answered with 0. Once
-//! the core returns, [`expand`] turns a recorded failure into a panic on the
-//! Rust side, which rustc reports at the invocation.
+//! [`expand`] walks the invocation once into flat token records and one text
+//! buffer ([`Flat`]), calls the core, checks the operations it answers with
+//! and replays them into rustc's tokens ([`Replay`]). The core calls back only
+//! to print input trees. Nothing unwinds into C++: the print callback runs
+//! under `catch_unwind`, and a failure there, malformed records or operations
+//! the core should never produce become a panic on this side once the core
+//! has returned, which rustc reports at the invocation.
 
-use std::ffi::{c_char, c_void};
-use std::mem::size_of;
+use std::cell::RefCell;
+use std::ffi::{c_char, c_int, c_void, CStr};
+use std::fmt::Write;
+use std::mem::{offset_of, size_of};
 use std::panic::{self, AssertUnwindSafe};
+use std::sync::OnceLock;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-#[repr(C)]
-#[derive(Clone, Copy, Default)]
-pub struct StreamHandle {
-    id: u32,
-}
+// ---- The records, as host_tokens.h declares them
 
 #[repr(C)]
-#[derive(Clone, Copy, Default)]
-pub struct TreeHandle {
-    id: u32,
+#[derive(Clone, Copy)]
+struct Token {
+    kind: u8,
+    delimiter: u8,
+    spacing: u8,
+    reserved: u8,
+    ch: u32,
+    text: u32,
+    text_len: u32,
+    end: u32,
+    span: u32,
 }
 
-#[repr(C)]
-#[derive(Clone, Copy, Default)]
-pub struct SpanHandle {
-    id: u32,
-}
-
-#[repr(C)]
-#[derive(Clone, Copy, Default)]
-pub struct IterHandle {
-    id: u32,
-}
-
-type Ctx = *mut c_void;
 type TextSink = unsafe extern "C" fn(sink: *mut c_void, text: *const c_char, len: usize);
+type PrintFn =
+    unsafe extern "C" fn(host: *mut c_void, first: u32, end: u32, sink: *mut c_void, f: TextSink);
 
-/// `qb_host_v1`: the context pointer, then the callbacks in the header's order.
 #[repr(C)]
-pub struct Host {
-    ctx: Ctx,
-    stream_new: unsafe extern "C" fn(Ctx) -> StreamHandle,
-    stream_clone: unsafe extern "C" fn(Ctx, StreamHandle) -> StreamHandle,
-    stream_push: unsafe extern "C" fn(Ctx, StreamHandle, TreeHandle),
-    stream_append: unsafe extern "C" fn(Ctx, StreamHandle, StreamHandle),
-    stream_extend_cloned: unsafe extern "C" fn(Ctx, StreamHandle, StreamHandle),
-    stream_print: unsafe extern "C" fn(Ctx, StreamHandle, *mut c_void, TextSink),
-    stream_into_iter: unsafe extern "C" fn(Ctx, StreamHandle) -> IterHandle,
-    stream_drop: unsafe extern "C" fn(Ctx, StreamHandle),
-    iter_next: unsafe extern "C" fn(Ctx, IterHandle) -> TreeHandle,
-    iter_drop: unsafe extern "C" fn(Ctx, IterHandle),
-    tree_kind: unsafe extern "C" fn(Ctx, TreeHandle) -> u32,
-    tree_span: unsafe extern "C" fn(Ctx, TreeHandle) -> SpanHandle,
-    tree_set_span: unsafe extern "C" fn(Ctx, TreeHandle, SpanHandle),
-    tree_clone: unsafe extern "C" fn(Ctx, TreeHandle) -> TreeHandle,
-    tree_print: unsafe extern "C" fn(Ctx, TreeHandle, *mut c_void, TextSink),
-    tree_drop: unsafe extern "C" fn(Ctx, TreeHandle),
-    group_new: unsafe extern "C" fn(Ctx, u32, StreamHandle) -> TreeHandle,
-    group_delimiter: unsafe extern "C" fn(Ctx, TreeHandle) -> u32,
-    group_stream: unsafe extern "C" fn(Ctx, TreeHandle) -> StreamHandle,
-    ident_new: unsafe extern "C" fn(Ctx, *const c_char, usize, SpanHandle) -> TreeHandle,
-    punct_new: unsafe extern "C" fn(Ctx, u32, u32) -> TreeHandle,
-    punct_char: unsafe extern "C" fn(Ctx, TreeHandle) -> u32,
-    literal_string: unsafe extern "C" fn(Ctx, *const c_char, usize) -> TreeHandle,
-    span_call_site: unsafe extern "C" fn(Ctx) -> SpanHandle,
-    span_clone: unsafe extern "C" fn(Ctx, SpanHandle) -> SpanHandle,
-    span_drop: unsafe extern "C" fn(Ctx, SpanHandle),
+struct Input {
+    tokens: *const Token,
+    token_count: u32,
+    span_count: u32,
+    text: *const c_char,
+    text_len: usize,
+    host: *mut c_void,
+    print: PrintFn,
 }
 
-// The C++ side asserts the same size: ctx and 26 callbacks.
-const _: () = assert!(size_of::<Host>() == 27 * size_of::<usize>());
-const _: () = assert!(size_of::<StreamHandle>() == 4 && size_of::<TreeHandle>() == 4);
-const _: () = assert!(size_of::<SpanHandle>() == 4 && size_of::<IterHandle>() == 4);
-
-extern "C" {
-    fn qb_v1_expand(host: *const Host, input: StreamHandle) -> StreamHandle;
+#[repr(C)]
+#[derive(Clone, Copy)]
+struct Op {
+    code: u32,
+    a: u32,
+    b: u32,
+    c: u32,
 }
 
-// Kinds, delimiters and spacings as numbered in the header.
-const KIND_GROUP: u32 = 0;
-const KIND_IDENT: u32 = 1;
-const KIND_PUNCT: u32 = 2;
-const KIND_LITERAL: u32 = 3;
+#[repr(C)]
+struct Output {
+    ops: *const Op,
+    op_count: usize,
+    text: *const c_char,
+    text_len: usize,
+    owner: *mut c_void,
+}
+
+#[repr(C)]
+struct LayoutEntry {
+    name: *const c_char,
+    a: u32,
+    b: u32,
+}
+
+const GROUP: u8 = 0;
+const IDENT: u8 = 1;
+const PUNCT: u8 = 2;
+const LITERAL: u8 = 3;
 const DELIMITERS: [Delimiter; 4] =
     [Delimiter::Parenthesis, Delimiter::Brace, Delimiter::Bracket, Delimiter::None];
-const SPACING_JOINT: u32 = 0;
-const SPACING_ALONE: u32 = 1;
+const JOINT: u8 = 0;
+const ALONE: u8 = 1;
+const OP_IDENT: u32 = 0;
+const OP_PUNCT: u32 = 1;
+const OP_OPEN: u32 = 2;
+const OP_CLOSE: u32 = 3;
+const OP_COPY: u32 = 4;
+const OP_STRING: u32 = 5;
+const OP_REPEAT: u32 = 6;
+const OK: c_int = 0;
+const BAD_INPUT: c_int = 1;
+const FAILED: c_int = 2;
 
-/// Values of one kind behind handles; freed slots are reused.
-///
-/// Cargo builds procedural macros without optimisation, where only
-/// `#[inline(always)]` functions are inlined: the small helpers that every
-/// host operation goes through are marked so.
-struct Slab<T> {
-    slots: Vec<Option<T>>,
-    free: Vec<u32>,
+extern "C" {
+    fn qb_v1_expand(input: *const Input, output: *mut Output) -> c_int;
+    fn qb_v1_output_free(output: *mut Output);
+    fn qb_v1_layout(count: *mut usize) -> *const LayoutEntry;
 }
 
-impl<T> Slab<T> {
-    /// Room for `capacity` live values before the first reallocation: most
-    /// invocations are short, and never grow the tables at all.
-    fn with_capacity(capacity: usize) -> Self {
-        Slab { slots: Vec::with_capacity(capacity), free: Vec::with_capacity(capacity) }
-    }
+/// The size of a field, for the layout list.
+fn field_size<T, F>(_: fn(&T) -> &F) -> u32 {
+    size_of::<F>() as u32
+}
 
-    #[inline(always)]
-    fn insert(&mut self, value: T) -> u32 {
-        if let Some(id) = self.free.pop() {
-            self.slots[id as usize - 1] = Some(value);
-            return id;
+/// This side's view of the header's `QB_V1_LAYOUT` list, in its order.
+fn layout() -> Vec<(&'static str, u32, u32)> {
+    macro_rules! s {
+        ($name:literal, $t:ty) => {
+            ($name, size_of::<$t>() as u32, 0)
+        };
+    }
+    macro_rules! f {
+        ($name:literal, $t:ty, $field:ident) => {
+            ($name, offset_of!($t, $field) as u32, field_size(|x: &$t| &x.$field))
+        };
+    }
+    macro_rules! k {
+        ($name:literal, $value:expr) => {
+            ($name, $value as u32, 0)
+        };
+    }
+    vec![
+        s!("qb_v1_token", Token),
+        f!("qb_v1_token.kind", Token, kind),
+        f!("qb_v1_token.delimiter", Token, delimiter),
+        f!("qb_v1_token.spacing", Token, spacing),
+        f!("qb_v1_token.reserved", Token, reserved),
+        f!("qb_v1_token.ch", Token, ch),
+        f!("qb_v1_token.text", Token, text),
+        f!("qb_v1_token.text_len", Token, text_len),
+        f!("qb_v1_token.end", Token, end),
+        f!("qb_v1_token.span", Token, span),
+        s!("qb_v1_input", Input),
+        f!("qb_v1_input.tokens", Input, tokens),
+        f!("qb_v1_input.token_count", Input, token_count),
+        f!("qb_v1_input.span_count", Input, span_count),
+        f!("qb_v1_input.text", Input, text),
+        f!("qb_v1_input.text_len", Input, text_len),
+        f!("qb_v1_input.host", Input, host),
+        f!("qb_v1_input.print", Input, print),
+        s!("qb_v1_op", Op),
+        f!("qb_v1_op.code", Op, code),
+        f!("qb_v1_op.a", Op, a),
+        f!("qb_v1_op.b", Op, b),
+        f!("qb_v1_op.c", Op, c),
+        s!("qb_v1_output", Output),
+        f!("qb_v1_output.ops", Output, ops),
+        f!("qb_v1_output.op_count", Output, op_count),
+        f!("qb_v1_output.text", Output, text),
+        f!("qb_v1_output.text_len", Output, text_len),
+        f!("qb_v1_output.owner", Output, owner),
+        k!("QB_V1_GROUP", GROUP),
+        k!("QB_V1_IDENT", IDENT),
+        k!("QB_V1_PUNCT", PUNCT),
+        k!("QB_V1_LITERAL", LITERAL),
+        k!("QB_V1_PARENTHESIS", 0),
+        k!("QB_V1_BRACE", 1),
+        k!("QB_V1_BRACKET", 2),
+        k!("QB_V1_NONE", 3),
+        k!("QB_V1_JOINT", JOINT),
+        k!("QB_V1_ALONE", ALONE),
+        k!("QB_V1_OP_IDENT", OP_IDENT),
+        k!("QB_V1_OP_PUNCT", OP_PUNCT),
+        k!("QB_V1_OP_OPEN", OP_OPEN),
+        k!("QB_V1_OP_CLOSE", OP_CLOSE),
+        k!("QB_V1_OP_COPY", OP_COPY),
+        k!("QB_V1_OP_STRING", OP_STRING),
+        k!("QB_V1_OP_REPEAT", OP_REPEAT),
+        k!("QB_V1_OK", OK),
+        k!("QB_V1_BAD_INPUT", BAD_INPUT),
+        k!("QB_V1_FAILED", FAILED),
+    ]
+}
+
+/// The core's list: (name, a, b) for each entry.
+fn core_layout() -> Vec<(String, u32, u32)> {
+    let mut count = 0;
+    // SAFETY: the core returns a static array of `count` entries whose names
+    // are static C strings.
+    unsafe {
+        let entries = qb_v1_layout(&mut count);
+        std::slice::from_raw_parts(entries, count)
+            .iter()
+            .map(|e| (CStr::from_ptr(e.name).to_string_lossy().into_owned(), e.a, e.b))
+            .collect()
+    }
+}
+
+/// The first entry on which the two lists disagree.
+fn layout_mismatch(ours: &[(&str, u32, u32)], core: &[(String, u32, u32)]) -> Option<String> {
+    for i in 0..ours.len().max(core.len()) {
+        match (ours.get(i), core.get(i)) {
+            (Some(&(name, a, b)), Some((core_name, ca, cb)))
+                if name == core_name && a == *ca && b == *cb => {}
+            (ours, core) => return Some(format!("entry {i}: shim {ours:?}, core {core:?}")),
         }
-        self.slots.push(Some(value));
-        u32::try_from(self.slots.len()).expect("fewer than 2^32 live handles")
+    }
+    None
+}
+
+/// Checks the layout once per process; every expansion relies on it.
+fn check_layout() {
+    static CHECKED: OnceLock<Option<String>> = OnceLock::new();
+    if let Some(mismatch) = CHECKED.get_or_init(|| layout_mismatch(&layout(), &core_layout())) {
+        panic!("quib_macros: the Rust shim and the C++ core disagree on the boundary: {mismatch}");
+    }
+}
+
+// ---- In: the invocation as flat records
+
+/// The invocation as the core reads it, and the trees and spans behind it.
+#[derive(Default)]
+struct Flat {
+    tokens: Vec<Token>,
+    text: String,
+    /// The trees the records stand for, by index.
+    trees: Vec<TokenTree>,
+    /// Index 0 is the call site; tree i has span i + 1.
+    spans: Vec<Span>,
+    /// The first thing that went wrong inside a callback.
+    failure: RefCell<Option<String>>,
+}
+
+impl Flat {
+    /// Walks `input` in order, a group's record before its trees'. The walk
+    /// keeps its own stack, so deep nesting costs heap, not machine stack.
+    fn walk(input: TokenStream) -> Flat {
+        let mut flat = Flat {
+            tokens: Vec::with_capacity(8),
+            trees: Vec::with_capacity(8),
+            spans: Vec::with_capacity(9),
+            ..Flat::default()
+        };
+        flat.spans.push(Span::call_site());
+        let mut open = Vec::new();
+        let mut iter = input.into_iter();
+        loop {
+            if let Some(tree) = iter.next() {
+                if let TokenTree::Group(group) = &tree {
+                    let inner = group.stream().into_iter();
+                    open.push((std::mem::replace(&mut iter, inner), flat.tokens.len()));
+                }
+                flat.push(tree);
+            } else if let Some((outer, group)) = open.pop() {
+                flat.tokens[group].end = index(flat.tokens.len());
+                iter = outer;
+            } else {
+                return flat;
+            }
+        }
     }
 
-    #[inline(always)]
-    fn get_mut(&mut self, id: u32) -> Option<&mut T> {
-        let index = (id as usize).checked_sub(1)?;
-        self.slots.get_mut(index)?.as_mut()
+    fn push(&mut self, tree: TokenTree) {
+        let at = self.tokens.len();
+        let mut token = Token {
+            kind: GROUP,
+            delimiter: 0,
+            spacing: 0,
+            reserved: 0,
+            ch: 0,
+            text: 0,
+            text_len: 0,
+            end: index(at + 1),
+            span: index(at + 1),
+        };
+        let start = self.text.len();
+        match &tree {
+            TokenTree::Group(group) => {
+                token.delimiter = DELIMITERS.iter().position(|d| *d == group.delimiter()).unwrap_or(3) as u8;
+            }
+            TokenTree::Ident(ident) => {
+                token.kind = IDENT;
+                let _ = write!(self.text, "{ident}");
+            }
+            TokenTree::Punct(punct) => {
+                token.kind = PUNCT;
+                token.ch = punct.as_char() as u32;
+                token.spacing = if punct.spacing() == Spacing::Joint { JOINT } else { ALONE };
+            }
+            TokenTree::Literal(literal) => {
+                token.kind = LITERAL;
+                let _ = write!(self.text, "{literal}");
+            }
+        }
+        token.text = index(start);
+        token.text_len = index(self.text.len() - start);
+        self.tokens.push(token);
+        self.spans.push(tree.span());
+        self.trees.push(tree);
     }
 
-    #[inline(always)]
-    fn take(&mut self, id: u32) -> Option<T> {
-        let index = (id as usize).checked_sub(1)?;
-        let value = self.slots.get_mut(index)?.take()?;
-        self.free.push(id);
-        Some(value)
+    /// Whether [first, end) is a run of whole sibling trees.
+    fn is_tree_range(&self, first: u32, end: u32) -> bool {
+        let (mut at, end) = (first as usize, end as usize);
+        if at >= end || end > self.tokens.len() {
+            return false;
+        }
+        while at < end {
+            at = self.tokens[at].end as usize;
+        }
+        at == end
     }
 
-    /// Two distinct live values at once.
-    #[inline(always)]
-    fn pair_mut(&mut self, a: u32, b: u32) -> Option<(&mut T, &mut T)> {
-        let (i, j) = ((a as usize).checked_sub(1)?, (b as usize).checked_sub(1)?);
-        if i == j || i.max(j) >= self.slots.len() {
+    /// The trees [first, end) printed as rustc prints them: one tree as that
+    /// tree, a group's trees as that group's stream.
+    fn print(&self, first: u32, end: u32) -> Option<String> {
+        if !self.is_tree_range(first, end) {
             return None;
         }
-        let (low, high) = self.slots.split_at_mut(i.max(j));
-        let (first, second) = (low[i.min(j)].as_mut()?, high[0].as_mut()?);
-        Some(if i < j { (first, second) } else { (second, first) })
+        let (first, end) = (first as usize, end as usize);
+        if self.tokens[first].end as usize == end {
+            return Some(self.trees[first].to_string());
+        }
+        if let Some(TokenTree::Group(group)) = first.checked_sub(1).map(|g| &self.trees[g]) {
+            if self.tokens[first - 1].end as usize == end {
+                return Some(group.stream().to_string());
+            }
+        }
+        Some(self.siblings(first, end).collect::<TokenStream>().to_string())
     }
 
-    fn live(&self) -> usize {
-        self.slots.len() - self.free.len()
+    /// Copies of the sibling trees [first, end), which is a tree range.
+    fn siblings(&self, first: usize, end: usize) -> impl Iterator<Item = TokenTree> + '_ {
+        let mut at = first;
+        std::iter::from_fn(move || {
+            (at < end).then(|| {
+                let tree = self.trees[at].clone();
+                at = self.tokens[at].end as usize;
+                tree
+            })
+        })
+    }
+
+    fn fail(&self, message: String) {
+        self.failure.borrow_mut().get_or_insert(message);
     }
 }
 
-/// A stream as the core sees it.
-///
-/// One being built is a list of trees, so appending costs no compiler round
-/// trip; it becomes a `TokenStream` once, when it is wrapped in a group or
-/// returned. A stream the core clones is one it means to copy whole, again
-/// and again (the marker of a byte that recurs): it is handed to the compiler
-/// once, and every copy of it is then the compiler's own clone, one round trip
-/// instead of sending its trees anew each time.
-enum Stream {
-    /// The compiler's stream: the input or a group's contents. Copies of it are
-    /// taken tree by tree (a path prefix is a handful of trees).
-    Host(TokenStream),
-    /// A finished stream the core cloned; copies are the compiler's clones.
-    Shared(TokenStream),
-    /// A stream being built.
-    Built(Builder),
+/// An index or length as the records hold it.
+fn index(n: usize) -> u32 {
+    u32::try_from(n).expect("quib_macros: an invocation of fewer than 2^32 tokens and bytes")
 }
 
-/// Streams the compiler already holds, in order, then the trees appended
-/// after them.
+unsafe extern "C" fn print(host: *mut c_void, first: u32, end: u32, sink: *mut c_void, f: TextSink) {
+    // SAFETY: `host` is the `Flat` that `expand` put in the input, alive and
+    // only read during the core's call.
+    let flat = &*(host as *const Flat);
+    let printed = panic::catch_unwind(AssertUnwindSafe(|| flat.print(first, end)));
+    match printed {
+        Ok(Some(text)) => f(sink, text.as_ptr() as *const c_char, text.len()),
+        Ok(None) => flat.fail(format!("print: [{first}, {end}) is not a range of whole trees")),
+        Err(_) => flat.fail("print: printing the tokens panicked".to_string()),
+    }
+}
+
+// ---- Out: replaying the operations
+
+/// A stream being built: streams rustc already holds, in order, then the
+/// trees appended after them. It becomes one `TokenStream` once.
 #[derive(Default)]
 struct Builder {
     chunks: Vec<TokenStream>,
@@ -184,24 +372,6 @@ impl Builder {
             self.chunks.push(trees.into_iter().collect());
         }
         self.chunks.push(stream);
-    }
-
-    fn append(&mut self, other: Builder) {
-        for chunk in other.chunks {
-            self.push_stream(chunk);
-        }
-        self.trees.extend(other.trees);
-    }
-
-    fn extend_cloned(&mut self, other: &Builder) {
-        for chunk in &other.chunks {
-            self.push_stream(chunk.clone());
-        }
-        self.trees.extend_from_slice(&other.trees);
-    }
-
-    fn is_empty(&self) -> bool {
-        self.chunks.is_empty() && self.trees.is_empty()
     }
 
     /// One compiler round trip: the trees, or the chunks, joined.
@@ -220,628 +390,252 @@ impl Builder {
     }
 }
 
-impl Stream {
-    /// The stream as one being built, converting it once, in place.
-    #[inline(always)]
-    fn builder(&mut self) -> &mut Builder {
-        match self {
-            Stream::Host(stream) => {
-                let trees = std::mem::take(stream).into_iter().collect();
-                *self = Stream::Built(Builder { chunks: Vec::new(), trees });
+/// A group being built: its delimiter, its span and its trees so far.
+struct Open {
+    delimiter: Delimiter,
+    span: Span,
+    trees: Builder,
+}
+
+/// A stretch that REPEAT names: its operations and, once built, its stream,
+/// which rustc holds and every repeat clones.
+struct Stretch {
+    first: u32,
+    end: u32,
+    stream: TokenStream,
+}
+
+/// Replays the core's operations into rustc's tokens, checking each one.
+struct Replay<'a> {
+    flat: &'a Flat,
+    ops: &'a [Op],
+    text: &'a str,
+    stretches: Vec<Stretch>,
+}
+
+type Checked<T> = Result<T, String>;
+
+impl Replay<'_> {
+    /// The tokens the operations [first, end) build, at the top level.
+    fn run(&mut self, first: usize, end: usize) -> Checked<TokenStream> {
+        let mut top = Builder::default();
+        let mut open: Vec<Open> = Vec::new();
+        for at in first..end {
+            let op = self.ops[at];
+            let trees = match open.last_mut() {
+                Some(group) => &mut group.trees,
+                None => &mut top,
+            };
+            match op.code {
+                OP_IDENT => {
+                    let name = self.text(op, at)?;
+                    if !is_identifier(name) {
+                        return Err(format!("op {at}: `{name}` is not an identifier"));
+                    }
+                    trees.trees.push(Ident::new(name, self.span(op, at)?).into());
+                }
+                OP_PUNCT => {
+                    let ch = char::from_u32(op.a).filter(|ch| PUNCT_CHARS.contains(*ch));
+                    let spacing = match op.b {
+                        0 => Spacing::Joint,
+                        1 => Spacing::Alone,
+                        _ => return Err(format!("op {at}: spacing {}", op.b)),
+                    };
+                    let Some(ch) = ch else { return Err(format!("op {at}: punct {:#x}", op.a)) };
+                    let mut punct = Punct::new(ch, spacing);
+                    punct.set_span(self.span(op, at)?);
+                    trees.trees.push(punct.into());
+                }
+                OP_OPEN => {
+                    let Some(&delimiter) = DELIMITERS.get(op.a as usize) else {
+                        return Err(format!("op {at}: delimiter {}", op.a));
+                    };
+                    let span = self.span(op, at)?;
+                    open.push(Open { delimiter, span, trees: Builder::default() });
+                }
+                OP_CLOSE => {
+                    let Some(group) = open.pop() else {
+                        return Err(format!("op {at}: closes no group"));
+                    };
+                    let mut tree = Group::new(group.delimiter, group.trees.finish());
+                    tree.set_span(group.span);
+                    match open.last_mut() {
+                        Some(parent) => parent.trees.trees.push(tree.into()),
+                        None => top.trees.push(tree.into()),
+                    }
+                }
+                OP_COPY => {
+                    if !self.flat.is_tree_range(op.a, op.b) {
+                        return Err(format!("op {at}: copies [{}, {})", op.a, op.b));
+                    }
+                    trees.trees.extend(self.flat.siblings(op.a as usize, op.b as usize));
+                }
+                OP_STRING => {
+                    let mut literal = Literal::string(self.text(op, at)?);
+                    literal.set_span(self.span(op, at)?);
+                    trees.trees.push(literal.into());
+                }
+                OP_REPEAT => {
+                    let stream = self.stretch(op, at)?;
+                    let trees = match open.last_mut() {
+                        Some(group) => &mut group.trees,
+                        None => &mut top,
+                    };
+                    trees.push_stream(stream);
+                }
+                code => return Err(format!("op {at}: unknown code {code}")),
             }
-            Stream::Shared(stream) => {
-                let chunks = vec![std::mem::take(stream)];
-                *self = Stream::Built(Builder { chunks, trees: Vec::new() });
+        }
+        if !open.is_empty() {
+            return Err(format!("{} groups left open", open.len()));
+        }
+        Ok(top.finish())
+    }
+
+    /// A copy of the stream of the stretch that the REPEAT at `at` names,
+    /// built the first time its slot is used.
+    fn stretch(&mut self, op: Op, at: usize) -> Checked<TokenStream> {
+        let (first, end, slot) = (op.a, op.b, op.c as usize);
+        if let Some(known) = self.stretches.get(slot) {
+            if (known.first, known.end) != (first, end) {
+                return Err(format!("op {at}: slot {slot} names another stretch"));
             }
-            Stream::Built(_) => {}
+            return Ok(known.stream.clone());
         }
-        match self {
-            Stream::Built(builder) => builder,
-            _ => unreachable!("converted above"),
+        if slot != self.stretches.len() || first >= end || end as usize > at {
+            return Err(format!("op {at}: repeats [{first}, {end}) as slot {slot}"));
         }
-    }
-
-    /// Appends `other`'s trees, consuming it.
-    fn append(&mut self, other: Stream) {
-        match other {
-            Stream::Host(stream) => self.builder().trees.extend(stream),
-            Stream::Shared(stream) => self.builder().push_stream(stream),
-            Stream::Built(other) => self.builder().append(other),
+        let ops = &self.ops[first as usize..end as usize];
+        if ops.iter().any(|op| op.code == OP_REPEAT) {
+            return Err(format!("op {at}: repeats a stretch that repeats"));
         }
+        let stream = self.run(first as usize, end as usize)?;
+        self.stretches.push(Stretch { first, end, stream: stream.clone() });
+        Ok(stream)
     }
 
-    /// Appends a copy of `other`'s trees; a host stream becomes a list of trees
-    /// first, so that its many copies are slice clones.
-    fn extend_cloned(&mut self, other: &mut Stream) {
-        match other {
-            Stream::Shared(stream) => self.builder().push_stream(stream.clone()),
-            other => self.builder().extend_cloned(other.builder()),
-        }
+    fn text(&self, op: Op, at: usize) -> Checked<&str> {
+        let range = op.a as usize..op.a as usize + op.b as usize;
+        self.text.get(range).ok_or_else(|| format!("op {at}: text [{}, +{})", op.a, op.b))
     }
 
-    /// A copy of the stream; a stream being built is finished and shared.
-    fn share(&mut self) -> Stream {
-        match self {
-            Stream::Host(stream) => Stream::Host(stream.clone()),
-            Stream::Shared(stream) => Stream::Shared(stream.clone()),
-            Stream::Built(builder) => {
-                let stream = std::mem::take(builder).finish();
-                *self = Stream::Shared(stream.clone());
-                Stream::Shared(stream)
-            }
-        }
-    }
-
-    fn finish(self) -> TokenStream {
-        match self {
-            Stream::Host(stream) | Stream::Shared(stream) => stream,
-            Stream::Built(builder) => builder.finish(),
-        }
-    }
-
-    fn is_empty(&self) -> bool {
-        match self {
-            Stream::Host(stream) | Stream::Shared(stream) => stream.is_empty(),
-            Stream::Built(builder) => builder.is_empty(),
-        }
-    }
-
-    fn to_text(&self) -> String {
-        match self {
-            Stream::Host(stream) | Stream::Shared(stream) => stream.to_string(),
-            Stream::Built(builder) => {
-                let mut copy = Builder::default();
-                copy.extend_cloned(builder);
-                copy.finish().to_string()
-            }
-        }
-    }
-
-    fn into_iter(self) -> Iter {
-        match self {
-            Stream::Built(Builder { chunks, trees }) if chunks.is_empty() => {
-                Iter::Trees(trees.into_iter())
-            }
-            other => Iter::Host(other.finish().into_iter()),
-        }
+    fn span(&self, op: Op, at: usize) -> Checked<Span> {
+        self.flat.spans.get(op.c as usize).copied().ok_or_else(|| format!("op {at}: span {}", op.c))
     }
 }
 
-enum Iter {
-    Host(proc_macro::token_stream::IntoIter),
-    Trees(std::vec::IntoIter<TokenTree>),
+/// Every character rustc accepts as a `Punct`.
+const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
+
+/// An ordinary ASCII identifier: the only kind the core writes.
+fn is_identifier(name: &str) -> bool {
+    let mut chars = name.chars();
+    matches!(chars.next(), Some(c) if c == '_' || c.is_ascii_alphabetic())
+        && chars.all(|c| c == '_' || c.is_ascii_alphanumeric())
+        && name != "_"
 }
 
-impl Iterator for Iter {
-    type Item = TokenTree;
-    fn next(&mut self) -> Option<TokenTree> {
-        match self {
-            Iter::Host(iter) => iter.next(),
-            Iter::Trees(iter) => iter.next(),
-        }
+/// Releases the core's output whatever happens while it is replayed.
+struct OutputGuard(Output);
+
+impl Drop for OutputGuard {
+    fn drop(&mut self) {
+        // SAFETY: the core filled this output and it has not been freed.
+        unsafe { qb_v1_output_free(&mut self.0) };
     }
-}
-
-/// Everything the core holds during one invocation.
-struct Context {
-    streams: Slab<Stream>,
-    trees: Slab<TokenTree>,
-    spans: Slab<Span>,
-    iters: Slab<Iter>,
-    failure: Option<String>,
-}
-
-/// A callback that could not do its job; the message says which and why.
-struct Failure(String);
-
-type Outcome<T> = Result<T, Failure>;
-
-fn fail<T>(message: impl Into<String>) -> Outcome<T> {
-    Err(Failure(message.into()))
-}
-
-impl Context {
-    fn new() -> Self {
-        Context {
-            streams: Slab::with_capacity(16),
-            trees: Slab::with_capacity(16),
-            spans: Slab::with_capacity(8),
-            iters: Slab::with_capacity(4),
-            failure: None,
-        }
-    }
-
-    fn record(&mut self, message: String) {
-        self.failure.get_or_insert(message);
-    }
-
-    #[inline(always)]
-    fn stream(&mut self, h: StreamHandle, op: &str) -> Outcome<&mut Stream> {
-        match self.streams.get_mut(h.id) {
-            Some(stream) => Ok(stream),
-            None => fail(format!("{op}: unknown stream handle {}", h.id)),
-        }
-    }
-
-    #[inline(always)]
-    fn take_stream(&mut self, h: StreamHandle, op: &str) -> Outcome<Stream> {
-        match self.streams.take(h.id) {
-            Some(stream) => Ok(stream),
-            None => fail(format!("{op}: unknown stream handle {}", h.id)),
-        }
-    }
-
-    #[inline(always)]
-    fn tree(&mut self, h: TreeHandle, op: &str) -> Outcome<&mut TokenTree> {
-        match self.trees.get_mut(h.id) {
-            Some(tree) => Ok(tree),
-            None => fail(format!("{op}: unknown tree handle {}", h.id)),
-        }
-    }
-
-    #[inline(always)]
-    fn take_tree(&mut self, h: TreeHandle, op: &str) -> Outcome<TokenTree> {
-        match self.trees.take(h.id) {
-            Some(tree) => Ok(tree),
-            None => fail(format!("{op}: unknown tree handle {}", h.id)),
-        }
-    }
-
-    fn group(&mut self, h: TreeHandle, op: &str) -> Outcome<&mut Group> {
-        match self.tree(h, op)? {
-            TokenTree::Group(group) => Ok(group),
-            _ => fail(format!("{op}: tree {} is not a group", h.id)),
-        }
-    }
-
-    #[inline(always)]
-    fn span(&mut self, h: SpanHandle, op: &str) -> Outcome<Span> {
-        match self.spans.get_mut(h.id) {
-            Some(span) => Ok(*span),
-            None => fail(format!("{op}: unknown span handle {}", h.id)),
-        }
-    }
-
-    #[inline(always)]
-    fn new_stream(&mut self, stream: Stream) -> StreamHandle {
-        StreamHandle { id: self.streams.insert(stream) }
-    }
-
-    #[inline(always)]
-    fn new_tree(&mut self, tree: TokenTree) -> TreeHandle {
-        TreeHandle { id: self.trees.insert(tree) }
-    }
-
-    #[inline(always)]
-    fn new_span(&mut self, span: Span) -> SpanHandle {
-        SpanHandle { id: self.spans.insert(span) }
-    }
-}
-
-/// Runs one callback body: handles, panics and failures become a recorded
-/// message and the default value, so nothing unwinds into C++.
-///
-/// # Safety
-/// `ctx` is the pointer that [`expand`] put in the table, and no other
-/// reference to the context is alive during the call.
-#[inline(always)]
-unsafe fn with_context<T: Default>(
-    ctx: Ctx,
-    body: impl FnOnce(&mut Context) -> Outcome<T>,
-) -> T {
-    let cx = &mut *(ctx as *mut Context);
-    let result = panic::catch_unwind(AssertUnwindSafe(|| body(&mut *cx)));
-    match result {
-        Ok(Ok(value)) => value,
-        Ok(Err(Failure(message))) => {
-            cx.record(message);
-            T::default()
-        }
-        Err(payload) => {
-            cx.record(format!("panicked in a host operation: {}", panic_message(&*payload)));
-            T::default()
-        }
-    }
-}
-
-fn panic_message(payload: &(dyn std::any::Any + Send)) -> &str {
-    if let Some(text) = payload.downcast_ref::<&str>() {
-        text
-    } else if let Some(text) = payload.downcast_ref::<String>() {
-        text
-    } else {
-        "(no message)"
-    }
-}
-
-/// The bytes the core passed; an empty view may come with a null pointer.
-///
-/// # Safety
-/// `text` points to `len` readable bytes unless `len` is 0.
-unsafe fn text_arg<'a>(text: *const c_char, len: usize, op: &str) -> Outcome<&'a str> {
-    if len == 0 {
-        return Ok("");
-    }
-    let bytes = std::slice::from_raw_parts(text as *const u8, len);
-    match std::str::from_utf8(bytes) {
-        Ok(text) => Ok(text),
-        Err(_) => fail(format!("{op}: text is not valid UTF-8")),
-    }
-}
-
-/// Hands printed text to the core's sink, after the context is released, so
-/// the sink may call back into the host.
-///
-/// # Safety
-/// `f` and `sink` are the pair the core passed.
-unsafe fn send_text(text: Option<String>, sink: *mut c_void, f: TextSink) {
-    if let Some(text) = text {
-        f(sink, text.as_ptr() as *const c_char, text.len());
-    }
-}
-
-// ---- TokenStream
-
-unsafe extern "C" fn stream_new(ctx: Ctx) -> StreamHandle {
-    with_context(ctx, |cx| Ok(cx.new_stream(Stream::Built(Builder::default()))))
-}
-
-unsafe extern "C" fn stream_clone(ctx: Ctx, s: StreamHandle) -> StreamHandle {
-    if s.id == 0 {
-        return StreamHandle::default();
-    }
-    with_context(ctx, |cx| {
-        let copy = cx.stream(s, "stream_clone")?.share();
-        Ok(cx.new_stream(copy))
-    })
-}
-
-unsafe extern "C" fn stream_push(ctx: Ctx, dst: StreamHandle, t: TreeHandle) {
-    if dst.id == 0 || t.id == 0 {
-        // The tree is consumed whatever happens to it.
-        if t.id != 0 {
-            with_context(ctx, |cx| cx.take_tree(t, "stream_push").map(drop));
-        }
-        return;
-    }
-    with_context(ctx, |cx| {
-        let tree = cx.take_tree(t, "stream_push")?;
-        cx.stream(dst, "stream_push")?.builder().trees.push(tree);
-        Ok(())
-    })
-}
-
-unsafe extern "C" fn stream_append(ctx: Ctx, dst: StreamHandle, src: StreamHandle) {
-    if src.id == 0 {
-        return;
-    }
-    with_context(ctx, |cx| {
-        if dst.id == src.id {
-            return fail("stream_append: a stream appended to itself");
-        }
-        let source = cx.take_stream(src, "stream_append")?;
-        if dst.id == 0 {
-            return Ok(());
-        }
-        let target = cx.stream(dst, "stream_append")?;
-        if target.is_empty() {
-            // Nothing to keep: the appended stream, as it is, becomes the target.
-            *target = source;
-        } else {
-            target.append(source);
-        }
-        Ok(())
-    })
-}
-
-unsafe extern "C" fn stream_extend_cloned(ctx: Ctx, dst: StreamHandle, src: StreamHandle) {
-    if dst.id == 0 || src.id == 0 {
-        return;
-    }
-    with_context(ctx, |cx| {
-        if dst.id == src.id {
-            let target = cx.stream(dst, "stream_extend_cloned")?;
-            let mut copy = target.share();
-            target.extend_cloned(&mut copy);
-            return Ok(());
-        }
-        match cx.streams.pair_mut(dst.id, src.id) {
-            Some((target, source)) => {
-                target.extend_cloned(source);
-                Ok(())
-            }
-            None => fail(format!("stream_extend_cloned: unknown stream handle {} or {}", dst.id, src.id)),
-        }
-    })
-}
-
-unsafe extern "C" fn stream_print(ctx: Ctx, s: StreamHandle, sink: *mut c_void, f: TextSink) {
-    if s.id == 0 {
-        return;
-    }
-    let text = with_context(ctx, |cx| {
-        Ok(Some(cx.stream(s, "stream_print")?.to_text()))
-    });
-    send_text(text, sink, f);
-}
-
-unsafe extern "C" fn stream_into_iter(ctx: Ctx, s: StreamHandle) -> IterHandle {
-    if s.id == 0 {
-        return IterHandle::default();
-    }
-    with_context(ctx, |cx| {
-        let iter = cx.take_stream(s, "stream_into_iter")?.into_iter();
-        Ok(IterHandle { id: cx.iters.insert(iter) })
-    })
-}
-
-unsafe extern "C" fn stream_drop(ctx: Ctx, s: StreamHandle) {
-    if s.id == 0 {
-        return;
-    }
-    with_context(ctx, |cx| cx.take_stream(s, "stream_drop").map(drop))
-}
-
-// ---- Iterator
-
-unsafe extern "C" fn iter_next(ctx: Ctx, it: IterHandle) -> TreeHandle {
-    if it.id == 0 {
-        return TreeHandle::default();
-    }
-    with_context(ctx, |cx| {
-        let Some(iter) = cx.iters.get_mut(it.id) else {
-            return fail(format!("iter_next: unknown iterator handle {}", it.id));
-        };
-        Ok(match iter.next() {
-            Some(tree) => cx.new_tree(tree),
-            None => TreeHandle::default(),
-        })
-    })
-}
-
-unsafe extern "C" fn iter_drop(ctx: Ctx, it: IterHandle) {
-    if it.id == 0 {
-        return;
-    }
-    with_context(ctx, |cx| match cx.iters.take(it.id) {
-        Some(_) => Ok(()),
-        None => fail(format!("iter_drop: unknown iterator handle {}", it.id)),
-    })
-}
-
-// ---- TokenTree
-
-unsafe extern "C" fn tree_kind(ctx: Ctx, t: TreeHandle) -> u32 {
-    if t.id == 0 {
-        return 0;
-    }
-    with_context(ctx, |cx| {
-        Ok(match cx.tree(t, "tree_kind")? {
-            TokenTree::Group(_) => KIND_GROUP,
-            TokenTree::Ident(_) => KIND_IDENT,
-            TokenTree::Punct(_) => KIND_PUNCT,
-            TokenTree::Literal(_) => KIND_LITERAL,
-        })
-    })
-}
-
-unsafe extern "C" fn tree_span(ctx: Ctx, t: TreeHandle) -> SpanHandle {
-    if t.id == 0 {
-        return SpanHandle::default();
-    }
-    with_context(ctx, |cx| {
-        let span = cx.tree(t, "tree_span")?.span();
-        Ok(cx.new_span(span))
-    })
-}
-
-unsafe extern "C" fn tree_set_span(ctx: Ctx, t: TreeHandle, sp: SpanHandle) {
-    if t.id == 0 || sp.id == 0 {
-        return;
-    }
-    with_context(ctx, |cx| {
-        let span = cx.span(sp, "tree_set_span")?;
-        cx.tree(t, "tree_set_span")?.set_span(span);
-        Ok(())
-    })
-}
-
-unsafe extern "C" fn tree_clone(ctx: Ctx, t: TreeHandle) -> TreeHandle {
-    if t.id == 0 {
-        return TreeHandle::default();
-    }
-    with_context(ctx, |cx| {
-        let copy = cx.tree(t, "tree_clone")?.clone();
-        Ok(cx.new_tree(copy))
-    })
-}
-
-unsafe extern "C" fn tree_print(ctx: Ctx, t: TreeHandle, sink: *mut c_void, f: TextSink) {
-    if t.id == 0 {
-        return;
-    }
-    let text = with_context(ctx, |cx| Ok(Some(cx.tree(t, "tree_print")?.to_string())));
-    send_text(text, sink, f);
-}
-
-unsafe extern "C" fn tree_drop(ctx: Ctx, t: TreeHandle) {
-    if t.id == 0 {
-        return;
-    }
-    with_context(ctx, |cx| cx.take_tree(t, "tree_drop").map(drop))
-}
-
-// ---- Group
-
-unsafe extern "C" fn group_new(ctx: Ctx, delimiter: u32, s: StreamHandle) -> TreeHandle {
-    if s.id == 0 {
-        return TreeHandle::default();
-    }
-    with_context(ctx, |cx| {
-        let stream = cx.take_stream(s, "group_new")?;
-        let Some(&delimiter) = DELIMITERS.get(delimiter as usize) else {
-            return fail(format!("group_new: unknown delimiter {delimiter}"));
-        };
-        let group = Group::new(delimiter, stream.finish());
-        Ok(cx.new_tree(TokenTree::Group(group)))
-    })
-}
-
-unsafe extern "C" fn group_delimiter(ctx: Ctx, g: TreeHandle) -> u32 {
-    if g.id == 0 {
-        return 0;
-    }
-    with_context(ctx, |cx| {
-        let delimiter = cx.group(g, "group_delimiter")?.delimiter();
-        Ok(DELIMITERS.iter().position(|d| *d == delimiter).expect("a known delimiter") as u32)
-    })
-}
-
-unsafe extern "C" fn group_stream(ctx: Ctx, g: TreeHandle) -> StreamHandle {
-    if g.id == 0 {
-        return StreamHandle::default();
-    }
-    with_context(ctx, |cx| {
-        let stream = cx.group(g, "group_stream")?.stream();
-        Ok(cx.new_stream(Stream::Host(stream)))
-    })
-}
-
-// ---- Ident, Punct, Literal
-
-unsafe extern "C" fn ident_new(
-    ctx: Ctx,
-    text: *const c_char,
-    len: usize,
-    sp: SpanHandle,
-) -> TreeHandle {
-    if sp.id == 0 {
-        return TreeHandle::default();
-    }
-    with_context(ctx, |cx| {
-        let name = text_arg(text, len, "ident_new")?;
-        let span = cx.span(sp, "ident_new")?;
-        // `Ident::new` panics on a name that is no identifier; the panic is
-        // caught and recorded like any other failure.
-        Ok(cx.new_tree(TokenTree::Ident(Ident::new(name, span))))
-    })
-}
-
-unsafe extern "C" fn punct_new(ctx: Ctx, ch: u32, spacing: u32) -> TreeHandle {
-    with_context(ctx, |cx| {
-        let spacing = match spacing {
-            SPACING_JOINT => Spacing::Joint,
-            SPACING_ALONE => Spacing::Alone,
-            _ => return fail(format!("punct_new: unknown spacing {spacing}")),
-        };
-        let Some(ch) = char::from_u32(ch) else {
-            return fail(format!("punct_new: {ch:#x} is not a character"));
-        };
-        // `Punct::new` panics on a character that is no punctuation.
-        Ok(cx.new_tree(TokenTree::Punct(Punct::new(ch, spacing))))
-    })
-}
-
-unsafe extern "C" fn punct_char(ctx: Ctx, p: TreeHandle) -> u32 {
-    if p.id == 0 {
-        return 0;
-    }
-    with_context(ctx, |cx| match cx.tree(p, "punct_char")? {
-        TokenTree::Punct(punct) => Ok(punct.as_char() as u32),
-        _ => fail(format!("punct_char: tree {} is not a punct", p.id)),
-    })
-}
-
-unsafe extern "C" fn literal_string(ctx: Ctx, text: *const c_char, len: usize) -> TreeHandle {
-    with_context(ctx, |cx| {
-        let value = text_arg(text, len, "literal_string")?;
-        Ok(cx.new_tree(TokenTree::Literal(Literal::string(value))))
-    })
-}
-
-// ---- Span
-
-unsafe extern "C" fn span_call_site(ctx: Ctx) -> SpanHandle {
-    with_context(ctx, |cx| Ok(cx.new_span(Span::call_site())))
-}
-
-unsafe extern "C" fn span_clone(ctx: Ctx, sp: SpanHandle) -> SpanHandle {
-    if sp.id == 0 {
-        return SpanHandle::default();
-    }
-    with_context(ctx, |cx| {
-        let span = cx.span(sp, "span_clone")?;
-        Ok(cx.new_span(span))
-    })
-}
-
-unsafe extern "C" fn span_drop(ctx: Ctx, sp: SpanHandle) {
-    if sp.id == 0 {
-        return;
-    }
-    with_context(ctx, |cx| match cx.spans.take(sp.id) {
-        Some(_) => Ok(()),
-        None => fail(format!("span_drop: unknown span handle {}", sp.id)),
-    })
 }
 
 /// Expands one invocation through the C++ core.
 ///
-/// Panics (so rustc reports "proc macro panicked" at the invocation) if a host
-/// operation failed or the core gave back nothing.
+/// Panics (so rustc reports "proc macro panicked" at the invocation) if the
+/// boundary's two sides disagree, printing failed, or the core answered with
+/// operations it should never produce.
 pub fn expand(input: TokenStream) -> TokenStream {
-    let mut context = Context::new();
-    let input = context.new_stream(Stream::Host(input));
-    let cx: *mut Context = &mut context;
-    let host = Host {
-        ctx: cx as Ctx,
-        stream_new,
-        stream_clone,
-        stream_push,
-        stream_append,
-        stream_extend_cloned,
-        stream_print,
-        stream_into_iter,
-        stream_drop,
-        iter_next,
-        iter_drop,
-        tree_kind,
-        tree_span,
-        tree_set_span,
-        tree_clone,
-        tree_print,
-        tree_drop,
-        group_new,
-        group_delimiter,
-        group_stream,
-        ident_new,
-        punct_new,
-        punct_char,
-        literal_string,
-        span_call_site,
-        span_clone,
-        span_drop,
+    check_layout();
+    let flat = Flat::walk(input);
+    let raw = Input {
+        tokens: flat.tokens.as_ptr(),
+        token_count: index(flat.tokens.len()),
+        span_count: index(flat.spans.len()),
+        text: flat.text.as_ptr() as *const c_char,
+        text_len: flat.text.len(),
+        host: &flat as *const Flat as *mut c_void,
+        print,
     };
-    // SAFETY: `host` and the context behind `cx` outlive the call, and the
-    // context is reached only through `cx` until the call returns.
-    let output = unsafe { qb_v1_expand(&host, input) };
-
-    if let Some(message) = context.failure.take() {
-        panic!("quib_macros: the C++ core's host operation failed: {message}");
+    let mut output = OutputGuard(Output {
+        ops: std::ptr::null(),
+        op_count: 0,
+        text: std::ptr::null(),
+        text_len: 0,
+        owner: std::ptr::null_mut(),
+    });
+    // SAFETY: `raw` points into `flat`, which outlives the call and is only
+    // read (through `print`, behind a `RefCell` for failures) until it returns.
+    let status = unsafe { qb_v1_expand(&raw, &mut output.0) };
+    if let Some(failure) = flat.failure.borrow_mut().take() {
+        panic!("quib_macros: {failure}");
     }
-    let Some(stream) = context.streams.take(output.id) else {
-        panic!("quib_macros: the C++ core returned no expansion");
+    match status {
+        OK => {}
+        BAD_INPUT => panic!("quib_macros: the C++ core refused the token records"),
+        _ => panic!("quib_macros: the C++ core could not expand the invocation"),
+    }
+    let out = &output.0;
+    // SAFETY: on success the core's output holds `op_count` operations and
+    // `text_len` bytes, alive until the guard frees them.
+    let (ops, text) = unsafe {
+        (slice(out.ops, out.op_count), slice(out.text as *const u8, out.text_len))
     };
-    if cfg!(debug_assertions) {
-        let leaked = [
-            ("streams", context.streams.live()),
-            ("trees", context.trees.live()),
-            ("spans", context.spans.live()),
-            ("iterators", context.iters.live()),
-        ];
-        for (kind, count) in leaked {
-            assert!(count == 0, "quib_macros: the C++ core leaked {count} {kind}");
+    let Ok(text) = std::str::from_utf8(text) else {
+        panic!("quib_macros: the C++ core's text is not UTF-8");
+    };
+    let mut replay = Replay { flat: &flat, ops, text, stretches: Vec::new() };
+    match replay.run(0, ops.len()) {
+        Ok(stream) => stream,
+        Err(problem) => panic!("quib_macros: the C++ core's expansion is malformed: {problem}"),
+    }
+}
+
+/// A slice from the core; an empty one may come with a null pointer.
+///
+/// # Safety
+/// `data` points to `len` readable values unless `len` is 0.
+unsafe fn slice<'a, T>(data: *const T, len: usize) -> &'a [T] {
+    if len == 0 {
+        &[]
+    } else {
+        std::slice::from_raw_parts(data, len)
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    #[test]
+    fn the_shim_and_the_core_agree_on_every_field_and_constant() {
+        assert_eq!(layout_mismatch(&layout(), &core_layout()), None);
+    }
+
+    #[test]
+    fn a_field_out_of_place_is_reported_by_name() {
+        let mut ours = layout();
+        let at = ours.iter().position(|e| e.0 == "qb_v1_op.b").unwrap();
+        ours.swap(at, at + 1);
+        let mismatch = layout_mismatch(&ours, &core_layout()).expect("a mismatch");
+        assert!(mismatch.contains("qb_v1_op.c"), "{mismatch}");
+        let mut ours = layout();
+        ours.pop();
+        assert!(layout_mismatch(&ours, &core_layout()).is_some(), "a missing entry");
+    }
+
+    #[test]
+    fn identifiers_are_checked_before_rustc_sees_them() {
+        for good in ["Quib", "compile_error", "__a", "____", "__0x20", "_x"] {
+            assert!(is_identifier(good), "{good}");
+        }
+        for bad in ["", "_", "1a", "a-b", "r#a", "é", "a b"] {
+            assert!(!is_identifier(bad), "{bad:?}");
         }
     }
-    stream.finish()
 }

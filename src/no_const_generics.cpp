@@ -82,9 +82,10 @@ void MarkerCache::append_marker(Output& out, uint8_t byte) {
     stretch.first = out.position();
     write_marker(out, byte);
     stretch.end = out.position();
-    stretch.slot = out.new_slot();
     return;
   }
+  // Slots are numbered by first repeat, which is the order the host meets them.
+  if (stretch.slot == kNoSlot) stretch.slot = out.new_slot();
   out.repeat(stretch.first, stretch.end, stretch.slot);
 }
 
