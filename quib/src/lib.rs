@@ -147,8 +147,7 @@ macro_rules! quib_value {
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
-    pub use crate::markers::Byte;
-    pub use crate::spell::{Image, Spell, Store, Tier};
+    pub use crate::spell::{Byte, Image, Spell, Store, Tier};
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;
 }
