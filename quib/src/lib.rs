@@ -33,7 +33,24 @@
 //!
 //! # Writing a text
 //!
-//! `quib!` takes the same forms as a string in `concat!`, plus identifiers:
+//! `quib!` reads a text from each of these forms:
+//!
+//! - a string literal, `"..."`, with its escapes decoded: `\n`, `\r`, `\t`,
+//!   `\\`, `\0`, `\'`, `\"`, `\x00` to `\x7F`, `\u{...}`, and a backslash
+//!   at the end of a line, which drops the line break and the white space
+//!   after it;
+//! - a raw string, `r"..."`, `r#"..."#`, taken as written;
+//! - an integer literal without a suffix, in decimal or with `0x`, `0o` or
+//!   `0b`, underscores anywhere: the text is its value in decimal (`0x1F`
+//!   gives `31`), up to `u128::MAX`;
+//! - an identifier, keywords, `true` and `_` included; a raw identifier
+//!   without its `r#`;
+//! - `concat!(...)` of these forms, separated by commas (a trailing comma is
+//!   allowed); unlike Rust's `concat!`, it takes identifiers too;
+//! - `stringify!(...)` of any tokens: the text is the tokens as the compiler
+//!   prints them;
+//! - a `macro_rules!` fragment (`$x:literal`, `$x:expr`, `$x:ident`, ...)
+//!   holding one of these.
 //!
 //! ```
 //! use quib::{assert_quib_eq, quib};
@@ -41,11 +58,70 @@
 //! assert_quib_eq!(quib!("tab\tand\u{e9}"), "tab\tand\u{e9}"); // string literal, escapes decoded
 //! assert_quib_eq!(quib!(r"raw\n"), "raw\\n");                // raw string
 //! assert_quib_eq!(quib!(0x1F), "31");                       // integer, written in decimal
+//! assert_quib_eq!(quib!(1_000), "1000");                    // underscores dropped
 //! assert_quib_eq!(quib!(field_name), "field_name");         // identifier
 //! assert_quib_eq!(quib!(r#match), "match");                 // raw identifier, without `r#`
 //! assert_quib_eq!(quib!(concat!("a", b, 1)), "ab1");        // concatenation
 //! assert_quib_eq!(quib!(stringify!(a + b)), "a + b");       // tokens as the compiler prints them
+//!
+//! macro_rules! key {
+//!     ($name:expr) => { quib!($name) };
+//! }
+//! assert_quib_eq!(key!(concat!("id", 2)), "id2");           // through a fragment
 //! ```
+//!
+//! Any other token is a compile error at that token, also the literals that
+//! Rust's `concat!` accepts besides these: a literal with a suffix (`1u8`),
+//! a character (`'c'`), a floating-point number (`1.5`) and a negative
+//! number (`-1`, where the `-` is a token of its own). Byte strings and C
+//! strings are errors too.
+//!
+//! ## Where the text differs from Rust's value of a literal
+//!
+//! `quib!` decodes each literal's source text itself. Except in these cases,
+//! a literal that it accepts gives the text that the same literal has as a
+//! Rust value (for an integer, its value in decimal):
+//!
+//! | Literal | `quib!` | rustc |
+//! |---|---|---|
+//! | `"\u{1_F600}"`: an underscore in a `\u{...}` escape | error "Invalid unicode escape" | the character U+1F600 |
+//! | `007`: a decimal integer with a leading zero | error "Unknown integer prefix" | `7` |
+//! | a line continuation followed by white space other than space, tab and line breaks: U+00A0, U+3000, U+2028, U+0085, a form feed or a vertical tab | drops that white space too | keeps it, warning "whitespace symbol ... is not skipped" |
+//! | `"\x+5"`, `"\u{+41}"`, `"\u{0000000041}"`: a `+` before the digits of an escape, more than six digits in `\u{...}` | would accept them (as `\x05`, `A`, `A`) | rejects them while reading the source, so no macro ever sees them |
+//!
+//! # Inside other types: clippy's `type_complexity`
+//!
+//! The type that `quib!(address)` names is a tuple of seven paths, one
+//! marker type per byte. Clippy's `type_complexity` lint scores the types
+//! written in a crate, and when `quib!(...)` stands inside a larger type,
+//! such as `PhantomData<quib!(address)>`, `Option<quib!(abcdefgh)>`,
+//! `Vec<quib!(user_name)>` or `(quib!(id), quib!(name))`, it counts the
+//! expansion as part of that type: from about five bytes of text on, it
+//! reports a very complex type. A `quib!(...)` on its own is not linted, as
+//! all of it comes from the macro, and neither is a type alias to one; a use
+//! of the alias counts as a single name. So name the text with an alias and
+//! use the alias inside other types:
+//!
+//! ```
+//! use core::marker::PhantomData;
+//! use quib::quib;
+//!
+//! type Address = quib!(address);
+//!
+//! struct Column<K> {
+//!     key: PhantomData<K>,
+//! }
+//!
+//! struct Form {
+//!     address: Column<Address>,
+//!     fallback: Option<Address>,
+//! }
+//! # let _ = Form { address: Column { key: PhantomData }, fallback: None };
+//! ```
+//!
+//! Alternatively, allow the lint for the whole crate with
+//! `#![allow(clippy::type_complexity)]` at the top of its `lib.rs` or
+//! `main.rs`.
 //!
 //! Several texts in one invocation, with nothing between them, make a tuple
 //! of their types, and none makes `()`:
@@ -147,8 +223,7 @@ macro_rules! quib_value {
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
-    pub use crate::markers::Byte;
-    pub use crate::spell::{Image, Spell, Store, Tier};
+    pub use crate::spell::{Byte, Image, Spell, Store, Tier};
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;
 }
@@ -156,3 +231,41 @@ pub mod __private {
 #[cfg(doctest)]
 #[doc = include_str!("../README.md")]
 struct ReadmeDoctests;
+
+/// The forms that the crate documentation names as errors, each on its own.
+///
+/// ```compile_fail
+/// type T = quib::quib!(1u8);
+/// ```
+///
+/// ```compile_fail
+/// type T = quib::quib!('c');
+/// ```
+///
+/// ```compile_fail
+/// type T = quib::quib!(1.5);
+/// ```
+///
+/// ```compile_fail
+/// type T = quib::quib!(-1);
+/// ```
+///
+/// ```compile_fail
+/// type T = quib::quib!(007);
+/// ```
+///
+/// ```compile_fail
+/// type T = quib::quib!("\u{1_F600}");
+/// ```
+///
+/// ```compile_fail
+/// type T = quib::quib!(b"bytes");
+/// ```
+///
+/// The same texts written correctly compile:
+///
+/// ```
+/// type T = quib::quib!(1 "c" "1.5" 7 "\u{1F600}" "bytes");
+/// ```
+#[cfg(doctest)]
+struct RejectedForms;

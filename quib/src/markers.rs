@@ -4,15 +4,13 @@
 //! `__0`…`__9`, `__A`…`__Z` and `__a`…`__z` for digits and letters, `____` for
 //! the underscore, and `__0x` with two upper-case hex digits for every other
 //! byte. Nothing here is meant to be named by hand.
+//!
+//! The crate root re-exports everything public in this module, since the
+//! expansion names the markers there (`$crate::__a`); so the markers are the
+//! only public items here, and what they implement is declared elsewhere and
+//! imported privately.
 
-use crate::spell::{Image, Sealed, Spell, Tier1};
-
-/// The byte a marker type stands for.
-#[doc(hidden)]
-pub trait Byte {
-    /// The byte value, 0x00 to 0xFF.
-    const BYTE: u8;
-}
+use crate::spell::{Byte, Image, Sealed, Spell, Tier1};
 
 macro_rules! markers {
     ($($name:ident = $byte:literal,)*) => {$(

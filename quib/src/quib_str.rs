@@ -35,30 +35,88 @@ pub trait QuibStr:
     Copy + Default + Eq + Ord + Hash + Debug + Display + Send + Sync + 'static + Sealed
 {
     /// The length of the text in bytes.
+    ///
+    /// ```
+    /// use quib::QuibStr;
+    ///
+    /// fn len<K: QuibStr>() -> usize { K::LEN }
+    /// assert_eq!(len::<quib::quib!("héllo")>(), 6);
+    /// ```
     const LEN: usize;
-    /// The text's bytes.
+    /// The text's bytes (UTF-8).
+    ///
+    /// ```
+    /// use quib::QuibStr;
+    ///
+    /// fn bytes<K: QuibStr>() -> &'static [u8] { K::BYTES }
+    /// assert_eq!(bytes::<quib::quib!("é")>(), [0xC3, 0xA9]);
+    /// ```
     const BYTES: &'static [u8];
     /// The text.
+    ///
+    /// ```
+    /// use quib::QuibStr;
+    ///
+    /// fn text<K: QuibStr>() -> &'static str { K::STR }
+    /// assert_eq!(text::<quib::quib!(0x2A)>(), "42");
+    /// ```
     const STR: &'static str;
     /// The one value of the type.
+    ///
+    /// ```
+    /// use quib::QuibStr;
+    ///
+    /// fn value<K: QuibStr>() -> K { K::VALUE }
+    /// let key: quib::quib!(key) = value();
+    /// assert_eq!(key.to_string(), "key");
+    /// ```
     const VALUE: Self;
 
-    /// The text.
+    /// The text: [`STR`](QuibStr::STR) as a method.
+    ///
+    /// ```
+    /// use quib::QuibStr;
+    ///
+    /// fn text<K: QuibStr>(key: K) -> &'static str { key.as_str() }
+    /// assert_eq!(text(quib::quib_value!(r#type)), "type");
+    /// ```
     fn as_str(self) -> &'static str {
         Self::STR
     }
 
-    /// The text's bytes.
+    /// The text's bytes: [`BYTES`](QuibStr::BYTES) as a method.
+    ///
+    /// ```
+    /// use quib::QuibStr;
+    ///
+    /// fn bytes<K: QuibStr>(key: K) -> &'static [u8] { key.as_bytes() }
+    /// assert_eq!(bytes(quib::quib_value!(id)), b"id");
+    /// ```
     fn as_bytes(self) -> &'static [u8] {
         Self::BYTES
     }
 
-    /// The length of the text in bytes.
+    /// The length of the text in bytes: [`LEN`](QuibStr::LEN) as a method.
+    ///
+    /// ```
+    /// use quib::QuibStr;
+    ///
+    /// fn len<K: QuibStr>(key: K) -> usize { key.len() }
+    /// assert_eq!(len(quib::quib_value!("ü")), 2);
+    /// ```
     fn len(self) -> usize {
         Self::LEN
     }
 
     /// Whether the text is empty.
+    ///
+    /// ```
+    /// use quib::QuibStr;
+    ///
+    /// fn empty<K: QuibStr>(key: K) -> bool { key.is_empty() }
+    /// assert!(empty(quib::quib_value!("")));
+    /// assert!(!empty(quib::quib_value!(concat!("", a))));
+    /// ```
     fn is_empty(self) -> bool {
         Self::LEN == 0
     }

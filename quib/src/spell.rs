@@ -24,6 +24,13 @@ mod sealed {
 }
 pub(crate) use sealed::Sealed;
 
+/// The byte a marker type stands for.
+#[doc(hidden)]
+pub trait Byte {
+    /// The byte value, 0x00 to 0xFF.
+    const BYTE: u8;
+}
+
 /// The bytes of a spelling, laid out in memory.
 #[doc(hidden)]
 pub trait Image: Sealed + Sized + 'static {

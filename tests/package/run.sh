@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Tests the packages as users get them. Packs quib_macros and quib with
+# `cargo package`, unpacks both .crate files side by side, then builds and
+# runs the user's crate in user/ against the unpacked sources (the unpacked
+# quib reaches the unpacked quib_macros through the user's `[patch]`), and
+# runs clippy on it: clean in the alias form that the docs show, flagged
+# without it, clean again with the crate-level allow that the docs offer.
+# A file that the build needs but the package lacks fails the build here.
+# Everything happens in a temporary directory, which is removed at the end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+fail() {
+  echo "package test: $*" >&2
+  exit 1
+}
+
+if ! cargo clippy --version >/dev/null 2>&1; then
+  fail "missing: clippy (install it with: rustup component add clippy)"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+target=$work/target
+checks=0
+
+echo "== cargo package --workspace (in $work)"
+# --offline: quib's manifest names quib_macros as a registry dependency, and
+# packing resolves it; --no-verify: the build below is the verification.
+cargo package --manifest-path "$root/Cargo.toml" --workspace --offline --no-verify \
+  --allow-dirty --target-dir "$target" --quiet
+for crate in quib_macros quib; do
+  archive=$(echo "$target/package/$crate"-[0-9]*.crate)
+  [ -f "$archive" ] || fail "no package for $crate in $target/package"
+  tar -xzf "$archive" -C "$work"
+  mv "$work/$(basename "$archive" .crate)" "$work/$crate"
+  # The licences travel with every copy.
+  for file in LICENSE-MIT LICENSE-APACHE; do
+    cmp -s "$root/$file" "$work/$crate/$file" || fail "$crate's package lacks $file"
+  done
+done
+checks=$((checks + 1))
+
+cp -R "$root/tests/package/user" "$work/user"
+cd "$work/user"
+user_cargo() {
+  cargo "$1" --offline --quiet --target-dir "$target" "${@:2}"
+}
+
+echo "== a user's crate against the packages: build and run"
+user_cargo run >"$work/out.txt" || fail "the user's crate does not build or run against the packages"
+expected='address=Paris,Rome
+user_name x2
+Some(Quib("abcdefgh"))
+hé|31|type'
+[ "$(cat "$work/out.txt")" = "$expected" ] ||
+  fail "unexpected output:"$'\n'"$(cat "$work/out.txt")"$'\n'"expected:"$'\n'"$expected"
+checks=$((checks + 1))
+
+echo "== clippy -D warnings on the user's crate"
+user_cargo clippy -- -D warnings || fail "clippy flags the alias form"
+checks=$((checks + 1))
+if user_cargo clippy --features unaliased -- -D warnings 2>"$work/clippy.txt"; then
+  fail "clippy accepted quib! inside larger types; the check above proves nothing"
+fi
+grep -q 'clippy::type_complexity' "$work/clippy.txt" || fail "clippy failed otherwise:"$'\n'"$(cat "$work/clippy.txt")"
+checks=$((checks + 1))
+user_cargo clippy --features unaliased,allow_complexity -- -D warnings ||
+  fail "clippy flags the crate-level allow"
+checks=$((checks + 1))
+
+# The format of cargo's own summaries, so that run-tests counts these checks.
+echo "test result: ok. $checks passed; 0 failed (package test)"
