@@ -24,7 +24,8 @@ WORDS = ["quib", "type", "level", "string", "marker", "tuple", "Rust", "macro",
 
 
 def marker_decls():
-    """The `Quib` type and the 256 byte markers, at the crate root."""
+    """The `Quib` type and the 256 byte markers, at the crate root and again
+    in module `m`, for the prefix `crate::m`."""
     names = []
     for b in range(256):
         c = chr(b)
@@ -34,9 +35,10 @@ def marker_decls():
             names.append("____")
         else:
             names.append("__0x%02X" % b)
-    lines = ["#![allow(non_camel_case_types, dead_code)]",
-             "pub struct Quib<T>(core::marker::PhantomData<T>);"]
-    lines += ["pub struct %s;" % n for n in names]
+    decls = ["pub struct Quib<T>(core::marker::PhantomData<T>);"]
+    decls += ["pub struct %s;" % n for n in names]
+    lines = ["#![allow(non_camel_case_types, dead_code)]"] + decls
+    lines += ["pub mod m {"] + decls + ["}"]
     return "\n".join(lines) + "\n"
 
 
@@ -72,16 +74,17 @@ def escaped_literal(rng, size):
     return '"' + "".join(out) + '"'
 
 
-def invocation(spec):
-    return "qb::__qb_impl!((crate) %s)" % spec
+def invocation(spec, prefix="crate"):
+    return "qb::__qb_impl!((%s) %s)" % (prefix, spec)
 
 
-def case_short(rng):
-    """2,000 invocations of one short identifier or literal each."""
+def case_short(write):
+    """2,000 invocations of one short identifier or literal each; `write`
+    makes the invocation of one of them."""
     forms = [lambda i: "ident_%d" % i, lambda i: '"lit %d"' % i,
              lambda i: "0x%X" % i, lambda i: 'r#"raw %d"#' % i,
              lambda i: "r#type", lambda i: "%d_000" % i]
-    return [invocation(forms[i % len(forms)](i)) for i in range(2000)]
+    return lambda rng: [write(forms[i % len(forms)](i)) for i in range(2000)]
 
 
 def case_escaped(rng):
@@ -142,12 +145,18 @@ RULES = """macro_rules! via_rules {
     ($x:literal) => { qb::__qb_impl!((crate) $x) };
     ($x:ident) => { qb::__qb_impl!((crate) $x) };
 }
+// What every user writes: the companion crate's wrapper, which passes `$crate`.
+macro_rules! quib {
+    ($($text:tt)*) => { qb::__qb_impl!(($crate) $($text)*) };
+}
 """
 
 
 # name: (generator, decoded bytes in all its strings)
 CASES = {
-    "a_short": (case_short, None),
+    "a_short": (case_short(invocation), None),
+    "a_short_path": (case_short(lambda spec: invocation(spec, "crate::m")), None),
+    "a_short_dollar": (case_short(lambda spec: "quib!(%s)" % spec), None),
     "b_escaped_1k": (case_escaped, 200 * 1024),
     "s_1k": (case_one(1024), 1024),
     "c_64k": (case_one(64 * 1024), 64 * 1024),

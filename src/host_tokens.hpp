@@ -6,6 +6,7 @@
 // host's. The `Output` owns the operations and their text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -148,6 +149,8 @@ class Output {
   // A string literal whose value is exactly `value`.
   void string(std::string_view value, Span span);
 
+  // Room for `count` more operations.
+  void reserve(size_t count) { ops_.reserve(ops_.size() + count); }
   // Where the next operation goes: stretches to repeat are marked by it.
   uint32_t position() const noexcept { return static_cast<uint32_t>(ops_.size()); }
   // Repeats the operations [first, end), already written, balanced and free of

@@ -3,7 +3,8 @@
 //!
 //! [`expand`] walks the invocation once into flat token records and one text
 //! buffer ([`Flat`]), calls the core, checks the operations it answers with
-//! and replays them into rustc's tokens ([`Replay`]). The core calls back only
+//! and replays them into rustc's tokens ([`Replay`]), making each group's
+//! stream once. The core calls back only
 //! to print input trees. Nothing unwinds into C++: the print callback runs
 //! under `catch_unwind`, and a failure there, malformed records or operations
 //! the core should never produce become a panic on this side once the core
@@ -268,7 +269,12 @@ impl Flat {
         let start = self.text.len();
         match &tree {
             TokenTree::Group(group) => {
-                token.delimiter = DELIMITERS.iter().position(|d| *d == group.delimiter()).unwrap_or(3) as u8;
+                token.delimiter = match group.delimiter() {
+                    Delimiter::Parenthesis => 0,
+                    Delimiter::Brace => 1,
+                    Delimiter::Bracket => 2,
+                    Delimiter::None => 3,
+                };
             }
             TokenTree::Ident(ident) => {
                 token.kind = IDENT;
@@ -318,19 +324,18 @@ impl Flat {
                 return Some(group.stream().to_string());
             }
         }
-        Some(self.siblings(first, end).collect::<TokenStream>().to_string())
+        let mut trees = Vec::new();
+        self.copy_siblings(first, end, &mut trees);
+        Some(trees.into_iter().collect::<TokenStream>().to_string())
     }
 
-    /// Copies of the sibling trees [first, end), which is a tree range.
-    fn siblings(&self, first: usize, end: usize) -> impl Iterator<Item = TokenTree> + '_ {
+    /// Appends copies of the sibling trees [first, end), a tree range.
+    fn copy_siblings(&self, first: usize, end: usize, out: &mut Vec<TokenTree>) {
         let mut at = first;
-        std::iter::from_fn(move || {
-            (at < end).then(|| {
-                let tree = self.trees[at].clone();
-                at = self.tokens[at].end as usize;
-                tree
-            })
-        })
+        while at < end {
+            out.push(self.trees[at].clone());
+            at = self.tokens[at].end as usize;
+        }
     }
 
     fn fail(&self, message: String) {
@@ -383,22 +388,23 @@ impl Builder {
             let trees = std::mem::take(&mut self.trees);
             self.chunks.push(trees.into_iter().collect());
         }
-        if self.chunks.len() == 1 {
-            return self.chunks.pop().expect("one chunk");
-        }
         self.chunks.into_iter().collect()
     }
 }
 
-/// A group being built: its delimiter, its span and its trees so far.
+/// A group being built, while the trees of a group inside it are: its
+/// delimiter, its span and its contents so far. Each group's stream is made
+/// once, when it closes.
 struct Open {
     delimiter: Delimiter,
     span: Span,
-    trees: Builder,
+    contents: Builder,
 }
 
-/// A stretch that REPEAT names: its operations and, once built, its stream,
-/// which rustc holds and every repeat clones.
+/// A stretch that REPEAT names: its operations and the stream they built,
+/// which rustc holds: each repeat is one clone of it, where sending its trees
+/// again would cost the compiler as much as the first time (measured: a
+/// 1 KiB text costs a tenth less this way, short texts about the same).
 struct Stretch {
     first: u32,
     end: u32,
@@ -416,72 +422,67 @@ struct Replay<'a> {
 type Checked<T> = Result<T, String>;
 
 impl Replay<'_> {
-    /// The tokens the operations [first, end) build, at the top level.
-    fn run(&mut self, first: usize, end: usize) -> Checked<TokenStream> {
-        let mut top = Builder::default();
+    /// The top-level trees that the operations [first, end) build.
+    ///
+    /// Out-of-range texts, spans and slots panic on indexing, which is the
+    /// check; `Ident::new` and `Punct::new` panic on a name or character that
+    /// is none.
+    fn run(&mut self, first: usize, end: usize) -> Checked<Builder> {
+        // The innermost group's trees, and the groups around it.
+        let mut out = Builder::default();
         let mut open: Vec<Open> = Vec::new();
         for at in first..end {
             let op = self.ops[at];
-            let trees = match open.last_mut() {
-                Some(group) => &mut group.trees,
-                None => &mut top,
-            };
             match op.code {
                 OP_IDENT => {
-                    let name = self.text(op, at)?;
-                    if !is_identifier(name) {
-                        return Err(format!("op {at}: `{name}` is not an identifier"));
+                    let name = self.text(op);
+                    // Accepted by `Ident::new` for the compiler's own use only.
+                    if name == "$crate" {
+                        return Err(format!("op {at}: `$crate` made anew"));
                     }
-                    trees.trees.push(Ident::new(name, self.span(op, at)?).into());
+                    out.trees.push(TokenTree::Ident(Ident::new(name, self.span(op))));
                 }
                 OP_PUNCT => {
-                    let ch = char::from_u32(op.a).filter(|ch| PUNCT_CHARS.contains(*ch));
+                    let Some(ch) = char::from_u32(op.a) else {
+                        return Err(format!("op {at}: punct {:#x}", op.a));
+                    };
                     let spacing = match op.b {
                         0 => Spacing::Joint,
                         1 => Spacing::Alone,
                         _ => return Err(format!("op {at}: spacing {}", op.b)),
                     };
-                    let Some(ch) = ch else { return Err(format!("op {at}: punct {:#x}", op.a)) };
                     let mut punct = Punct::new(ch, spacing);
-                    punct.set_span(self.span(op, at)?);
-                    trees.trees.push(punct.into());
+                    punct.set_span(self.span(op));
+                    out.trees.push(TokenTree::Punct(punct));
                 }
                 OP_OPEN => {
-                    let Some(&delimiter) = DELIMITERS.get(op.a as usize) else {
-                        return Err(format!("op {at}: delimiter {}", op.a));
-                    };
-                    let span = self.span(op, at)?;
-                    open.push(Open { delimiter, span, trees: Builder::default() });
+                    let delimiter = DELIMITERS[op.a as usize];
+                    let contents = std::mem::take(&mut out);
+                    open.push(Open { delimiter, span: self.span(op), contents });
                 }
                 OP_CLOSE => {
                     let Some(group) = open.pop() else {
                         return Err(format!("op {at}: closes no group"));
                     };
-                    let mut tree = Group::new(group.delimiter, group.trees.finish());
+                    let inner = std::mem::replace(&mut out, group.contents);
+                    let mut tree = Group::new(group.delimiter, inner.finish());
                     tree.set_span(group.span);
-                    match open.last_mut() {
-                        Some(parent) => parent.trees.trees.push(tree.into()),
-                        None => top.trees.push(tree.into()),
-                    }
+                    out.trees.push(TokenTree::Group(tree));
                 }
                 OP_COPY => {
                     if !self.flat.is_tree_range(op.a, op.b) {
                         return Err(format!("op {at}: copies [{}, {})", op.a, op.b));
                     }
-                    trees.trees.extend(self.flat.siblings(op.a as usize, op.b as usize));
+                    self.flat.copy_siblings(op.a as usize, op.b as usize, &mut out.trees);
                 }
                 OP_STRING => {
-                    let mut literal = Literal::string(self.text(op, at)?);
-                    literal.set_span(self.span(op, at)?);
-                    trees.trees.push(literal.into());
+                    let mut literal = Literal::string(self.text(op));
+                    literal.set_span(self.span(op));
+                    out.trees.push(TokenTree::Literal(literal));
                 }
                 OP_REPEAT => {
-                    let stream = self.stretch(op, at)?;
-                    let trees = match open.last_mut() {
-                        Some(group) => &mut group.trees,
-                        None => &mut top,
-                    };
-                    trees.push_stream(stream);
+                    let slot = self.stretch(op, at)?;
+                    out.push_stream(self.stretches[slot].stream.clone());
                 }
                 code => return Err(format!("op {at}: unknown code {code}")),
             }
@@ -489,18 +490,18 @@ impl Replay<'_> {
         if !open.is_empty() {
             return Err(format!("{} groups left open", open.len()));
         }
-        Ok(top.finish())
+        Ok(out)
     }
 
-    /// A copy of the stream of the stretch that the REPEAT at `at` names,
-    /// built the first time its slot is used.
-    fn stretch(&mut self, op: Op, at: usize) -> Checked<TokenStream> {
+    /// The slot of the stretch that the REPEAT at `at` names, its stream built
+    /// the first time the slot is used.
+    fn stretch(&mut self, op: Op, at: usize) -> Checked<usize> {
         let (first, end, slot) = (op.a, op.b, op.c as usize);
         if let Some(known) = self.stretches.get(slot) {
             if (known.first, known.end) != (first, end) {
                 return Err(format!("op {at}: slot {slot} names another stretch"));
             }
-            return Ok(known.stream.clone());
+            return Ok(slot);
         }
         if slot != self.stretches.len() || first >= end || end as usize > at {
             return Err(format!("op {at}: repeats [{first}, {end}) as slot {slot}"));
@@ -509,30 +510,18 @@ impl Replay<'_> {
         if ops.iter().any(|op| op.code == OP_REPEAT) {
             return Err(format!("op {at}: repeats a stretch that repeats"));
         }
-        let stream = self.run(first as usize, end as usize)?;
-        self.stretches.push(Stretch { first, end, stream: stream.clone() });
-        Ok(stream)
+        let stream = self.run(first as usize, end as usize)?.finish();
+        self.stretches.push(Stretch { first, end, stream });
+        Ok(slot)
     }
 
-    fn text(&self, op: Op, at: usize) -> Checked<&str> {
-        let range = op.a as usize..op.a as usize + op.b as usize;
-        self.text.get(range).ok_or_else(|| format!("op {at}: text [{}, +{})", op.a, op.b))
+    fn text(&self, op: Op) -> &str {
+        &self.text[op.a as usize..op.a as usize + op.b as usize]
     }
 
-    fn span(&self, op: Op, at: usize) -> Checked<Span> {
-        self.flat.spans.get(op.c as usize).copied().ok_or_else(|| format!("op {at}: span {}", op.c))
+    fn span(&self, op: Op) -> Span {
+        self.flat.spans[op.c as usize]
     }
-}
-
-/// Every character rustc accepts as a `Punct`.
-const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
-
-/// An ordinary ASCII identifier: the only kind the core writes.
-fn is_identifier(name: &str) -> bool {
-    let mut chars = name.chars();
-    matches!(chars.next(), Some(c) if c == '_' || c.is_ascii_alphabetic())
-        && chars.all(|c| c == '_' || c.is_ascii_alphanumeric())
-        && name != "_"
 }
 
 /// Releases the core's output whatever happens while it is replayed.
@@ -591,7 +580,7 @@ pub fn expand(input: TokenStream) -> TokenStream {
     };
     let mut replay = Replay { flat: &flat, ops, text, stretches: Vec::new() };
     match replay.run(0, ops.len()) {
-        Ok(stream) => stream,
+        Ok(out) => out.finish(),
         Err(problem) => panic!("quib_macros: the C++ core's expansion is malformed: {problem}"),
     }
 }
@@ -627,15 +616,5 @@ mod tests {
         let mut ours = layout();
         ours.pop();
         assert!(layout_mismatch(&ours, &core_layout()).is_some(), "a missing entry");
-    }
-
-    #[test]
-    fn identifiers_are_checked_before_rustc_sees_them() {
-        for good in ["Quib", "compile_error", "__a", "____", "__0x20", "_x"] {
-            assert!(is_identifier(good), "{good}");
-        }
-        for bad in ["", "_", "1a", "a-b", "r#a", "é", "a b"] {
-            assert!(!is_identifier(bad), "{bad:?}");
-        }
     }
 }

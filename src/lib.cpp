@@ -27,6 +27,10 @@ Output qb_impl(const TokenStream& input) {
   }
   const TokenStream& path = parsed->path;
   const std::vector<Quib>& records = parsed->records;
+  // About five operations per byte, and a few per record and per leaf.
+  size_t bytes = 0;
+  for (const Quib& record : records) bytes += record.text.size();
+  out.reserve(6 * bytes + 12 * records.size() + 2);
   if (records.size() == 1) {
     output_quib(path, records.front(), out);
     return out;

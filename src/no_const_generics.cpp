@@ -85,8 +85,8 @@ void MarkerCache::append_marker(Output& out, uint8_t byte) {
     return;
   }
   // Slots are numbered by first repeat, which is the order the host meets them.
-  if (stretch.slot == kNoSlot) stretch.slot = out.new_slot();
-  out.repeat(stretch.first, stretch.end, stretch.slot);
+  if (stretch.slot == 0) stretch.slot = 1 + out.new_slot();
+  out.repeat(stretch.first, stretch.end, stretch.slot - 1);
 }
 
 void output_quib_param(const TokenStream& path, const Quib& record, Output& out) {

@@ -33,18 +33,18 @@ class MarkerCache {
  private:
   void write_marker(Output& out, uint8_t byte);
 
-  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  // Plain data, so that the table below starts as one block of zeros.
   struct Stretch {
-    uint32_t first = 0;  // operations [first, end) wrote the marker
-    uint32_t end = 0;
-    uint32_t slot = kNoSlot;  // given at the first repeat
+    uint32_t first;  // operations [first, end) wrote the marker; end 0 before
+    uint32_t end;
+    uint32_t slot;   // 1 + the slot, given at the first repeat; 0 before
   };
 
   const TokenStream& path_;
   Span span_;
   std::string_view text_;
   uint8_t seen_[256] = {};    // occurrences of each byte, counted up to 2
-  Stretch written_[256];  // markers of recurring bytes; end 0 before it is written
+  Stretch written_[256] = {};  // markers of recurring bytes
 };
 
 // Appends one leaf group `( P :: m1 , ... P :: mk , )` for a run of 1 to 8 bytes.
