@@ -1,28 +1,16 @@
-// Leak checks for tests that use the in-memory host.
-//
-// A fixture, when every test of a suite uses one host:
+// Helpers for tests that use the in-memory host: readable values in
+// GoogleTest's messages, and a fixture with one host per test.
 //
 //   class ParseTest : public quib::testing::HostTest {};
 //   TEST_F(ParseTest, ReadsOneLiteral) {
 //     quib::TokenStream in = host.lex(R"("ab")");
-//     ...
-//   }  // TearDown: host.live_handles() is back to where it started
-//
-// A scope guard, e.g. once per row of a table (the guard must be declared
-// after the host and before any token it should account for):
-//
-//   for (const Row& row : kRows) {
-//     quib::testing::NoLeaks no_leaks(host, row.source);
 //     ...
 //   }
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <ostream>
-#include <string>
-#include <string_view>
 
 #include "test_host.hpp"
 
@@ -40,6 +28,7 @@ inline void PrintTo(Delimiter delimiter, std::ostream* os) {
 inline void PrintTo(Spacing spacing, std::ostream* os) {
   *os << (spacing == Spacing::Joint ? "Joint" : "Alone");
 }
+inline void PrintTo(Span span, std::ostream* os) { *os << "span " << span.index; }
 
 namespace testing {
 
@@ -70,36 +59,10 @@ inline void PrintTo(const TokenView& view, std::ostream* os) {
   PrintTo(view.span, os);
 }
 
-// On destruction, expects the host to hold as many live handles as it did on
-// construction; `label` names the case in the failure message.
-class NoLeaks {
- public:
-  explicit NoLeaks(const TestHost& host, std::string_view label = {})
-      : host_(host), before_(host.live_handles()), label_(label) {}
-  NoLeaks(const NoLeaks&) = delete;
-  NoLeaks& operator=(const NoLeaks&) = delete;
-  ~NoLeaks() {
-    EXPECT_EQ(host_.live_handles(), before_) << "handles leaked or over-released: " << label_;
-  }
-
- private:
-  const TestHost& host_;
-  size_t before_;
-  std::string label_;
-};
-
-// A host per test; TearDown runs after the test body's tokens are gone.
+// A host per test.
 class HostTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(host.live_handles(), baseline_) << "handles leaked or over-released";
-  }
-
   TestHost host;
-  const Host* h = host.host();
-
- private:
-  size_t baseline_ = host.live_handles();
 };
 
 }  // namespace testing

@@ -1,352 +1,274 @@
-// The callback table of the test host: each callback looks its handles up in
-// the host's slabs, which abort on any released or unknown handle.
+// The test host's input side: the records every source appends to, the print
+// callback the core calls, and the views tests inspect.
 #include "test_host.hpp"
 
-#include <cstddef>
-#include <memory>
-#include <string>
-#include <string_view>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "test_host_model.hpp"
 
 namespace quib::testing {
 
 using detail::fail;
-using detail::Iter;
-using detail::Slab;
-using detail::Stream;
-using detail::Tree;
-
-struct TestHost::State {
-  Slab<Stream> streams{"stream"};
-  Slab<Tree> trees{"tree"};
-  Slab<SourceSpan> spans{"span"};
-  Slab<Iter> iters{"iter"};
-  std::vector<std::string> sources;
-};
+using detail::failf;
+using detail::kTopLevel;
 
 namespace {
 
-using State = TestHost::State;
-
 constexpr SourceSpan kCallSite{true, 0, 0, 0};
-constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
 
-State& st(void* ctx) { return *static_cast<State*>(ctx); }
-
-void emit(const std::string& text, void* sink, qb_v1_text_sink f) {
-  if (f != nullptr) f(sink, text.data(), text.size());
-}
-
-qb_v1_tree new_tree(State& s, Tree tree) { return {s.trees.insert(std::move(tree))}; }
-
-Tree& group_of(State& s, qb_v1_tree g) {
-  Tree& tree = s.trees.get(g.id);
-  if (tree.kind != TreeKind::Group) fail("a group operation on a tree that is not a group");
-  return tree;
-}
-
-// ---- TokenStream
-
-qb_v1_stream stream_new(void* ctx) { return {st(ctx).streams.insert(Stream{})}; }
-
-qb_v1_stream stream_clone(void* ctx, qb_v1_stream s) {
-  if (s.id == 0) return {};
-  State& state = st(ctx);
-  Stream copy{state.streams.get(s.id).trees};
-  return {state.streams.insert(std::move(copy))};
-}
-
-void stream_push(void* ctx, qb_v1_stream dst, qb_v1_tree t) {
-  State& state = st(ctx);
-  if (dst.id == 0) {
-    if (t.id != 0) state.trees.erase(t.id);  // consumed either way
-    return;
-  }
-  std::vector<Tree>& trees = state.streams.get(dst.id).trees;
-  if (t.id != 0) trees.push_back(state.trees.take(t.id));
-}
-
-void stream_append(void* ctx, qb_v1_stream dst, qb_v1_stream src) {
-  State& state = st(ctx);
-  if (src.id == 0) return;
-  if (src.id == dst.id) fail("stream_append of a stream to itself");
-  if (dst.id == 0) {
-    state.streams.erase(src.id);
-    return;
-  }
-  state.streams.get(dst.id);  // checks `dst` before `src` goes
-  Stream moved = state.streams.take(src.id);
-  std::vector<Tree>& trees = state.streams.get(dst.id).trees;
-  if (trees.empty()) {
-    trees = std::move(moved.trees);
-    return;
-  }
-  trees.reserve(trees.size() + moved.trees.size());
-  for (Tree& tree : moved.trees) trees.push_back(std::move(tree));
-}
-
-void stream_extend_cloned(void* ctx, qb_v1_stream dst, qb_v1_stream src) {
-  if (dst.id == 0 || src.id == 0) return;
-  State& state = st(ctx);
-  std::vector<Tree>& out = state.streams.get(dst.id).trees;
-  const std::vector<Tree>& in = state.streams.get(src.id).trees;
-  size_t count = in.size();  // `in` may be `out`
-  out.reserve(out.size() + count);
-  for (size_t i = 0; i < count; ++i) out.push_back(Tree(in[i]));
-}
-
-void stream_print(void* ctx, qb_v1_stream s, void* sink, qb_v1_text_sink f) {
-  if (s.id == 0) return;
-  const std::vector<Tree>& trees = st(ctx).streams.get(s.id).trees;
-  emit(detail::print_trees(trees.data(), trees.size()), sink, f);
-}
-
-qb_v1_iter stream_into_iter(void* ctx, qb_v1_stream s) {
-  if (s.id == 0) return {};
-  State& state = st(ctx);
-  Iter iter;
-  iter.trees = state.streams.take(s.id).trees;
-  return {state.iters.insert(std::move(iter))};
-}
-
-void stream_drop(void* ctx, qb_v1_stream s) {
-  if (s.id != 0) st(ctx).streams.erase(s.id);
-}
-
-// ---- Iterator
-
-qb_v1_tree iter_next(void* ctx, qb_v1_iter it) {
-  if (it.id == 0) return {};
-  State& state = st(ctx);
-  Iter& iter = state.iters.get(it.id);
-  if (iter.next == iter.trees.size()) return {};
-  return new_tree(state, std::move(iter.trees[iter.next++]));
-}
-
-void iter_drop(void* ctx, qb_v1_iter it) {
-  if (it.id != 0) st(ctx).iters.erase(it.id);
-}
-
-// ---- TokenTree
-
-uint32_t tree_kind(void* ctx, qb_v1_tree t) {
-  if (t.id == 0) return 0;
-  return static_cast<uint32_t>(st(ctx).trees.get(t.id).kind);
-}
-
-qb_v1_span tree_span(void* ctx, qb_v1_tree t) {
-  if (t.id == 0) return {};
-  State& state = st(ctx);
-  return {state.spans.insert(state.trees.get(t.id).span)};
-}
-
-void tree_set_span(void* ctx, qb_v1_tree t, qb_v1_span sp) {
-  if (t.id == 0 || sp.id == 0) return;
-  State& state = st(ctx);
-  state.trees.get(t.id).span = state.spans.get(sp.id);
-}
-
-qb_v1_tree tree_clone(void* ctx, qb_v1_tree t) {
-  if (t.id == 0) return {};
-  State& state = st(ctx);
-  return new_tree(state, Tree(state.trees.get(t.id)));
-}
-
-void tree_print(void* ctx, qb_v1_tree t, void* sink, qb_v1_text_sink f) {
-  if (t.id == 0) return;
-  emit(detail::print_trees(&st(ctx).trees.get(t.id), 1), sink, f);
-}
-
-void tree_drop(void* ctx, qb_v1_tree t) {
-  if (t.id != 0) st(ctx).trees.erase(t.id);
-}
-
-// ---- Group
-
-qb_v1_tree group_new(void* ctx, uint32_t delimiter, qb_v1_stream s) {
-  State& state = st(ctx);
-  if (delimiter > QB_V1_NONE) fail("group_new with an unknown delimiter");
-  if (s.id == 0) return {};
-  Tree group;
-  group.kind = TreeKind::Group;
-  group.delimiter = static_cast<Delimiter>(delimiter);
-  group.span = kCallSite;
-  group.children = std::make_shared<std::vector<Tree>>(state.streams.take(s.id).trees);
-  return new_tree(state, std::move(group));
-}
-
-uint32_t group_delimiter(void* ctx, qb_v1_tree g) {
-  if (g.id == 0) return 0;
-  return static_cast<uint32_t>(group_of(st(ctx), g).delimiter);
-}
-
-qb_v1_stream group_stream(void* ctx, qb_v1_tree g) {
-  if (g.id == 0) return {};
-  State& state = st(ctx);
-  Stream inner{group_of(state, g).kids()};
-  return {state.streams.insert(std::move(inner))};
-}
-
-// ---- Ident, Punct, Literal
-
-// What rustc's Ident::new accepts, without `r#` (the core never makes raw
-// identifiers): letters, digits, `_` and non-ASCII, not starting with a digit;
-// also `$crate`.
-bool valid_ident(std::string_view text) {
-  if (text == "$crate") return true;
-  if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return false;
-  for (char c : text) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '_' || static_cast<unsigned char>(c) >= 0x80;
-    if (!ok) return false;
-  }
-  return true;
-}
-
-qb_v1_tree ident_new(void* ctx, const char* text, size_t len, qb_v1_span sp) {
-  State& state = st(ctx);
-  if (sp.id == 0) return {};
-  std::string_view name(text, len);
-  if (!valid_ident(name)) fail("ident_new with text that is not an ordinary identifier");
-  Tree ident;
-  ident.kind = TreeKind::Ident;
-  ident.text = std::string(name);
-  ident.span = state.spans.get(sp.id);
-  return new_tree(state, std::move(ident));
-}
-
-qb_v1_tree punct_new(void* ctx, uint32_t ch, uint32_t spacing) {
-  if (ch >= 0x80 || kPunctChars.find(static_cast<char>(ch)) == std::string_view::npos) {
-    fail("punct_new with a character that is not punctuation");
-  }
-  if (spacing > QB_V1_ALONE) fail("punct_new with an unknown spacing");
-  Tree punct;
-  punct.kind = TreeKind::Punct;
-  punct.ch = ch;
-  punct.text = detail::utf8(ch);
-  punct.spacing = static_cast<Spacing>(spacing);
-  punct.span = kCallSite;
-  return new_tree(st(ctx), std::move(punct));
-}
-
-uint32_t punct_char(void* ctx, qb_v1_tree p) {
-  if (p.id == 0) return 0;
-  const Tree& tree = st(ctx).trees.get(p.id);
-  if (tree.kind != TreeKind::Punct) fail("punct_char on a tree that is not a punct");
-  return tree.ch;
-}
-
-qb_v1_tree literal_string(void* ctx, const char* text, size_t len) {
-  Tree literal;
-  literal.kind = TreeKind::Literal;
-  literal.text = "\"" + detail::escape_string(std::string_view(text, len)) + "\"";
-  literal.span = kCallSite;
-  return new_tree(st(ctx), std::move(literal));
-}
-
-// ---- Span
-
-qb_v1_span span_call_site(void* ctx) { return {st(ctx).spans.insert(kCallSite)}; }
-
-qb_v1_span span_clone(void* ctx, qb_v1_span sp) {
-  if (sp.id == 0) return {};
-  State& state = st(ctx);
-  return {state.spans.insert(state.spans.get(sp.id))};
-}
-
-void span_drop(void* ctx, qb_v1_span sp) {
-  if (sp.id != 0) st(ctx).spans.erase(sp.id);
+// The core prints a run of sibling trees; anything else is a core bug.
+void print_callback(void* host, uint32_t first, uint32_t end, void* sink, qb_v1_text_sink f) {
+  const auto& state = *static_cast<const TestHost::State*>(host);
+  state.check_trees(first, end, "print");
+  const std::string text = detail::print_trees(state, first, end);
+  f(sink, text.data(), text.size());
 }
 
 }  // namespace
 
-TestHost::TestHost() : state_(std::make_unique<State>()) {
-  table_ = Host{
-      .ctx = state_.get(),
-      .stream_new = stream_new,
-      .stream_clone = stream_clone,
-      .stream_push = stream_push,
-      .stream_append = stream_append,
-      .stream_extend_cloned = stream_extend_cloned,
-      .stream_print = stream_print,
-      .stream_into_iter = stream_into_iter,
-      .stream_drop = stream_drop,
-      .iter_next = iter_next,
-      .iter_drop = iter_drop,
-      .tree_kind = tree_kind,
-      .tree_span = tree_span,
-      .tree_set_span = tree_set_span,
-      .tree_clone = tree_clone,
-      .tree_print = tree_print,
-      .tree_drop = tree_drop,
-      .group_new = group_new,
-      .group_delimiter = group_delimiter,
-      .group_stream = group_stream,
-      .ident_new = ident_new,
-      .punct_new = punct_new,
-      .punct_char = punct_char,
-      .literal_string = literal_string,
-      .span_call_site = span_call_site,
-      .span_clone = span_clone,
-      .span_drop = span_drop,
-  };
+// ---- State
+
+TestHost::State::State() {
+  spans.push_back(kCallSite);
+  input.host = this;
+  input.print = print_callback;
+  refresh();
 }
+
+void TestHost::State::refresh() noexcept {
+  input.tokens = tokens.data();
+  input.token_count = static_cast<uint32_t>(tokens.size());
+  input.span_count = static_cast<uint32_t>(spans.size());
+  input.text = text.data();
+  input.text_len = text.size();
+}
+
+void TestHost::State::check_stream(const TokenStream& stream) const {
+  if (stream.input() != &input) fail("a stream of another host's input");
+  if (stream.first() < stream.end()) check_trees(stream.first(), stream.end(), "stream");
+}
+
+const char* TestHost::State::trees_problem(uint32_t first, uint32_t end) const noexcept {
+  if (first >= end || end > tokens.size()) return "is not a range of records";
+  // Every record starts a tree; stepping from tree to tree by `end` must stay
+  // among `first`'s siblings and land exactly on `end`.
+  uint32_t at = first;
+  while (at < end) {
+    if (parents[at] != parents[first]) return "leaves its group";
+    at = tokens[at].end;
+  }
+  return at == end ? nullptr : "cuts a tree";
+}
+
+void TestHost::State::check_trees(uint32_t first, uint32_t end, const char* what) const {
+  if (const char* problem = trees_problem(first, end)) {
+    failf("%s: [%u, %u) %s (%zu records)", what, first, end, problem, tokens.size());
+  }
+}
+
+// ---- Emitter
+
+TreeWriter::Emitter::Emitter(TestHost::State& state, std::string source)
+    : state_(state),
+      source_(static_cast<uint32_t>(state.sources.size())),
+      first_(static_cast<uint32_t>(state.tokens.size())) {
+  if (state.writing) fail("a second source while a TreeWriter writes");
+  state.writing = true;
+  state.sources.push_back(std::move(source));
+}
+
+TreeWriter::Emitter::~Emitter() {
+  state_.writing = false;
+  state_.refresh();
+}
+
+uint32_t TreeWriter::Emitter::add(qb_v1_token token, SourceSpan span) {
+  const auto at = static_cast<uint32_t>(state_.tokens.size());
+  token.end = at + 1;
+  token.span = static_cast<uint32_t>(state_.spans.size());
+  state_.spans.push_back(span);
+  state_.tokens.push_back(token);
+  state_.parents.push_back(open_.empty() ? kTopLevel : open_.back().group);
+  (open_.empty() ? top_previous_ : open_.back().previous) = at;
+  return at;
+}
+
+uint32_t TreeWriter::Emitter::leaf(TreeKind kind, std::string_view text, char32_t ch,
+                                   Spacing spacing, uint32_t begin, uint32_t end) {
+  qb_v1_token token{};
+  token.kind = static_cast<uint8_t>(kind);
+  if (kind == TreeKind::Punct) {
+    token.ch = ch;
+    token.spacing = static_cast<uint8_t>(spacing);
+  } else {
+    token.text = static_cast<uint32_t>(state_.text.size());
+    token.text_len = static_cast<uint32_t>(text.size());
+    state_.text.append(text);
+  }
+  return add(token, SourceSpan{false, source_, begin, end});
+}
+
+void TreeWriter::Emitter::open(Delimiter delimiter, uint32_t begin) {
+  qb_v1_token token{};
+  token.kind = QB_V1_GROUP;
+  token.delimiter = static_cast<uint8_t>(delimiter);
+  const uint32_t group = add(token, SourceSpan{false, source_, begin, begin});
+  open_.push_back(Open{group, kTopLevel});
+}
+
+void TreeWriter::Emitter::close(uint32_t end) {
+  if (open_.empty()) fail("close of no open group");
+  qb_v1_token& group = state_.tokens[open_.back().group];
+  group.end = static_cast<uint32_t>(state_.tokens.size());
+  state_.spans[group.span].end = end;
+  open_.pop_back();
+}
+
+qb_v1_token* TreeWriter::Emitter::previous() noexcept {
+  const uint32_t at = open_.empty() ? top_previous_ : open_.back().previous;
+  return at == kTopLevel ? nullptr : &state_.tokens[at];
+}
+
+TokenStream TreeWriter::Emitter::finish() {
+  if (!open_.empty()) fail("TreeWriter::finish with a group still open");
+  if (finished_) fail("TreeWriter::finish called twice");
+  finished_ = true;
+  state_.refresh();
+  return TokenStream(&state_.input, first_, static_cast<uint32_t>(state_.tokens.size()));
+}
+
+// ---- TreeWriter: each token's text goes into the writer's source, so its
+// span is where it stands there.
+
+TreeWriter::TreeWriter(TestHost& host)
+    : emitter_(std::make_unique<Emitter>(*host.state_, std::string())) {}
+
+TreeWriter::~TreeWriter() = default;
+
+namespace {
+
+// Appends `text` to `source` after one space; its range.
+std::pair<uint32_t, uint32_t> place(std::string& source, std::string_view text) {
+  if (!source.empty()) source += ' ';
+  const auto begin = static_cast<uint32_t>(source.size());
+  source += text;
+  return {begin, static_cast<uint32_t>(source.size())};
+}
+
+constexpr std::string_view kOpenText[] = {"(", "{", "[", "\xC2\xAB"};
+constexpr std::string_view kCloseText[] = {")", "}", "]", "\xC2\xBB"};
+
+}  // namespace
+
+void TreeWriter::ident(std::string_view name) {
+  auto [begin, end] = place(emitter_->source(), name);
+  emitter_->leaf(TreeKind::Ident, name, 0, Spacing::Alone, begin, end);
+}
+
+void TreeWriter::punct(char32_t ch, Spacing spacing) {
+  auto [begin, end] = place(emitter_->source(), detail::utf8(ch));
+  emitter_->leaf(TreeKind::Punct, {}, ch, spacing, begin, end);
+}
+
+void TreeWriter::literal(std::string_view text) {
+  auto [begin, end] = place(emitter_->source(), text);
+  emitter_->leaf(TreeKind::Literal, text, 0, Spacing::Alone, begin, end);
+}
+
+void TreeWriter::open(Delimiter delimiter) {
+  emitter_->open(delimiter, place(emitter_->source(), kOpenText[static_cast<int>(delimiter)]).first);
+  open_delimiters_.push_back(delimiter);
+}
+
+void TreeWriter::close() {
+  if (open_delimiters_.empty()) fail("TreeWriter::close of no open group");
+  const Delimiter delimiter = open_delimiters_.back();
+  open_delimiters_.pop_back();
+  emitter_->close(place(emitter_->source(), kCloseText[static_cast<int>(delimiter)]).second);
+}
+
+TokenStream TreeWriter::finish() {
+  TokenStream stream = emitter_->finish();
+  emitter_.reset();
+  return stream;
+}
+
+// ---- TestHost
+
+TestHost::TestHost() : state_(std::make_unique<State>()) {}
 
 TestHost::~TestHost() = default;
 
-const Host* TestHost::host() const { return &table_; }
+const qb_v1_input* TestHost::input() const { return &state_->input; }
 
 TokenStream TestHost::lex(std::string_view source) {
-  uint32_t index = static_cast<uint32_t>(state_->sources.size());
-  state_->sources.emplace_back(source);
-  Stream stream = detail::lex_source(state_->sources.back(), index);
-  return TokenStream(&table_, {state_->streams.insert(std::move(stream))});
+  TreeWriter::Emitter out(*state_, std::string(source));
+  detail::lex_source(out);
+  return out.finish();
 }
 
 TokenStream TestHost::literal_with_text(std::string_view text) {
-  uint32_t index = static_cast<uint32_t>(state_->sources.size());
-  state_->sources.emplace_back(text);
-  Tree literal;
-  literal.kind = TreeKind::Literal;
-  literal.text = std::string(text);
-  literal.span = SourceSpan{false, index, 0, static_cast<uint32_t>(text.size())};
-  Stream stream;
-  stream.trees.push_back(std::move(literal));
-  return TokenStream(&table_, {state_->streams.insert(std::move(stream))});
+  TreeWriter::Emitter out(*state_, std::string(text));
+  out.leaf(TreeKind::Literal, text, 0, Spacing::Alone, 0, static_cast<uint32_t>(text.size()));
+  return out.finish();
 }
 
-Span TestHost::call_site() { return Span::call_site(&table_); }
+uint32_t TestHost::source_count() const { return static_cast<uint32_t>(state_->sources.size()); }
 
-SourceSpan TestHost::where(const Span& span) const {
-  if (span.raw().id == 0) fail("where() of an empty span");
-  return state_->spans.get(span.raw().id);
+SourceSpan TestHost::where(Span span) const {
+  if (span.index >= state_->spans.size()) failf("where() of unknown span %u", span.index);
+  return state_->spans[span.index];
 }
 
-std::string TestHost::source_text(const Span& span) const {
-  SourceSpan at = where(span);
+std::string TestHost::source_text(Span span) const {
+  const SourceSpan at = where(span);
   if (at.call_site) return "";
-  const std::string& source = state_->sources.at(at.source);
-  return source.substr(at.begin, at.end - at.begin);
+  return state_->sources[at.source].substr(at.begin, at.end - at.begin);
 }
 
 std::vector<TokenView> TestHost::inspect(const TokenStream& stream) const {
-  if (stream.raw().id == 0) return {};
-  const std::vector<Tree>& trees = state_->streams.get(stream.raw().id).trees;
-  return detail::view_trees(trees.data(), trees.size());
+  state_->check_stream(stream);
+  std::vector<TokenView> out;
+  if (!stream.empty()) detail::view_trees(*state_, stream.first(), stream.end(), out);
+  return out;
 }
 
 TokenView TestHost::inspect(const TokenTree& tree) const {
-  if (tree.raw().id == 0) fail("inspect() of an empty tree");
-  std::vector<TokenView> one = detail::view_trees(&state_->trees.get(tree.raw().id), 1);
+  if (tree.input() != &state_->input) fail("a tree of another host's input");
+  if (tree.index() >= state_->tokens.size()) failf("inspect() of unknown record %u", tree.index());
+  const uint32_t end = state_->tokens[tree.index()].end;
+  std::vector<TokenView> one;
+  detail::view_trees(*state_, tree.index(), end, one);
   return std::move(one.front());
 }
 
-std::string TestHost::print(const TokenStream& stream) const { return stream.to_string(); }
-
-size_t TestHost::live_handles() const {
-  return state_->streams.live() + state_->trees.live() + state_->spans.live() +
-         state_->iters.live();
+std::string TestHost::print(const TokenStream& stream) const {
+  state_->check_stream(stream);
+  return stream.to_string();
 }
 
 }  // namespace quib::testing
+
+namespace quib::testing::detail {
+
+void fail(const char* what) noexcept {
+  std::fprintf(stderr, "TestHost: %s\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+void failf(const char* format, ...) noexcept {
+  std::fputs("TestHost: ", stderr);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace quib::testing::detail

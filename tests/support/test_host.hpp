@@ -1,11 +1,12 @@
-// An in-memory host for unit tests, benchmarks and fuzzing. It implements the
-// same callback table as the compiler's shim, so the core cannot tell them
-// apart.
+// An in-memory host for unit tests, benchmarks and fuzzing. It speaks the
+// same flat boundary as the compiler's shim (host_tokens.h), so the core
+// cannot tell them apart: the host lexes source text into token records, the
+// core reads them and writes an operation list, and the host replays that
+// list into trees of its own, checking every operation as the shim does.
 //
 //   TestHost host;
 //   quib::TokenStream input = host.lex(R"((p) "ab" concat!(x, 1))");
-//   quib::TokenStream out = quib::qb_impl(std::move(input));
-//   EXPECT_EQ(host.print(out), "...");
+//   std::vector<TokenView> out = host.replay(quib::qb_impl(input));
 //
 // Lexer: identifiers and raw identifiers (`r#type`), `$crate`, punctuation
 // (a punct directly followed by another punct is Joint, otherwise Alone),
@@ -13,23 +14,27 @@
 // strings `r#"..."#`, byte and C strings, chars, lifetimes as `'` + ident,
 // numbers with suffixes), the delimiters ( ) [ ] { }, and « » for an
 // invisible (None-delimited) group. Comments and white space separate tokens.
-// Nesting depth is limited by memory only: lexing, printing, cloning,
-// inspecting and dropping never recurse on the machine stack, and a group's
-// children are shared as in rustc, so cloning a tree or taking a group's
-// stream copies one level.
 //
-// Spans: each lexed token's span is its byte range in the source given to
-// `lex` (a group's: from its opening to its closing delimiter; a lifetime's
-// `'`: the whole lifetime, as rustc gives it). A `literal_with_text` literal
-// spans all of its text, which counts as one more source. Tokens the core
-// creates carry the call site until a span is set.
+// One input: every `lex`, `literal_with_text` and `TreeWriter` appends its
+// trees to the same growing record array, so record and span indices are
+// host-wide, and a stream from an earlier call stays valid after later ones
+// (streams point at the host's `input()`, which follows the array). The
+// top level of `input()` is every source's trees, one after another.
 //
-// Handles: a released, stale or unknown handle, a kind-specific operation on
-// the wrong kind, or an invalid identifier or punct character aborts with a
-// message on stderr, so double frees and use-after-release stop the test.
+// Spans: each token's span is its byte range in the source given to `lex`
+// (a group's: from its opening to its closing delimiter; a lifetime's `'`:
+// the whole lifetime, as rustc gives it). A `literal_with_text` literal spans
+// all of its text, and a `TreeWriter`'s tokens their place in the text it
+// writes, each counting as one more source. Span index 0 is the call site.
+//
+// Nesting depth is limited by memory only: lexing, printing, viewing and
+// replaying never recurse on the machine stack.
+//
+// Misuse aborts with a message on stderr, naming what was wrong, so a bad
+// operation list stops the test at once: unbalanced source, an unknown span
+// or stream, and every operation the shim would refuse.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,7 +47,7 @@ namespace quib::testing {
 
 struct SourceSpan {
   bool call_site = false;
-  uint32_t source = 0;  // which `lex` (or `literal_with_text`) call, counted from 0
+  uint32_t source = 0;  // which source (lex, literal_with_text, TreeWriter), counted from 0
   uint32_t begin = 0;   // byte offsets into that source
   uint32_t end = 0;
 
@@ -65,8 +70,8 @@ struct TokenView {
   Delimiter delimiter = Delimiter::None;  // groups only
   Spacing spacing = Spacing::Alone;       // puncts only
   SourceSpan span;
-  std::vector<TokenView> children;        // groups only
-  TokenViewChildrenDrop children_drop;    // keep last: runs before `children` goes
+  std::vector<TokenView> children;      // groups only
+  TokenViewChildrenDrop children_drop;  // keep last: runs before `children` goes
 
   // Field by field, children too (recursively: for shallow views).
   friend bool operator==(const TokenView&, const TokenView&) = default;
@@ -79,22 +84,24 @@ class TestHost {
   TestHost(const TestHost&) = delete;
   TestHost& operator=(const TestHost&) = delete;
 
-  // The callback table; valid while the host lives.
-  const Host* host() const;
+  // The flat input as the core reads it: every record so far. The pointer is
+  // stable for the host's life; its fields follow each new source.
+  const qb_v1_input* input() const;
 
-  // Lexes `source` into a new stream. Unbalanced delimiters or a malformed
-  // token make the test fail loudly (abort with a message on stderr).
+  // Lexes `source` into new records; the stream is its top-level trees.
+  // Unbalanced delimiters or a malformed token abort the test.
   TokenStream lex(std::string_view source);
 
-  // A stream of a single literal token whose text is exactly `text`, bypassing
-  // the lexer: for feeding decoders text the lexer would not produce.
+  // A stream of a single literal whose text is exactly `text`, bypassing the
+  // lexer: for feeding decoders text the lexer would not produce.
   TokenStream literal_with_text(std::string_view text);
 
-  Span call_site();
+  // How many sources there are so far: the next one gets this number.
+  uint32_t source_count() const;
 
-  // How a span, stream or tree looks inside the host.
-  SourceSpan where(const Span& span) const;
-  std::string source_text(const Span& span) const;  // the source under the span; "" for call site
+  // How a span or the input's trees look inside the host.
+  SourceSpan where(Span span) const;
+  std::string source_text(Span span) const;  // the source under the span; "" for call site
   std::vector<TokenView> inspect(const TokenStream& stream) const;
   TokenView inspect(const TokenTree& tree) const;
 
@@ -103,14 +110,54 @@ class TestHost {
   // group its contents only. The same as `stream.to_string()`.
   std::string print(const TokenStream& stream) const;
 
-  // Handles the core holds right now: streams, trees, spans and iterators.
-  size_t live_handles() const;
+  // The trees an expansion builds. Every operation is checked first, as the
+  // shim checks it (codes, text ranges, spans, identifiers, punct characters,
+  // delimiters, balanced groups, copies of whole sibling trees, repeats of
+  // earlier balanced stretches under slots numbered in order); the first
+  // failed check aborts, naming the operation.
+  std::vector<TokenView> replay(const qb_v1_output& output) const;
+  std::vector<TokenView> replay(const Output& output) const;
 
   struct State;
 
  private:
+  friend class TreeWriter;
   std::unique_ptr<State> state_;
-  Host table_;
+};
+
+// Writes trees by hand into the host's records, for tokens the lexer does not
+// make: a Joint punct before a group, a literal of any text. One writer at a
+// time, and no `lex` while it writes (the records of one source are
+// contiguous). Each token spans its printed text in a source the writer
+// builds as it goes, one space between tokens.
+//
+//   TreeWriter w(host);
+//   w.ident("concat");
+//   w.punct('!', Spacing::Joint);
+//   w.open(Delimiter::Parenthesis);
+//   w.literal("\"a\"");
+//   w.close();
+//   TokenStream input = w.finish();
+class TreeWriter {
+ public:
+  explicit TreeWriter(TestHost& host);
+  ~TreeWriter();
+  TreeWriter(const TreeWriter&) = delete;
+  TreeWriter& operator=(const TreeWriter&) = delete;
+
+  void ident(std::string_view name);
+  void punct(char32_t ch, Spacing spacing);
+  void literal(std::string_view text);
+  void open(Delimiter delimiter);
+  void close();
+  // The top-level trees written; every group must be closed. Ends the writer.
+  TokenStream finish();
+
+  class Emitter;
+
+ private:
+  std::unique_ptr<Emitter> emitter_;
+  std::vector<Delimiter> open_delimiters_;
 };
 
 }  // namespace quib::testing

@@ -1,7 +1,6 @@
-// The test host's lexer: Rust-like source text to trees, one explicit stack of
-// open groups instead of recursion.
+// The test host's lexer: Rust-like source text to records, one explicit stack
+// of open groups instead of recursion.
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,21 +18,15 @@ constexpr std::string_view kCloseNone = "\xC2\xBB";
 
 class Lexer {
  public:
-  Lexer(std::string_view src, uint32_t source) : src_(src), source_(source) {}
+  explicit Lexer(TreeWriter::Emitter& out) : out_(out), src_(out.source()) {}
 
-  Stream run() {
-    open_.push_back(Open{});
+  void run() {
     while (pos_ < src_.size()) step();
-    if (open_.size() > 1) error("unclosed delimiter", open_.back().begin);
-    Stream out;
-    out.trees = std::move(open_.back().trees);
-    return out;
+    if (!open_.empty()) error("unclosed delimiter", open_.back().begin);
   }
 
  private:
   struct Open {
-    std::vector<Tree> trees;
-    Delimiter delimiter = Delimiter::None;
     char close = 0;  // ')', ']', '}', or 0 for »
     size_t begin = 0;
   };
@@ -57,35 +50,23 @@ class Lexer {
   }
 
   [[noreturn]] void error(const char* what, size_t at_byte) const {
-    std::fprintf(stderr, "TestHost::lex: %s at byte %zu of source %u: \"%.*s\"\n", what, at_byte,
-                 source_, static_cast<int>(src_.size()), src_.data());
+    std::fprintf(stderr, "TestHost::lex: %s at byte %zu: \"%.*s\"\n", what, at_byte,
+                 static_cast<int>(src_.size()), src_.data());
     fail("malformed test source");
   }
 
-  SourceSpan span(size_t begin, size_t end) const {
-    return SourceSpan{false, source_, static_cast<uint32_t>(begin), static_cast<uint32_t>(end)};
-  }
-
-  // Appends to the innermost open group; a punct that directly follows
-  // another punct makes that one Joint.
-  void push(Tree tree) {
-    std::vector<Tree>& trees = open_.back().trees;
-    if (tree.kind == TreeKind::Punct && !trees.empty()) {
-      Tree& prev = trees.back();
-      if (prev.kind == TreeKind::Punct && prev.span.end == tree.span.begin) {
-        prev.spacing = Spacing::Joint;
+  // Appends a leaf to the innermost open group; a punct that directly
+  // follows another punct makes that one Joint.
+  void push(TreeKind kind, size_t begin, size_t end, Spacing spacing = Spacing::Alone) {
+    if (kind == TreeKind::Punct) {
+      qb_v1_token* prev = out_.previous();
+      if (prev != nullptr && prev->kind == QB_V1_PUNCT && out_.span_of(*prev).end == begin) {
+        prev->spacing = QB_V1_JOINT;
       }
     }
-    trees.push_back(std::move(tree));
-  }
-
-  void push_leaf(TreeKind kind, size_t begin, size_t end) {
-    Tree tree;
-    tree.kind = kind;
-    tree.span = span(begin, end);
-    tree.text = std::string(src_.substr(begin, end - begin));
-    if (kind == TreeKind::Punct) tree.ch = static_cast<unsigned char>(src_[begin]);
-    push(std::move(tree));
+    const std::string_view text = src_.substr(begin, end - begin);
+    const char32_t ch = kind == TreeKind::Punct ? static_cast<unsigned char>(src_[begin]) : 0;
+    out_.leaf(kind, text, ch, spacing, static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
   }
 
   void step() {
@@ -126,28 +107,24 @@ class Lexer {
   void open_group() {
     Open open;
     open.begin = pos_;
+    Delimiter delimiter = Delimiter::None;
     switch (src_[pos_]) {
-      case '(': open.delimiter = Delimiter::Parenthesis, open.close = ')'; break;
-      case '[': open.delimiter = Delimiter::Bracket, open.close = ']'; break;
-      case '{': open.delimiter = Delimiter::Brace, open.close = '}'; break;
-      default: open.delimiter = Delimiter::None, open.close = 0; break;
+      case '(': delimiter = Delimiter::Parenthesis, open.close = ')'; break;
+      case '[': delimiter = Delimiter::Bracket, open.close = ']'; break;
+      case '{': delimiter = Delimiter::Brace, open.close = '}'; break;
+      default: break;
     }
     pos_ += open.close == 0 ? kOpenNone.size() : 1;
-    open_.push_back(std::move(open));
+    open_.push_back(open);
+    out_.open(delimiter, static_cast<uint32_t>(open.begin));
   }
 
   void close_group() {
     char close = src_[pos_] == '\xC2' ? 0 : src_[pos_];
-    if (open_.size() == 1 || open_.back().close != close) error("unbalanced delimiter", pos_);
+    if (open_.empty() || open_.back().close != close) error("unbalanced delimiter", pos_);
     pos_ += close == 0 ? kCloseNone.size() : 1;
-    Open open = std::move(open_.back());
     open_.pop_back();
-    Tree group;
-    group.kind = TreeKind::Group;
-    group.delimiter = open.delimiter;
-    group.span = span(open.begin, pos_);
-    group.children = std::make_shared<std::vector<Tree>>(std::move(open.trees));
-    push(std::move(group));
+    out_.close(static_cast<uint32_t>(pos_));
   }
 
   void token() {
@@ -155,20 +132,20 @@ class Lexer {
     char c = src_[pos_];
     if (starts(pos_, "$crate") && !ident_continue(pos_ + 6)) {
       pos_ += 6;
-      push_leaf(TreeKind::Ident, begin, pos_);
+      push(TreeKind::Ident, begin, pos_);
     } else if (ident_start(pos_)) {
       word();
     } else if (c == '"') {
       pos_ = quoted_end(pos_);
-      push_leaf(TreeKind::Literal, begin, pos_);
+      push(TreeKind::Literal, begin, pos_);
     } else if (c == '\'') {
       quote();
     } else if (c >= '0' && c <= '9') {
       pos_ = number_end(pos_);
-      push_leaf(TreeKind::Literal, begin, pos_);
+      push(TreeKind::Literal, begin, pos_);
     } else if (kPunctChars.find(c) != std::string_view::npos) {
       ++pos_;
-      push_leaf(TreeKind::Punct, begin, pos_);
+      push(TreeKind::Punct, begin, pos_);
     } else {
       error("unexpected character", pos_);
     }
@@ -184,21 +161,21 @@ class Lexer {
     bool raw_prefix = w == "r" || w == "br" || w == "cr";
     if (raw_prefix && (next == '"' || (next == '#' && raw_string_follows(end)))) {
       pos_ = raw_end(end);
-      push_leaf(TreeKind::Literal, begin, pos_);
+      push(TreeKind::Literal, begin, pos_);
     } else if (w == "r" && next == '#' && ident_start(end + 1)) {
       pos_ = ident_end(end + 1);
-      push_leaf(TreeKind::Ident, begin, pos_);
+      push(TreeKind::Ident, begin, pos_);
     } else if ((w == "b" || w == "c") && next == '"') {
       pos_ = quoted_end(end);
-      push_leaf(TreeKind::Literal, begin, pos_);
+      push(TreeKind::Literal, begin, pos_);
     } else if (w == "b" && next == '\'') {
       size_t close = char_end(end);
       if (close == 0) error("malformed byte literal", begin);
       pos_ = close;
-      push_leaf(TreeKind::Literal, begin, pos_);
+      push(TreeKind::Literal, begin, pos_);
     } else {
       pos_ = end;
-      push_leaf(TreeKind::Ident, begin, pos_);
+      push(TreeKind::Ident, begin, pos_);
     }
   }
 
@@ -254,20 +231,14 @@ class Lexer {
     size_t begin = pos_;
     if (size_t end = char_end(pos_)) {
       pos_ = end;
-      push_leaf(TreeKind::Literal, begin, pos_);
+      push(TreeKind::Literal, begin, pos_);
       return;
     }
     if (!ident_start(pos_ + 1)) error("malformed char literal", begin);
     size_t end = ident_end(pos_ + 1);
-    Tree tick;
-    tick.kind = TreeKind::Punct;
-    tick.ch = '\'';
-    tick.text = "'";
-    tick.spacing = Spacing::Joint;
-    tick.span = span(begin, end);
-    push(std::move(tick));
+    push(TreeKind::Punct, begin, end, Spacing::Joint);
     pos_ = end;
-    push_leaf(TreeKind::Ident, begin + 1, end);
+    push(TreeKind::Ident, begin + 1, end);
   }
 
   // Decimal numbers take a fraction (1.5, but not the `1.` of `1..2` or
@@ -292,16 +263,14 @@ class Lexer {
     return suffix_end(i);
   }
 
-  std::string_view src_;
-  uint32_t source_;
+  TreeWriter::Emitter& out_;
+  std::string_view src_;  // the source `out_` keeps; no other source is added meanwhile
   size_t pos_ = 0;
   std::vector<Open> open_;
 };
 
 }  // namespace
 
-Stream lex_source(std::string_view source, uint32_t source_index) {
-  return Lexer(source, source_index).run();
-}
+void lex_source(TreeWriter::Emitter& out) { Lexer(out).run(); }
 
 }  // namespace quib::testing::detail

@@ -1,16 +1,13 @@
-// The test host's own token values and handle tables (private to
+// The test host's records and the one way they are written (private to
 // tests/support).
 //
-// A tree owns its children by value, so a stream is one vector of trees and a
-// handle is an index into one of four slabs. Every walk over nested trees
-// (lexing, printing, inspecting, dropping) keeps its own stack, so a million
-// nested groups cost heap, not machine stack.
+// The host keeps the flat input itself: records in order (a group's record
+// before its trees'), one text buffer, and a span table whose entries are
+// source ranges. Every source appends to the same arrays; `Emitter` is the
+// only writer, used by the lexer, `literal_with_text` and `TreeWriter`.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,122 +16,89 @@
 
 namespace quib::testing::detail {
 
-// Prints `what` and the handle to stderr and aborts: misuse of a handle must
-// stop the test at the faulty call, not corrupt a later one.
+// Prints `what` to stderr and aborts: misuse must stop the test at the faulty
+// call, not corrupt a later one.
 [[noreturn]] void fail(const char* what) noexcept;
-[[noreturn]] void fail_handle(const char* kind, uint32_t id) noexcept;
+[[noreturn]] void failf(const char* format, ...) noexcept
+    __attribute__((format(printf, 1, 2)));
 
-// A group's children are shared and never changed once the group exists, as
-// in rustc: cloning a tree or taking a group's stream copies one level only,
-// so walking down N nested groups costs O(N), not O(N^2).
-struct Tree;
-using Children = std::shared_ptr<std::vector<Tree>>;
+constexpr uint32_t kTopLevel = UINT32_MAX;  // the parent of a top-level tree
 
-struct Tree {
-  Tree() = default;
-  Tree(Tree&&) noexcept = default;
-  Tree(const Tree&) = default;       // shallow: shares the children
-  Tree& operator=(Tree&&) = delete;  // would drop the old children recursively
-  ~Tree();                           // drops unshared children without recursion
+}  // namespace quib::testing::detail
 
-  // The children of a group; empty for any other tree.
-  const std::vector<Tree>& kids() const;
+namespace quib::testing {
 
-  TreeKind kind = TreeKind::Ident;
-  Delimiter delimiter = Delimiter::None;  // groups
-  Spacing spacing = Spacing::Alone;       // puncts
-  char32_t ch = 0;                        // puncts
-  SourceSpan span;
-  std::string text;   // ident, punct (UTF-8) or literal as printed
-  Children children;  // groups (never null for a group)
+struct TestHost::State {
+  std::vector<qb_v1_token> tokens;
+  std::vector<uint32_t> parents;      // each record's group, or kTopLevel
+  std::string text;                   // idents' and literals' texts
+  std::vector<SourceSpan> spans;      // index 0: the call site
+  std::vector<std::string> sources;   // by SourceSpan::source
+  qb_v1_input input{};
+  bool writing = false;               // an Emitter is appending
+
+  State();
+  // Points `input` at the arrays again, after they grew.
+  void refresh() noexcept;
+  // Aborts unless `stream` is a view of this host's input.
+  void check_stream(const TokenStream& stream) const;
+  // Why [first, end) is not a run of whole sibling trees; null if it is.
+  const char* trees_problem(uint32_t first, uint32_t end) const noexcept;
+  // Aborts, naming `what`, unless it is.
+  void check_trees(uint32_t first, uint32_t end, const char* what) const;
 };
 
-struct Stream {
-  std::vector<Tree> trees;
-};
-
-struct Iter {
-  std::vector<Tree> trees;
-  size_t next = 0;
-};
-
-// Values behind handles. A handle is (generation << 24) | (index + 1): the
-// generation changes whenever a slot is freed, so a stale handle to a reused
-// slot is caught too.
-template <class T>
-class Slab {
+// Appends the records of one source. Groups are written open first, their
+// record before their trees, and their end and span are filled in at close.
+class TreeWriter::Emitter {
  public:
-  explicit Slab(const char* name) : name_(name) {}
+  Emitter(TestHost::State& state, std::string source);
+  ~Emitter();
+  Emitter(const Emitter&) = delete;
+  Emitter& operator=(const Emitter&) = delete;
 
-  uint32_t insert(T value) {
-    uint32_t index;
-    if (free_.empty()) {
-      index = static_cast<uint32_t>(slots_.size());
-      if (index >= kMaxIndex) fail("too many live handles");
-      slots_.emplace_back();
-    } else {
-      index = free_.back();
-      free_.pop_back();
-    }
-    Slot& slot = slots_[index];
-    slot.value.emplace(std::move(value));
-    ++live_;
-    return (uint32_t{slot.generation} << 24) | (index + 1);
-  }
-
-  T& get(uint32_t id) { return slot(id).value.value(); }
-  const T& get(uint32_t id) const { return const_cast<Slab*>(this)->slot(id).value.value(); }
-
-  // Moves the value out and frees the handle.
-  T take(uint32_t id) {
-    Slot& s = slot(id);
-    T value = std::move(*s.value);
-    release(s, id);
-    return value;
-  }
-
-  void erase(uint32_t id) { release(slot(id), id); }
-
-  size_t live() const { return live_; }
+  // A leaf spanning [begin, end) of the source; its index.
+  uint32_t leaf(TreeKind kind, std::string_view text, char32_t ch, Spacing spacing,
+                uint32_t begin, uint32_t end);
+  void open(Delimiter delimiter, uint32_t begin);
+  void close(uint32_t end);
+  // The tree before the one about to be written at this level, if any: the
+  // lexer's Joint rule looks at it.
+  qb_v1_token* previous() noexcept;
+  const SourceSpan& span_of(const qb_v1_token& token) const { return state_.spans[token.span]; }
+  size_t depth() const noexcept { return open_.size(); }
+  std::string& source() noexcept { return state_.sources[source_]; }
+  TokenStream finish();
 
  private:
-  static constexpr uint32_t kMaxIndex = (1u << 24) - 1;
+  uint32_t add(qb_v1_token token, SourceSpan span);
 
-  struct Slot {
-    std::optional<T> value;
-    uint8_t generation = 0;
+  struct Open {
+    uint32_t group;     // its record
+    uint32_t previous;  // the last tree written inside it, or kTopLevel
   };
 
-  Slot& slot(uint32_t id) {
-    uint32_t index = (id & kMaxIndex) - 1;
-    if ((id & kMaxIndex) == 0 || index >= slots_.size() || !slots_[index].value ||
-        slots_[index].generation != (id >> 24)) {
-      fail_handle(name_, id);
-    }
-    return slots_[index];
-  }
-
-  void release(Slot& s, uint32_t id) {
-    s.value.reset();
-    ++s.generation;
-    free_.push_back((id & kMaxIndex) - 1);
-    --live_;
-  }
-
-  const char* name_;
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
-  size_t live_ = 0;
+  TestHost::State& state_;
+  uint32_t source_;
+  uint32_t first_;                  // the first record of this source
+  uint32_t top_previous_ = detail::kTopLevel;
+  std::vector<Open> open_;
+  bool finished_ = false;
 };
 
-// Lexes `source` (the `source_index`-th source) or aborts on malformed input.
-Stream lex_source(std::string_view source, uint32_t source_index);
+}  // namespace quib::testing
 
-// The printed form of `count` trees from `first`.
-std::string print_trees(const Tree* first, size_t count);
+namespace quib::testing::detail {
 
-// Host-independent views, without recursion.
-std::vector<TokenView> view_trees(const Tree* first, size_t count);
+// Lexes `source` through `out` or aborts on malformed input.
+void lex_source(TreeWriter::Emitter& out);
+
+// The printed form of the sibling trees [first, end) of `state`'s input.
+std::string print_trees(const TestHost::State& state, uint32_t first, uint32_t end);
+
+// Host-independent views of the sibling trees [first, end), appended to `out`.
+void view_trees(const TestHost::State& state, uint32_t first, uint32_t end,
+                std::vector<TokenView>& out);
 
 // `text` as the body of a string literal: `a"b` -> `a\"b`.
 std::string escape_string(std::string_view text);

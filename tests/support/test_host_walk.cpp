@@ -1,8 +1,7 @@
-// Walks over nested trees (drop, print, view), each with an explicit stack so
+// Walks over nested trees (print, view, drop), each with an explicit stack so
 // that nesting depth costs heap only.
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,115 +10,92 @@
 
 namespace quib::testing::detail {
 
-void fail(const char* what) noexcept {
-  std::fprintf(stderr, "TestHost: %s\n", what);
-  std::fflush(stderr);
-  std::abort();
-}
-
-void fail_handle(const char* kind, uint32_t id) noexcept {
-  std::fprintf(stderr, "TestHost: use of a released or unknown %s handle %#x\n", kind, id);
-  std::fflush(stderr);
-  std::abort();
-}
-
-// Releases every children list this tree is the last owner of, level by
-// level, so no destructor below ever finds children of its own to drop.
-Tree::~Tree() {
-  if (!children || children.use_count() != 1) return;
-  std::vector<Children> pending;
-  pending.push_back(std::move(children));
-  while (!pending.empty()) {
-    Children last = std::move(pending.back());
-    pending.pop_back();
-    if (last.use_count() != 1) continue;  // still shared: someone else drops it
-    for (Tree& child : *last) {
-      if (child.children) pending.push_back(std::move(child.children));
-    }
-  }
-}
-
-const std::vector<Tree>& Tree::kids() const {
-  static const std::vector<Tree> kNone;
-  return children ? *children : kNone;
-}
-
-std::string print_trees(const Tree* first, size_t count) {
-  struct Frame {
-    const Tree* begin;
-    const Tree* next;
-    const Tree* end;
+std::string print_trees(const TestHost::State& state, uint32_t first, uint32_t end) {
+  struct Open {
+    uint32_t end;
     Delimiter delimiter;
-    bool top;
+    bool empty;
   };
   std::string out;
-  std::vector<Frame> stack{{first, first, first + count, Delimiter::None, true}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next == f.end) {
-      bool empty = f.begin == f.end;
-      switch (f.top ? Delimiter::None : f.delimiter) {
+  std::vector<Open> open;
+  bool first_here = true;   // no space before the first tree of a level
+  bool after_joint = false;  // nor after a Joint punct
+  for (uint32_t i = first;;) {
+    while (!open.empty() && open.back().end == i) {
+      switch (open.back().delimiter) {
         case Delimiter::Parenthesis: out += ')'; break;
         case Delimiter::Bracket: out += ']'; break;
-        case Delimiter::Brace: out += empty ? "}" : " }"; break;
+        case Delimiter::Brace: out += open.back().empty ? "}" : " }"; break;
         case Delimiter::None: break;
       }
-      stack.pop_back();
-      continue;
+      open.pop_back();
+      first_here = false;
+      after_joint = false;
     }
-    if (f.next != f.begin) {
-      const Tree& prev = f.next[-1];
-      if (!(prev.kind == TreeKind::Punct && prev.spacing == Spacing::Joint)) out += ' ';
+    if (i == end) return out;
+    const qb_v1_token& token = state.tokens[i];
+    if (!first_here && !after_joint) out += ' ';
+    first_here = false;
+    after_joint = false;
+    switch (token.kind) {
+      case QB_V1_GROUP: {
+        const bool empty = token.end == i + 1;
+        const auto delimiter = static_cast<Delimiter>(token.delimiter);
+        switch (delimiter) {
+          case Delimiter::Parenthesis: out += '('; break;
+          case Delimiter::Bracket: out += '['; break;
+          case Delimiter::Brace: out += empty ? "{" : "{ "; break;
+          case Delimiter::None: break;
+        }
+        open.push_back({token.end, delimiter, empty});
+        first_here = true;
+        break;
+      }
+      case QB_V1_PUNCT:
+        out += utf8(token.ch);
+        after_joint = token.spacing == QB_V1_JOINT;
+        break;
+      default:
+        out.append(state.text, token.text, token.text_len);
     }
-    const Tree& tree = *f.next++;
-    if (tree.kind != TreeKind::Group) {
-      out += tree.text;
-      continue;
-    }
-    const std::vector<Tree>& kids = tree.kids();
-    bool empty = kids.empty();
-    switch (tree.delimiter) {
-      case Delimiter::Parenthesis: out += '('; break;
-      case Delimiter::Bracket: out += '['; break;
-      case Delimiter::Brace: out += empty ? "{" : "{ "; break;
-      case Delimiter::None: break;
-    }
-    stack.push_back({kids.data(), kids.data(), kids.data() + kids.size(), tree.delimiter, false});
+    ++i;
   }
-  return out;
 }
 
-std::vector<TokenView> view_trees(const Tree* first, size_t count) {
-  struct Frame {
-    const Tree* next;
-    const Tree* end;
+void view_trees(const TestHost::State& state, uint32_t first, uint32_t end,
+                std::vector<TokenView>& out) {
+  struct Level {
+    uint32_t next;
+    uint32_t end;
     std::vector<TokenView>* out;
   };
-  std::vector<TokenView> result;
-  result.reserve(count);
-  std::vector<Frame> stack{{first, first + count, &result}};
+  std::vector<Level> stack{{first, end, &out}};
   while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.end) {
+    Level& level = stack.back();
+    if (level.next == level.end) {
       stack.pop_back();
       continue;
     }
-    const Tree& src = *top.next++;
+    const uint32_t at = level.next;
+    const qb_v1_token& token = state.tokens[at];
+    level.next = token.end;
     TokenView view;
-    view.kind = src.kind;
-    view.text = src.text;
-    view.delimiter = src.kind == TreeKind::Group ? src.delimiter : Delimiter::None;
-    view.spacing = src.kind == TreeKind::Punct ? src.spacing : Spacing::Alone;
-    view.span = src.span;
-    top.out->push_back(std::move(view));
-    const std::vector<Tree>& kids = src.kids();
-    if (!kids.empty()) {
-      std::vector<TokenView>* children = &top.out->back().children;
-      children->reserve(kids.size());
-      stack.push_back({kids.data(), kids.data() + kids.size(), children});
+    view.kind = static_cast<TreeKind>(token.kind);
+    if (token.kind == QB_V1_PUNCT) {
+      view.text = utf8(token.ch);
+      view.spacing = static_cast<Spacing>(token.spacing);
+    } else if (token.kind == QB_V1_GROUP) {
+      view.delimiter = static_cast<Delimiter>(token.delimiter);
+    } else {
+      view.text = state.text.substr(token.text, token.text_len);
+    }
+    view.span = state.spans[token.span];
+    std::vector<TokenView>* siblings = level.out;  // `level` goes if the stack grows
+    siblings->push_back(std::move(view));
+    if (token.kind == QB_V1_GROUP && token.end > at + 1) {
+      stack.push_back({at + 1, token.end, &siblings->back().children});
     }
   }
-  return result;
 }
 
 std::string utf8(char32_t ch) {

@@ -49,7 +49,9 @@ class CompileErrorTest : public HostTest {
  protected:
   // Checks the three trees and the message, all at `at`.
   void expect_compile_error(const Error& error, std::string_view message, const SourceSpan& at) {
-    std::vector<TokenView> got = host.inspect(to_compile_error(error));
+    Output out;
+    to_compile_error(error, out);
+    std::vector<TokenView> got = host.replay(out);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].kind, TreeKind::Ident);
     EXPECT_EQ(got[0].text, "compile_error");
@@ -69,7 +71,7 @@ class CompileErrorTest : public HostTest {
 };
 
 TEST_F(CompileErrorTest, EveryTokenSitsAtTheCallSite) {
-  Error error(host.call_site(), "Expected parentheses, found nothing");
+  Error error(Span::call_site(), "Expected parentheses, found nothing");
   expect_compile_error(error, "Expected parentheses, found nothing", SourceSpan{true, 0, 0, 0});
 }
 
@@ -88,19 +90,23 @@ TEST_F(CompileErrorTest, MessageRoundTripsThroughTheLiteral) {
       "tab\tand\rreturn",
       "",
   };
-  Span span = (*host.lex("here").into_iter().next()).span();
+  const Span span = host.lex("here").into_iter().next()->span();
   for (std::string_view message : messages) {
-    Error error(span, message);
-    expect_compile_error(error, message, host.where(span));
-    EXPECT_EQ(error.message, message) << "the error is left unchanged";
+    expect_compile_error(Error(span, message), message, host.where(span));
   }
 }
 
-TEST_F(CompileErrorTest, ConvertingTwiceGivesEqualTokens) {
-  Error error((*host.lex("spot").into_iter().next()).span(), "twice \"quoted\"");
-  std::vector<TokenView> first = host.inspect(to_compile_error(error));
-  std::vector<TokenView> second = host.inspect(to_compile_error(error));
-  EXPECT_EQ(first, second);
+// Converting appends to what the output holds, so an error can follow other
+// tokens and be converted twice with equal results.
+TEST_F(CompileErrorTest, ConvertingAppendsAfterWhatIsThere) {
+  const Span span = host.lex("spot").into_iter().next()->span();
+  const Error error(span, "twice");
+  Output out;
+  to_compile_error(error, out);
+  to_compile_error(error, out);
+  std::vector<TokenView> got = host.replay(out);
+  ASSERT_EQ(got.size(), 6u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(got[i], got[i + 3]) << i;
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(LiteralProperties, AnyEscapingDecodesBackToTheString) {
     literal += '"';
 
     SCOPED_TRACE(::testing::PrintToString(literal));
-    Result<std::string> decoded = parse_string(literal, host.call_site());
+    Result<std::string> decoded = parse_string(literal, Span::call_site());
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
     EXPECT_EQ(decoded.value(), expected);
   }
@@ -120,10 +120,9 @@ constexpr std::string_view kPieces[] = {
 };
 
 TEST_F(LiteralProperties, NoTextBreaksADecoder) {
-  using Decoder = Result<std::string> (*)(std::string_view, const Span&);
+  using Decoder = Result<std::string> (*)(std::string_view, Span);
   constexpr Decoder kDecoders[] = {parse_string, parse_raw_string, parse_integer};
-  const Span span = host.call_site();
-  const auto at = host.where(span);
+  const Span span = host.lex("here").into_iter().next()->span();
 
   for (int round = 0; round < 20000; ++round) {
     std::string text;
@@ -144,7 +143,7 @@ TEST_F(LiteralProperties, NoTextBreaksADecoder) {
         ASSERT_TRUE(is_valid_utf8(decoded.value()));
       } else {
         ASSERT_TRUE(is_valid_utf8(decoded.error().message));
-        ASSERT_EQ(host.where(decoded.error().span), at);
+        ASSERT_EQ(decoded.error().span, span);
       }
     }
   }

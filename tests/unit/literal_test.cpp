@@ -94,20 +94,18 @@ constexpr std::string_view kNotUtf8[] = {
     "\"\\\xE2\x82\"", "\"\\u{41}\x80\"",
 };
 
-// Each test's host must end with no handle left over.
 class StringLiteral : public testing::HostTest {
  protected:
   // Decodes `text` as the literal token the host would hand over.
   Result<Quib> decode(std::string_view text) {
-    TokenIter iter = host.literal_with_text(text).into_iter();
-    return parse_literal(std::move(*iter.next()).into_literal());
+    return parse_literal(*host.literal_with_text(text).into_iter().next());
   }
 };
 
 TEST_F(StringLiteral, DecodesEscapesAndContinuations) {
   for (const Row& row : kGood) {
     SCOPED_TRACE(row.input);
-    Result<std::string> decoded = parse_string(row.input, host.call_site());
+    Result<std::string> decoded = parse_string(row.input, Span::call_site());
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
     EXPECT_EQ(decoded.value(), row.expected);
   }
@@ -116,34 +114,32 @@ TEST_F(StringLiteral, DecodesEscapesAndContinuations) {
 TEST_F(StringLiteral, ReportsEachFailureWithItsContext) {
   for (const Row& row : kBad) {
     SCOPED_TRACE(row.input);
-    Result<std::string> decoded = parse_string(row.input, host.call_site());
+    Result<std::string> decoded = parse_string(row.input, Span::call_site());
     ASSERT_FALSE(decoded.ok()) << decoded.value();
     EXPECT_EQ(decoded.error().message, row.expected);
   }
   for (const std::string_view text : kNotUtf8) {
-    Result<std::string> decoded = parse_string(text, host.call_site());
+    Result<std::string> decoded = parse_string(text, Span::call_site());
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().message, "Literal text is not valid UTF-8");
   }
 }
 
 TEST_F(StringLiteral, RecordAndErrorsCarryTheLiteralsSpan) {
-  TokenStream stream = host.lex(R"(x "" "\q")");
-  TokenIter iter = std::move(stream).into_iter();
+  TokenIter iter = host.lex(R"(x "" "\q")").into_iter();
   (void)iter.next();
-  Literal empty = std::move(*iter.next()).into_literal();
-  Literal bad = std::move(*iter.next()).into_literal();
-  const auto empty_at = host.where(empty.span());
-  const auto bad_at = host.where(bad.span());
+  const TokenTree empty = *iter.next();
+  const TokenTree bad = *iter.next();
 
-  Result<Quib> record = parse_literal(std::move(empty));
+  Result<Quib> record = parse_literal(empty);
   ASSERT_TRUE(record.ok());
   EXPECT_EQ(record->text, "");
-  EXPECT_EQ(host.where(record->span), empty_at);
+  EXPECT_EQ(host.where(record->span), host.where(empty.span()));
+  EXPECT_FALSE(host.where(record->span).call_site);
 
-  Result<Quib> error = parse_literal(std::move(bad));
+  Result<Quib> error = parse_literal(bad);
   ASSERT_FALSE(error.ok());
-  EXPECT_EQ(host.where(error.error().span), bad_at);
+  EXPECT_EQ(host.where(error.error().span), host.where(bad.span()));
 }
 
 TEST_F(StringLiteral, FirstCharacterChoosesTheDecoder) {

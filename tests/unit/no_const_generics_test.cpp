@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_tokens.hpp"
 #include "host_fixture.hpp"
 #include "test_host.hpp"
 
@@ -14,7 +15,6 @@ namespace quib {
 namespace {
 
 using testing::HostTest;
-using testing::NoLeaks;
 using testing::TokenView;
 
 // ---- The byte-name table
@@ -118,12 +118,44 @@ TEST_F(MarkerTest, SpellsEachUtf8ByteAsOneMarkerInOrder) {
        "p : : __g , p : : __h , ) , ( p : : __i , ) , )"},
   };
   for (const MarkerCase& c : cases) {
-    NoLeaks no_leaks(host, c.markers);
-    TokenStream path = host.lex("p");
-    Quib record{c.text, host.call_site()};
-    TokenStream out(h);
-    output_quib_param(path, record, out);
-    EXPECT_EQ(flat(host.inspect(out)), c.markers);
+    const TokenStream path = host.lex("p");
+    Output out;
+    output_quib_param(path, Quib{c.text, Span::call_site()}, out);
+    EXPECT_EQ(flat(host.replay(out)), c.markers);
+  }
+}
+
+// A byte that recurs has its marker written once and repeated after that,
+// under slots numbered in the order of their first repeat; the replay is
+// the same tokens as markers written in place, spans included.
+TEST_F(MarkerTest, RecurringBytesRepeatTheirFirstMarker) {
+  struct Row {
+    std::string_view text;
+    std::vector<uint32_t> slots;  // of the REPEAT operations, in order
+    std::string_view markers;
+  };
+  const Row rows[] = {
+      {"ab", {}, "@1 ( P :: __a , P :: __b , )"},
+      {"aaa", {0, 0}, "@1 ( P :: __a , P :: __a , P :: __a , )"},
+      {"abba", {0, 1}, "@1 ( P :: __a , P :: __b , P :: __b , P :: __a , )"},
+      {"abcdefgha", {0},  // the repeat crosses from one leaf into the next
+       "@1 ( ( P :: __a , P :: __b , P :: __c , P :: __d , P :: __e , P :: __f , "
+       "P :: __g , P :: __h , ) , ( P :: __a , ) , )"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const testing::MarkedSource in = testing::mark(host, "(a::b) ⟨x⟩");
+    TokenIter iter = in.stream.into_iter();
+    const TokenStream path = iter.next()->stream();
+    const Span record_span = iter.next()->span();
+    Output out;
+    output_quib_param(path, Quib{std::string(row.text), record_span}, out);
+    std::vector<uint32_t> slots;
+    for (const qb_v1_op& op : out.ops()) {
+      if (op.code == QB_V1_OP_REPEAT) slots.push_back(op.c);
+    }
+    EXPECT_EQ(slots, row.slots);
+    EXPECT_EQ(host.replay(out), testing::expected_tokens(row.markers, in));
   }
 }
 

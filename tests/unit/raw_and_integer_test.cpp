@@ -11,7 +11,6 @@
 namespace quib {
 namespace {
 
-
 struct Row {
   std::string_view input;     // the literal's text
   std::string_view expected;  // decoded text, or the whole message
@@ -116,21 +115,20 @@ constexpr Row kBadInteger[] = {
     {"0\xC3", kNotUtf8},
 };
 
-// Each test's host must end with no handle left over.
 class RawAndInteger : public testing::HostTest {
  protected:
-  using Decoder = Result<std::string> (*)(std::string_view, const Span&);
+  using Decoder = Result<std::string> (*)(std::string_view, Span);
 
   void check_good(Decoder decode, const Row& row) {
     SCOPED_TRACE(row.input);
-    Result<std::string> decoded = decode(row.input, host.call_site());
+    Result<std::string> decoded = decode(row.input, Span::call_site());
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
     EXPECT_EQ(decoded.value(), row.expected);
   }
 
   void check_bad(Decoder decode, const Row& row) {
     SCOPED_TRACE(row.input);
-    Result<std::string> decoded = decode(row.input, host.call_site());
+    Result<std::string> decoded = decode(row.input, Span::call_site());
     ASSERT_FALSE(decoded.ok()) << decoded.value();
     EXPECT_EQ(decoded.error().message, row.expected);
   }
@@ -141,8 +139,6 @@ TEST_F(RawAndInteger, RawStringIsItsBodyAsWritten) {
 }
 
 TEST_F(RawAndInteger, RawStringWithoutItsQuotesFails) {
-  EXPECT_EQ(kInitial.size(), 58u);
-  EXPECT_EQ(kFinal.size(), 56u);
   for (const Row& row : kBadRaw) check_bad(parse_raw_string, row);
 }
 
@@ -155,13 +151,11 @@ TEST_F(RawAndInteger, IntegerThatIsNoNumberFails) {
 }
 
 TEST_F(RawAndInteger, ErrorsCarryTheLiteralsSpan) {
-  TokenStream stream = host.lex(R"(r"x"suffix 5u8)");
-  TokenIter iter = std::move(stream).into_iter();
+  TokenIter iter = host.lex(R"(r"x"suffix 5u8)").into_iter();
   for (std::optional<TokenTree> tree = iter.next(); tree; tree = iter.next()) {
-    const auto at = host.where(tree->span());
-    Result<Quib> decoded = parse_literal(std::move(*tree).into_literal());
+    Result<Quib> decoded = parse_literal(*tree);
     ASSERT_FALSE(decoded.ok());
-    EXPECT_EQ(host.where(decoded.error().span), at);
+    EXPECT_EQ(decoded.error().span, tree->span());
   }
 }
 

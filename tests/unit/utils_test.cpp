@@ -15,26 +15,31 @@ namespace {
 
 class BuildersTest : public HostTest {
  protected:
-  // A lexed span, distinct from the call site that created tokens start with.
+  // A lexed span, distinct from the call site.
   Span lexed_span(std::string_view source = "here") {
-    return (*host.lex(source).into_iter().next()).span();
+    return host.lex(source).into_iter().next()->span();
   }
 };
 
 TEST_F(BuildersTest, PunctTokenIsAloneAtTheGivenSpan) {
-  Span span = lexed_span();
+  const Span span = lexed_span();
   for (char32_t ch : {U',', U'<', U'>', U'!'}) {
-    TokenView view = host.inspect(punct_token(ch, span));
-    EXPECT_EQ(view.kind, TreeKind::Punct);
-    EXPECT_EQ(view.text, std::string(1, static_cast<char>(ch)));
-    EXPECT_EQ(view.spacing, Spacing::Alone);
-    EXPECT_EQ(view.span, host.where(span));
+    Output out;
+    punct_token(out, ch, span);
+    std::vector<TokenView> got = host.replay(out);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, TreeKind::Punct);
+    EXPECT_EQ(got[0].text, std::string(1, static_cast<char>(ch)));
+    EXPECT_EQ(got[0].spacing, Spacing::Alone);
+    EXPECT_EQ(got[0].span, host.where(span));
   }
 }
 
 TEST_F(BuildersTest, Colon2IsTwoJointColonsAtTheGivenSpan) {
-  Span span = lexed_span();
-  std::vector<TokenView> got = host.inspect(colon2_token(span));
+  const Span span = lexed_span();
+  Output out;
+  colon2_token(out, span);
+  std::vector<TokenView> got = host.replay(out);
   ASSERT_EQ(got.size(), 2u);
   for (const TokenView& colon : got) {
     EXPECT_EQ(colon.kind, TreeKind::Punct);
@@ -45,29 +50,36 @@ TEST_F(BuildersTest, Colon2IsTwoJointColonsAtTheGivenSpan) {
 }
 
 TEST_F(BuildersTest, IdentTokenIsAnOrdinaryIdentWithExactlyTheGivenText) {
-  Span span = lexed_span();
+  const Span span = lexed_span();
   for (std::string_view name : {"____", "__0", "__a", "Quib", "compile_error"}) {
-    TokenView view = host.inspect(ident_token(name, span));
-    EXPECT_EQ(view.kind, TreeKind::Ident);
-    EXPECT_EQ(view.text, name);
-    EXPECT_EQ(view.span, host.where(span));
+    Output out;
+    ident_token(out, name, span);
+    std::vector<TokenView> got = host.replay(out);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, TreeKind::Ident);
+    EXPECT_EQ(got[0].text, name);
+    EXPECT_EQ(got[0].span, host.where(span));
   }
 }
 
 // Only the delimiters take the given span; the contents keep their own, in
 // the order appended.
 TEST_F(BuildersTest, ParenTakesTheSpanWhileItsContentsKeepTheirs) {
-  Span outer = lexed_span("outer");
-  Span a = lexed_span("a");
-  Span b = lexed_span("b");
+  const Span outer = lexed_span("outer");
+  const Span a = lexed_span("a");
+  const Span b = lexed_span("b");
   int calls = 0;
-  TokenView group = host.inspect(paren(outer, [&](TokenStream& inner) {
+  Output out;
+  paren(out, outer, [&](Output& inner) {
     ++calls;
-    inner.push(ident_token("x", a));
-    inner.push(punct_token(',', b));
-    inner.append(colon2_token(a));
-  }));
+    ident_token(inner, "x", a);
+    punct_token(inner, ',', b);
+    colon2_token(inner, a);
+  });
   EXPECT_EQ(calls, 1);
+  std::vector<TokenView> got = host.replay(out);
+  ASSERT_EQ(got.size(), 1u);
+  const TokenView& group = got[0];
   EXPECT_EQ(group.kind, TreeKind::Group);
   EXPECT_EQ(group.delimiter, Delimiter::Parenthesis);
   EXPECT_EQ(group.span, host.where(outer));
@@ -81,13 +93,15 @@ TEST_F(BuildersTest, ParenTakesTheSpanWhileItsContentsKeepTheirs) {
 }
 
 TEST_F(BuildersTest, EmptyParenIsAnEmptyGroupAtTheGivenSpan) {
-  Span span = lexed_span();
-  TokenTree group = paren(span, [](TokenStream&) {});
-  TokenView view = host.inspect(group);
-  EXPECT_EQ(view.delimiter, Delimiter::Parenthesis);
-  EXPECT_TRUE(view.children.empty());
-  EXPECT_EQ(view.span, host.where(span));
-  EXPECT_EQ(group.to_string(), "()");
+  const Span span = lexed_span();
+  Output out;
+  paren(out, span, [](Output&) {});
+  std::vector<TokenView> got = host.replay(out);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, TreeKind::Group);
+  EXPECT_EQ(got[0].delimiter, Delimiter::Parenthesis);
+  EXPECT_TRUE(got[0].children.empty());
+  EXPECT_EQ(got[0].span, host.where(span));
 }
 
 }  // namespace
