@@ -431,7 +431,10 @@ impl Replay<'_> {
         // The innermost group's trees, and the groups around it.
         let mut out = Builder::default();
         let mut open: Vec<Open> = Vec::new();
-        for at in first..end {
+        // A plain loop: Cargo builds macros unoptimised, where a range
+        // iterator costs several calls per step.
+        let mut at = first;
+        while at < end {
             let op = self.ops[at];
             match op.code {
                 OP_IDENT => {
@@ -457,7 +460,9 @@ impl Replay<'_> {
                 }
                 OP_OPEN => {
                     let delimiter = DELIMITERS[op.a as usize];
-                    let contents = std::mem::take(&mut out);
+                    // Room for a leaf of eight markers without growing.
+                    let inner = Builder { chunks: Vec::new(), trees: Vec::with_capacity(48) };
+                    let contents = std::mem::replace(&mut out, inner);
                     open.push(Open { delimiter, span: self.span(op), contents });
                 }
                 OP_CLOSE => {
@@ -486,6 +491,7 @@ impl Replay<'_> {
                 }
                 code => return Err(format!("op {at}: unknown code {code}")),
             }
+            at += 1;
         }
         if !open.is_empty() {
             return Err(format!("{} groups left open", open.len()));
