@@ -161,7 +161,10 @@ impl Flat {
     /// macro uses) and returns them with the span of the token after the
     /// marker `⟨`, if any (`⟩` is ignored: it only shows the token's end).
     /// `⟦` and `⟧` delimit an invisible group. A token's span is its byte
-    /// offset; both delimiters of a group have the group's span.
+    /// offset; both delimiters of a group have the group's span, so that an
+    /// error blaming a whole group has one span to carry whichever of them
+    /// the host reports (with spans as numbers this server reports the
+    /// closing delimiter's).
     fn lex(source: &str) -> (Flat, Option<u32>) {
         let mut flat = Flat::default();
         let mut marked = None;
@@ -643,11 +646,13 @@ fn five_thousand_levels_of_nesting_expand_without_crashing_the_server() {
     let failures = [
         (nest("concat!(", "⟨-⟩", ")"), spec("-")),
         (nest("concat!(⟦", "⟨,⟩", "⟧)"), spec(",")),
-        (format!("(p) ⟨{}\"a\"{}", "(".repeat(DEPTH), ")".repeat(DEPTH)), spec(&format!("{}\"a\"{}", "(".repeat(DEPTH), ")".repeat(DEPTH)))),
+        // Blamed on the outermost group, quoted the way this host prints it.
+        (nest("(", r#""a""#, ")").replacen("((", "⟨((", 1), spec(&nest("(", r#""a""#, ")")[4..])),
     ];
     for (input, message) in &failures {
         if let Err(e) = check_failure(&mut server, input, message) {
-            panic!("{}...: {}", &input[..40], &e[..e.len().min(300)]);
+            let short = |text: &str| text.chars().take(200).collect::<String>();
+            panic!("{}...: {}...", short(input), short(&e));
         }
     }
     // And the server still expands.
