@@ -1,7 +1,7 @@
 // Decode-and-encode throughput of one invocation, `(p) "<text>"`, from the
-// literal's source text to the finished type, on the in-memory host. Bytes
-// are those of the decoded text; lexing the input and dropping the output
-// are not timed.
+// literal's source text to the finished operation list, on the in-memory
+// host. Bytes are those of the decoded text; lexing the input (once), freeing
+// the output and replaying it are not timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -48,14 +48,12 @@ std::string escaped_body(size_t size, size_t* decoded) {
 
 void expand(benchmark::State& state, const std::string& source, size_t bytes) {
   quib::testing::TestHost host;
+  const quib::TokenStream input = host.lex(source);
   for (auto _ : state) {
+    quib::Output out = quib::qb_impl(input);
+    benchmark::DoNotOptimize(out.ops().data());
     state.PauseTiming();
-    quib::TokenStream input = host.lex(source);
-    state.ResumeTiming();
-    quib::TokenStream out = quib::qb_impl(std::move(input));
-    benchmark::DoNotOptimize(out.raw());
-    state.PauseTiming();
-    out = quib::TokenStream(host.host());
+    out = quib::Output();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));

@@ -13,12 +13,11 @@ namespace quib {
 namespace {
 
 using testing::HostTest;
-using testing::NoLeaks;
 using testing::TokenView;
 
 class FuzzRegressionTest : public HostTest {
  protected:
-  std::vector<TokenView> expand(std::string_view source) { return host.inspect(qb_impl(host.lex(source))); }
+  std::vector<TokenView> expand(std::string_view source) { return host.replay(qb_impl(host.lex(source))); }
 
   // The message of a compile_error expansion, as its literal is spelled.
   static std::string message_literal(const std::vector<TokenView>& out) {
@@ -57,7 +56,6 @@ TEST_F(FuzzRegressionTest, AMillionLevelsOfNestingExpandToTheInnermostString) {
     std::string_view open, close;
   };
   for (Row row : {Row{"concat!(", ")"}, Row{"«", "»"}}) {
-    NoLeaks no_leaks(host, row.open);
     std::vector<TokenView> out = expand(nested(row.open, R"("a")", row.close, kDepth));
     ASSERT_EQ(out.size(), want.size()) << row.open << message_literal(out).substr(0, 200);
     for (size_t i = 0; i < want.size(); ++i) expect_same_shape(out[i], want[i], row.open);

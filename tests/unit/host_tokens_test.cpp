@@ -1,385 +1,247 @@
-// The in-memory host and the RAII token types over it.
+// The boundary between the core and its host: the layout both sides check,
+// the records the core refuses, the views it reads them through, the
+// operations it writes, and the C entry end to end on the test host.
+#include "host_tokens.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "expected_tokens.hpp"
 #include "host_fixture.hpp"
-#include "host_tokens.hpp"
 #include "test_host.hpp"
 
 namespace quib::testing {
 namespace {
 
-constexpr auto G = TreeKind::Group;
-constexpr auto I = TreeKind::Ident;
-constexpr auto P = TreeKind::Punct;
-constexpr auto L = TreeKind::Literal;
-constexpr auto J = Spacing::Joint;
-constexpr auto A = Spacing::Alone;
+// ---- The layout
 
-// One top-level token as the lexer should give it; `text` for groups is their
-// printed form, checked through print() instead.
-struct Tok {
-  TreeKind kind;
-  std::string_view text;
-  uint32_t begin;
-  uint32_t end;
-  Spacing spacing = A;
+struct Entry {
+  const char* name;
+  uint32_t a;  // size, offset or value
+  uint32_t b;  // a field's size
 };
 
-struct LexRow {
-  std::string_view source;
-  std::vector<Tok> tokens;
+// host_tokens.h on a 64-bit target, written out: a field moved, resized or
+// renumbered shows here and in the shim's own check.
+constexpr Entry kLayout64[] = {
+    {"qb_v1_token", 24, 0},           {"qb_v1_token.kind", 0, 1},
+    {"qb_v1_token.delimiter", 1, 1},  {"qb_v1_token.spacing", 2, 1},
+    {"qb_v1_token.reserved", 3, 1},   {"qb_v1_token.ch", 4, 4},
+    {"qb_v1_token.text", 8, 4},       {"qb_v1_token.text_len", 12, 4},
+    {"qb_v1_token.end", 16, 4},       {"qb_v1_token.span", 20, 4},
+    {"qb_v1_input", 48, 0},           {"qb_v1_input.tokens", 0, 8},
+    {"qb_v1_input.token_count", 8, 4}, {"qb_v1_input.span_count", 12, 4},
+    {"qb_v1_input.text", 16, 8},      {"qb_v1_input.text_len", 24, 8},
+    {"qb_v1_input.host", 32, 8},      {"qb_v1_input.print", 40, 8},
+    {"qb_v1_op", 16, 0},              {"qb_v1_op.code", 0, 4},
+    {"qb_v1_op.a", 4, 4},             {"qb_v1_op.b", 8, 4},
+    {"qb_v1_op.c", 12, 4},            {"qb_v1_output", 40, 0},
+    {"qb_v1_output.ops", 0, 8},       {"qb_v1_output.op_count", 8, 8},
+    {"qb_v1_output.text", 16, 8},     {"qb_v1_output.text_len", 24, 8},
+    {"qb_v1_output.owner", 32, 8},    {"QB_V1_GROUP", 0, 0},
+    {"QB_V1_IDENT", 1, 0},            {"QB_V1_PUNCT", 2, 0},
+    {"QB_V1_LITERAL", 3, 0},          {"QB_V1_PARENTHESIS", 0, 0},
+    {"QB_V1_BRACE", 1, 0},            {"QB_V1_BRACKET", 2, 0},
+    {"QB_V1_NONE", 3, 0},             {"QB_V1_JOINT", 0, 0},
+    {"QB_V1_ALONE", 1, 0},            {"QB_V1_OP_IDENT", 0, 0},
+    {"QB_V1_OP_PUNCT", 1, 0},         {"QB_V1_OP_OPEN", 2, 0},
+    {"QB_V1_OP_CLOSE", 3, 0},         {"QB_V1_OP_COPY", 4, 0},
+    {"QB_V1_OP_STRING", 5, 0},        {"QB_V1_OP_REPEAT", 6, 0},
+    {"QB_V1_OK", 0, 0},               {"QB_V1_BAD_INPUT", 1, 0},
+    {"QB_V1_FAILED", 2, 0},
 };
 
-// Literals keep their text exactly as written, suffix included.
-const LexRow kLexRows[] = {
-    {"a _b r#type $crate", {{I, "a", 0, 1}, {I, "_b", 2, 4}, {I, "r#type", 5, 11}, {I, "$crate", 12, 18}}},
-    {"héllo", {{I, "héllo", 0, 6}}},
-    {":: ,", {{P, ":", 0, 1, J}, {P, ":", 1, 2}, {P, ",", 3, 4}}},
-    {"a::<b>", {{I, "a", 0, 1}, {P, ":", 1, 2, J}, {P, ":", 2, 3, J}, {P, "<", 3, 4}, {I, "b", 4, 5}, {P, ">", 5, 6}}},
-    {"!(x)", {{P, "!", 0, 1}, {G, "", 1, 4}}},
-    {"$x", {{P, "$", 0, 1}, {I, "x", 1, 2}}},
-    {R"("a\"b" "\\" "a"x)", {{L, R"("a\"b")", 0, 6}, {L, R"("\\")", 7, 11}, {L, R"("a"x)", 12, 16}}},
-    {R"(r"a\" r#"q"x"#)", {{L, R"(r"a\")", 0, 5}, {L, R"(r#"q"x"#)", 6, 14}}},
-    {R"(b"x" br"y" br#"z"# c"w" cr"v")", {{L, R"(b"x")", 0, 4}, {L, R"(br"y")", 5, 10}, {L, R"(br#"z"#)", 11, 18}, {L, R"(c"w")", 19, 23}, {L, R"(cr"v")", 24, 29}}},
-    {R"('a' '\n' '\'' b'a' 'é')", {{L, "'a'", 0, 3}, {L, R"('\n')", 4, 8}, {L, R"('\'')", 9, 13}, {L, "b'a'", 14, 18}, {L, "'é'", 19, 23}}},
-    {"'a &'b", {{P, "'", 0, 2, J}, {I, "a", 1, 2}, {P, "&", 3, 4, J}, {P, "'", 4, 6, J}, {I, "b", 5, 6}}},
-    {"0x41 1_000 5u8 1.5 1e3 2.5E-4 1. 0b102", {{L, "0x41", 0, 4}, {L, "1_000", 5, 10}, {L, "5u8", 11, 14}, {L, "1.5", 15, 18}, {L, "1e3", 19, 22}, {L, "2.5E-4", 23, 29}, {L, "1.", 30, 32}, {L, "0b102", 33, 38}}},
-    {"1..2 x.0", {{L, "1", 0, 1}, {P, ".", 1, 2, J}, {P, ".", 2, 3}, {L, "2", 3, 4}, {I, "x", 5, 6}, {P, ".", 6, 7}, {L, "0", 7, 8}}},
-    {"a // c\n/* x /* y */ */ b", {{I, "a", 0, 1}, {I, "b", 23, 24}}},
-};
-
-TEST(TestHostLexer, GivesKindTextSpacingAndSpanOfEachToken) {
-  TestHost host;
-  uint32_t source = 0;  // each lex() is the next source
-  for (const LexRow& row : kLexRows) {
-    SCOPED_TRACE(row.source);
-    NoLeaks no_leaks(host, row.source);
-    std::vector<TokenView> got = host.inspect(host.lex(row.source));
-    ASSERT_EQ(got.size(), row.tokens.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      const Tok& want = row.tokens[i];
-      SCOPED_TRACE(i);
-      EXPECT_EQ(got[i].kind, want.kind);
-      if (want.kind != G) {
-        EXPECT_EQ(got[i].text, want.text);
-      }
-      if (want.kind == P) {
-        EXPECT_EQ(got[i].spacing, want.spacing);
-      }
-      EXPECT_EQ(got[i].span, (SourceSpan{false, source, want.begin, want.end}));
-    }
-    ++source;
+TEST(Layout, TheCoresListIsTheHeadersFieldByField) {
+  if (sizeof(void*) != 8) GTEST_SKIP() << "the expected list is a 64-bit target's";
+  size_t count = 0;
+  const qb_v1_layout_entry* entries = qb_v1_layout(&count);
+  ASSERT_EQ(count, std::size(kLayout64));
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_STREQ(entries[i].name, kLayout64[i].name) << i;
+    EXPECT_EQ(entries[i].a, kLayout64[i].a) << kLayout64[i].name;
+    EXPECT_EQ(entries[i].b, kLayout64[i].b) << kLayout64[i].name;
   }
 }
 
-// Printing then lexing again gives the same tokens (spans aside).
-TEST(TestHostLexer, PrintedFormLexesBackToTheSameTokens) {
-  TestHost host;
-  NoLeaks no_leaks(host);
-  for (const LexRow& row : kLexRows) {
-    SCOPED_TRACE(row.source);
-    TokenStream first = host.lex(row.source);
-    std::vector<TokenView> a = host.inspect(first);
-    std::vector<TokenView> b = host.inspect(host.lex(host.print(first)));
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i].kind, b[i].kind);
-      EXPECT_EQ(a[i].text, b[i].text);
-      EXPECT_EQ(a[i].spacing, b[i].spacing);
-    }
-  }
+// ---- Records the core refuses
+
+void no_print(void*, uint32_t, uint32_t, void*, qb_v1_text_sink) {}
+
+constexpr uint8_t G = QB_V1_GROUP, I = QB_V1_IDENT, P = QB_V1_PUNCT, L = QB_V1_LITERAL;
+
+// A record: kind, delimiter, spacing, ch, text, text_len, end, span.
+qb_v1_token rec(uint8_t kind, uint32_t end, uint32_t span = 0, uint32_t text = 0,
+                uint32_t text_len = 0, uint8_t delimiter = 0, uint8_t spacing = 0) {
+  qb_v1_token token{};
+  token.kind = kind;
+  token.delimiter = delimiter;
+  token.spacing = spacing;
+  token.ch = kind == QB_V1_PUNCT ? ',' : 0;
+  token.text = text;
+  token.text_len = text_len;
+  token.end = end;
+  token.span = span;
+  return token;
 }
 
-TEST(TestHostLexer, AbortsOnMalformedSource) {
-  for (std::string_view bad : {"(a", "a)", "(]", "\"abc", "r#\"a\"", "/* a", "\\", "«a)"}) {
-    EXPECT_DEATH(TestHost().lex(bad), "TestHost::lex") << bad;
-  }
+struct RecordsRow {
+  std::vector<qb_v1_token> tokens;
+  uint32_t span_count = 4;
+  std::string_view text = "ab";
+};
+
+qb_v1_input input_of(const RecordsRow& row) {
+  return qb_v1_input{row.tokens.data(), static_cast<uint32_t>(row.tokens.size()), row.span_count,
+                     row.text.data(), row.text.size(), nullptr, no_print};
 }
 
-TEST(TestHostPrint, SeparatesTreesByOneSpaceExceptAfterJointPuncts) {
-  const std::pair<std::string_view, std::string_view> rows[] = {
-      {"a  b\n\tc", "a b c"},
-      {"( a  b )", "(a b)"},
-      {"[ ]", "[]"},
-      {"{x}", "{ x }"},
-      {"{ }", "{}"},
-      {"«a b» c", "a b c"},
-      {"f(x,y)", "f (x , y)"},
-      {"a::b -> 'c", "a :: b -> 'c"},
-      {"[(«{x}»)]", "[({ x })]"},
+TEST(WellFormed, AcceptsTreesThatNestInsideTheirParents) {
+  const RecordsRow rows[] = {
+      {{}},                                                      // nothing at all
+      {{rec(G, 1)}},                                             // ()
+      {{rec(G, 2), rec(I, 2, 1, 0, 1), rec(L, 3, 3, 0, 2)}},     // (a) "ab"
+      {{rec(G, 3, 0, 0, 0, QB_V1_NONE), rec(G, 3, 0, 0, 0, QB_V1_BRACKET), rec(P, 3, 0, 0, 0, 0, QB_V1_JOINT)}},
+      {{rec(I, 1, 0, 2, 0)}, 1, "ab"},                           // empty text at the buffer's end
   };
-  TestHost host;
-  NoLeaks no_leaks(host);
-  for (const auto& [source, printed] : rows) {
-    TokenStream stream = host.lex(source);
-    EXPECT_EQ(host.print(stream), printed) << source;
-    EXPECT_EQ(stream.to_string(), printed) << source;
-  }
-  // A single tree prints the same way.
-  TokenIter it = host.lex("{a , b} c").into_iter();
-  EXPECT_EQ(it.next()->to_string(), "{ a , b }");
-}
-
-TEST_F(HostTest, SpanOfAGroupCoversItsDelimitersAndSourceTextShowsIt) {
-  TokenStream stream = host.lex("x (a [b]) y");
-  TokenIter it = TokenStream(stream).into_iter();
-  it.next();
-  TokenTree group = *it.next();
-  EXPECT_EQ(host.where(group.span()), (SourceSpan{false, 0, 2, 9}));
-  EXPECT_EQ(host.source_text(group.span()), "(a [b])");
-  std::vector<TokenView> inner = host.inspect(std::move(group).into_group().stream());
-  ASSERT_EQ(inner.size(), 2u);
-  EXPECT_EQ(inner[1].kind, G);
-  EXPECT_EQ(inner[1].delimiter, Delimiter::Bracket);
-  EXPECT_EQ(inner[1].span, (SourceSpan{false, 0, 5, 8}));
-  EXPECT_EQ(inner[1].children[0].span, (SourceSpan{false, 0, 6, 7}));
-
-  Span call = host.call_site();
-  EXPECT_TRUE(host.where(call).call_site);
-  EXPECT_EQ(host.source_text(call), "");
-}
-
-TEST_F(HostTest, LiteralWithTextKeepsAnyBytesAsOneLiteral) {
-  const std::string_view texts[] = {"\"\\q\"", "\"\xFF\xC0\"", "'", "", "1.2.3"};
-  for (std::string_view text : texts) {
-    TokenStream stream = host.literal_with_text(text);
-    std::vector<TokenView> got = host.inspect(stream);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].kind, L);
-    EXPECT_EQ(got[0].text, text);
-    EXPECT_EQ(host.print(stream), text);
-    TokenIter it = std::move(stream).into_iter();
-    EXPECT_EQ(host.source_text(it.next()->span()), text);
+  for (const RecordsRow& row : rows) {
+    const qb_v1_input input = input_of(row);
+    EXPECT_TRUE(is_well_formed(input)) << row.tokens.size() << " records";
   }
 }
 
-// The printed text escapes exactly what a string literal cannot hold as is.
-TEST_F(HostTest, LiteralStringEscapesLikeRust) {
-  const std::pair<std::string_view, std::string_view> rows[] = {
-      {"plain é", R"("plain é")"},
-      {"a\"b\\c", R"("a\"b\\c")"},
-      {"\n\t\r", R"("\n\t\r")"},
-      {std::string_view("\0\x01\x1b\x7f", 4), R"("\0\u{1}\u{1b}\u{7f}")"},
-      {"'", R"("'")"},
-      {"", R"("")"},
+TEST(WellFormed, RefusesRecordsOutOfBoundsOrBadlyNested) {
+  const RecordsRow rows[] = {
+      {{rec(G, 2)}},                                    // end past the last record
+      {{rec(G, 0)}},                                    // a group ending before itself
+      {{rec(I, 2), rec(I, 2)}},                         // a leaf whose end is not the next record
+      {{rec(G, 2), rec(G, 3), rec(I, 3)}},              // a child running past its parent
+      {{rec(I, 1, 0, 1, 2)}},                           // text past the buffer's end
+      {{rec(I, 1, 0, 0xFFFFFFFF, 2)}},                  // text whose end wraps around
+      {{rec(I, 1, 4)}},                                 // span 4 of 4
+      {{rec(I, 1)}, 0},                                 // no span table, not even the call site
+      {{rec(4, 1)}},                                    // unknown kind
+      {{rec(G, 1, 0, 0, 0, 4)}},                        // unknown delimiter
+      {{rec(P, 1, 0, 0, 0, 0, 2)}},                     // unknown spacing
   };
-  for (const auto& [value, printed] : rows) {
-    Literal literal = Literal::string(h, value);
-    EXPECT_EQ(literal.to_string(), printed);
-    TokenView view = host.inspect(literal);
-    EXPECT_EQ(view.text, printed);
-    EXPECT_TRUE(view.span.call_site);
+  for (const RecordsRow& row : rows) {
+    const qb_v1_input input = input_of(row);
+    EXPECT_FALSE(is_well_formed(input)) << &row - rows;
+    qb_v1_output output{};
+    output.op_count = 99;  // must stay untouched
+    EXPECT_EQ(qb_v1_expand(&input, &output), QB_V1_BAD_INPUT) << &row - rows;
+    EXPECT_EQ(output.op_count, 99u);
   }
+  // Pointers the records need.
+  const RecordsRow one{{rec(I, 1, 0, 0, 1)}};
+  qb_v1_input input = input_of(one);
+  input.print = nullptr;
+  EXPECT_FALSE(is_well_formed(input)) << "no print callback";
+  input = input_of(one);
+  input.tokens = nullptr;
+  EXPECT_FALSE(is_well_formed(input)) << "no records";
+  input = input_of(one);
+  input.text = nullptr;
+  EXPECT_FALSE(is_well_formed(input)) << "no text";
+  qb_v1_output output{};
+  EXPECT_EQ(qb_v1_expand(nullptr, &output), QB_V1_BAD_INPUT);
+  EXPECT_EQ(qb_v1_expand(&input, nullptr), QB_V1_BAD_INPUT);
 }
 
-TEST_F(HostTest, CreatedTokensCarryTheCallSiteUntilASpanIsSet) {
-  Span lexed = host.lex("q").into_iter().next()->span();
-  Punct punct = Punct::make(h, '<', Spacing::Alone);
-  Group group = Group::make(Delimiter::Bracket, host.lex("z"));
-  Ident ident = Ident::make("abc", lexed);
-  EXPECT_TRUE(host.inspect(punct).span.call_site);
-  EXPECT_TRUE(host.inspect(group).span.call_site);
-  EXPECT_EQ(host.inspect(ident).span, host.where(lexed));
-  punct.set_span(lexed);
-  group.set_span(lexed);
-  EXPECT_EQ(host.inspect(punct).span, host.where(lexed));
-  EXPECT_EQ(host.inspect(group).span, host.where(lexed));
-  EXPECT_EQ(host.inspect(group).children[0].span, (SourceSpan{false, 1, 0, 1}));
-  EXPECT_EQ(punct.as_char(), U'<');
+// ---- The views the core reads the records through
+
+TEST_F(HostTest, TreesReadTheirRecordsAndIteratorsStepOverWholeGroups) {
+  TokenIter it = host.lex(R"(r#a ;= [x "y"] 7)").into_iter();
+  const TokenTree ident = *it.next();
+  EXPECT_EQ(ident.kind(), TreeKind::Ident);
+  EXPECT_EQ(ident.text(), "r#a");
+  const TokenTree semi = *it.next();
+  EXPECT_TRUE(semi.is_punct());
+  EXPECT_EQ(semi.as_char(), U';');
+  EXPECT_EQ(semi.spacing(), Spacing::Joint);
+  EXPECT_EQ(semi.text(), "");
+  EXPECT_EQ(it.next()->spacing(), Spacing::Alone);
+  const TokenTree group = *it.next();
+  EXPECT_TRUE(group.is_group());
   EXPECT_EQ(group.delimiter(), Delimiter::Bracket);
-}
-
-TEST_F(HostTest, ClonesAreIndependent) {
-  TokenStream original = host.lex("a (b)");
-  TokenStream copy = original;
-  copy.push(Punct::make(h, ',', Spacing::Alone));
-  EXPECT_EQ(host.print(original), "a (b)");
-  EXPECT_EQ(host.print(copy), "a (b) ,");
-
-  TokenIter it = TokenStream(original).into_iter();
-  it.next();
-  Group group = (*it.next()).into_group();
-  TokenTree clone = group;
-  clone.set_span(host.call_site());
-  EXPECT_FALSE(host.inspect(group).span.call_site);
-
-  // A group's stream is a copy too.
-  TokenStream inner = group.stream();
-  inner.push(Punct::make(h, '!', Spacing::Alone));
-  EXPECT_EQ(group.to_string(), "(b)");
-}
-
-TEST_F(HostTest, AppendAndExtendKeepOrder) {
-  TokenStream s = host.lex("a b");
-  s.append(host.lex("c"));
-  TokenStream tail = host.lex("d");
-  s.extend(tail);
-  s.extend(tail);
-  EXPECT_EQ(host.print(s), "a b c d d");
-  EXPECT_EQ(host.print(tail), "d");
-  s.extend(s);  // a copy of itself
-  EXPECT_EQ(host.print(s), "a b c d d a b c d d");
-}
-
-TEST_F(HostTest, IteratorMovesTreesOutThenYieldsNothingForever) {
-  size_t before = host.live_handles();
-  TokenIter it = host.lex("a (b c) d").into_iter();
-  EXPECT_EQ(host.live_handles(), before + 1) << "the stream is consumed into the iterator";
-  std::vector<std::string> seen;
-  while (std::optional<TokenTree> tree = it.next()) seen.push_back(tree->to_string());
-  EXPECT_EQ(seen, (std::vector<std::string>{"a", "(b c)", "d"}));
+  EXPECT_EQ(host.source_text(group.span()), R"([x "y"])");
+  TokenIter inner = group.stream().into_iter();
+  EXPECT_EQ(inner.next()->text(), "x");
+  EXPECT_EQ(inner.next()->text(), R"("y")");
+  EXPECT_FALSE(inner.next());
+  const TokenTree seven = *it.next();
+  EXPECT_TRUE(seven.is_literal());
+  EXPECT_EQ(seven.text(), "7");
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(it.next().has_value());
+  EXPECT_TRUE(group.stream().into_iter().next()->stream().empty()) << "a leaf's stream";
 }
 
-TEST_F(HostTest, CopiesMovesAndAssignmentsReleaseEveryHandle) {
-  TokenStream a = host.lex("x y");
-  TokenStream b = a;
-  b = a;
-  b = std::move(a);
-  TokenStream& same = b;
-  b = same;  // self-assignment keeps the stream
-  EXPECT_EQ(host.print(b), "x y");
-  TokenStream c(std::move(b));
-  TokenTree t = *TokenStream(c).into_iter().next();
-  TokenTree u = t;
-  u = t;
-  u = std::move(t);
-  Span s = u.span();
-  Span s2 = s;
-  s2 = s;
-  s = std::move(s2);
-  TokenIter it = TokenStream(c).into_iter();
-  TokenIter it2 = std::move(it);
-  it2 = TokenStream(c).into_iter();
-  EXPECT_EQ(host.live_handles(), 4u) << "only c, u, s and it2 are held";
-}
+// ---- The operations the core writes, as host_tokens.h numbers them
 
-// Double frees, use after release and kind mix-ups stop the test at once.
-TEST(TestHostHandles, MisuseAborts) {
-  auto twice = [] {
-    TestHost host;
-    const Host* h = host.host();
-    qb_v1_tree t = h->punct_new(h->ctx, ',', QB_V1_ALONE);
-    h->tree_drop(h->ctx, t);
-    h->tree_drop(h->ctx, t);
+TEST_F(HostTest, OutputWritesEachOperationAsTheHeaderSays) {
+  const TokenStream input = host.lex("(a) b");
+  Output out;
+  out.ident("ab", Span{3});
+  out.punct(',', Spacing::Joint, Span{1});
+  out.open(Delimiter::Bracket, Span{2});
+  out.copy(TokenStream(input.input(), 1, 1));  // nothing to copy: no operation
+  out.copy(input);
+  out.close();
+  out.string("hi", Span{0});
+  EXPECT_EQ(out.position(), 6u);
+  EXPECT_EQ(out.new_slot(), 0u);
+  EXPECT_EQ(out.new_slot(), 1u);
+  out.repeat(0, 2, 1);
+  const qb_v1_op want[] = {
+      {QB_V1_OP_IDENT, 0, 2, 3},        {QB_V1_OP_PUNCT, ',', QB_V1_JOINT, 1},
+      {QB_V1_OP_OPEN, QB_V1_BRACKET, 0, 2}, {QB_V1_OP_COPY, 0, 3, 0},
+      {QB_V1_OP_CLOSE, 0, 0, 0},        {QB_V1_OP_STRING, 2, 2, 0},
+      {QB_V1_OP_REPEAT, 0, 2, 1},
   };
-  EXPECT_DEATH(twice(), "released or unknown tree handle");
-  auto stale = [] {
-    TestHost host;
-    const Host* h = host.host();
-    qb_v1_stream s = h->stream_new(h->ctx);
-    h->stream_drop(h->ctx, s);
-    qb_v1_stream reused = h->stream_new(h->ctx);  // same slot, new generation
-    h->stream_drop(h->ctx, reused);
-    h->stream_print(h->ctx, s, nullptr, nullptr);
-  };
-  EXPECT_DEATH(stale(), "released or unknown stream handle");
-  auto consumed = [] {
-    TestHost host;
-    const Host* h = host.host();
-    qb_v1_stream s = h->stream_new(h->ctx);
-    qb_v1_iter it = h->stream_into_iter(h->ctx, s);
-    h->stream_drop(h->ctx, s);
-    h->iter_drop(h->ctx, it);
-  };
-  EXPECT_DEATH(consumed(), "released or unknown stream handle");
-  auto wrong_kind = [] {
-    TestHost host;
-    const Host* h = host.host();
-    h->group_delimiter(h->ctx, h->punct_new(h->ctx, ',', QB_V1_ALONE));
-  };
-  EXPECT_DEATH(wrong_kind(), "not a group");
-  auto raw_ident = [] {
-    TestHost host;
-    const Host* h = host.host();
-    h->ident_new(h->ctx, "r#x", 3, h->span_call_site(h->ctx));
-  };
-  EXPECT_DEATH(raw_ident(), "not an ordinary identifier");
-  auto letter_punct = [] {
-    TestHost host;
-    host.host()->punct_new(host.host()->ctx, 'a', QB_V1_ALONE);
-  };
-  EXPECT_DEATH(letter_punct(), "not punctuation");
-}
-
-TEST(TestHostHandles, ZeroHandlesAreIgnored) {
-  TestHost host;
-  const Host* h = host.host();
-  void* c = h->ctx;
-  h->stream_push(c, {}, {});
-  h->stream_append(c, {}, {});
-  h->stream_extend_cloned(c, {}, {});
-  h->stream_print(c, {}, nullptr, nullptr);
-  h->stream_drop(c, {});
-  h->tree_drop(c, {});
-  h->span_drop(c, {});
-  h->iter_drop(c, {});
-  h->tree_set_span(c, {}, {});
-  EXPECT_EQ(h->stream_clone(c, {}).id, 0u);
-  EXPECT_EQ(h->stream_into_iter(c, {}).id, 0u);
-  EXPECT_EQ(h->iter_next(c, {}).id, 0u);
-  EXPECT_EQ(h->tree_span(c, {}).id, 0u);
-  EXPECT_EQ(h->tree_clone(c, {}).id, 0u);
-  EXPECT_EQ(h->group_stream(c, {}).id, 0u);
-  EXPECT_EQ(h->span_clone(c, {}).id, 0u);
-  EXPECT_EQ(h->punct_char(c, {}), 0u);
-  EXPECT_EQ(h->group_new(c, QB_V1_PARENTHESIS, {}).id, 0u);
-  EXPECT_EQ(h->ident_new(c, "a", 1, {}).id, 0u);
-  EXPECT_EQ(host.live_handles(), 0u);
-}
-
-// Lexing, printing, cloning, inspecting and dropping use heap stacks: a
-// million levels would overflow any machine stack.
-TEST(TestHostLexer, SurvivesAMillionNestedGroups) {
-  constexpr size_t kDepth = 1'000'000;
-  TestHost host;
-  for (std::string_view open_close : {"()", "\xC2\xAB\xC2\xBB"}) {
-    NoLeaks no_leaks(host);
-    std::string_view open = open_close.substr(0, open_close.size() / 2);
-    std::string_view close = open_close.substr(open_close.size() / 2);
-    std::string source;
-    for (size_t i = 0; i < kDepth; ++i) source += open;
-    source += "x";
-    for (size_t i = 0; i < kDepth; ++i) source += close;
-    TokenStream stream = host.lex(source);
-    TokenStream copy = stream;
-    std::string printed = host.print(copy);
-    EXPECT_EQ(printed.size(), open == "(" ? source.size() : 1);
-    std::vector<TokenView> view = host.inspect(stream);
-    ASSERT_EQ(view.size(), 1u);
-    EXPECT_EQ(view[0].children.size(), 1u);
-    // A parser walks down one group's stream at a time; each step must copy
-    // one level, not the subtree below it.
-    size_t depth = 0;
-    TokenStream level = std::move(copy);
-    while (true) {
-      TokenTree tree = *TokenStream(level).into_iter().next();
-      if (!tree.is_group()) break;
-      level = std::move(tree).into_group().stream();
-      ++depth;
-    }
-    EXPECT_EQ(depth, kDepth);
+  ASSERT_EQ(out.ops().size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const qb_v1_op& got = out.ops()[i];
+    EXPECT_EQ(got.code, want[i].code) << i;
+    EXPECT_EQ(got.a, want[i].a) << i;
+    EXPECT_EQ(got.b, want[i].b) << i;
+    EXPECT_EQ(got.c, want[i].c) << i;
   }
+  EXPECT_EQ(out.text(), "abhi");
 }
 
-// Pushing is amortised O(1): a quadratic host would take minutes here.
-TEST_F(HostTest, HoldsMillionsOfTokens) {
-  constexpr size_t kCount = 2'000'000;
-  TokenStream big(h);
-  for (size_t i = 0; i < kCount; ++i) big.push(Punct::make(h, ',', Spacing::Alone));
-  TokenStream twice(h);
-  twice.extend(big);
-  twice.append(std::move(big));
-  size_t seen = 0;
-  TokenIter it = std::move(twice).into_iter();
-  while (it.next()) ++seen;
-  EXPECT_EQ(seen, 2 * kCount);
+// ---- The C entry, end to end on the test host
+
+struct EntryRow {
+  std::string_view source;
+  std::string_view expansion;  // as in expected_tokens.hpp
+};
+
+TEST(CEntry, ExpandsTheWholeInputAndFreesTheOutput) {
+  const EntryRow rows[] = {
+      {R"((p) ⟨"aba"⟩)", "@1 P :: Quib < ( P :: __a , P :: __b , P :: __a , ) >"},
+      // The message prints the offending group through the host's callback.
+      {R"((p) ⟨[x, "y"]⟩)",
+       R"(@1 compile_error ! ( "Expected one of: string literal, integer literal, identifier\nFound: [x , \"y\"]" ))"},
+  };
+  for (const EntryRow& row : rows) {
+    SCOPED_TRACE(row.source);
+    TestHost host;  // the input is everything lexed: this one source
+    const MarkedSource in = mark(host, row.source);
+    qb_v1_output output{};
+    ASSERT_EQ(qb_v1_expand(host.input(), &output), QB_V1_OK);
+    EXPECT_EQ(host.replay(output), expected_tokens(row.expansion, in));
+    qb_v1_output_free(&output);
+    EXPECT_EQ(output.ops, nullptr);
+    EXPECT_EQ(output.op_count, 0u);
+    EXPECT_EQ(output.owner, nullptr);
+    qb_v1_output_free(&output);  // a freed output frees nothing twice
+  }
+  qb_v1_output_free(nullptr);
 }
 
 }  // namespace

@@ -1,169 +1,94 @@
 // The expansion driver: the leading path group, the shape of the expansion
-// for each count of strings, and an error replacing everything.
+// for each count of strings, and an error replacing everything. Expected
+// expansions are written out token by token (see expected_tokens.hpp): ⟨ ⟩
+// marks the spans they name, and P stands for the input's own path tokens.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "../support/host_fixture.hpp"
+#include "expected_tokens.hpp"
+#include "host_fixture.hpp"
 #include "lib.hpp"
 #include "non_syn_parsing.hpp"
 
 namespace quib {
 namespace {
 
+using testing::expected_tokens;
 using testing::HostTest;
-using testing::NoLeaks;
-using testing::TokenView;
+using testing::mark;
+using testing::MarkedSource;
 
-void expect_same(const TokenView& got, const TokenView& want, const std::string& where) {
-  EXPECT_EQ(got.kind, want.kind) << where;
-  EXPECT_EQ(got.text, want.text) << where;
-  EXPECT_EQ(got.delimiter, want.delimiter) << where;
-  EXPECT_EQ(got.spacing, want.spacing) << where;
-  EXPECT_EQ(got.span, want.span) << where << " " << want.text;
-  ASSERT_EQ(got.children.size(), want.children.size()) << where;
-  for (size_t i = 0; i < want.children.size(); ++i) {
-    expect_same(got.children[i], want.children[i], where + "/" + std::to_string(i));
-  }
-}
-
-void expect_same(const std::vector<TokenView>& got, const std::vector<TokenView>& want,
-                 std::string_view label) {
-  ASSERT_EQ(got.size(), want.size()) << label;
-  for (size_t i = 0; i < want.size(); ++i) expect_same(got[i], want[i], std::string(label));
-}
+struct Row {
+  std::string_view source;
+  std::string_view expansion;
+};
 
 class DriverTest : public HostTest {
  protected:
-  // The tokens `output_quib` appends for `text` at `span` after `path`.
-  TokenStream type_of(const TokenStream& path, std::string_view text, const Span& span) {
-    TokenStream out(h);
-    output_quib(path, Quib{std::string(text), span}, out);
-    return out;
-  }
-
-  // What the driver must give for an error.
-  std::vector<TokenView> error_view(const Span& span, std::string_view message) {
-    return host.inspect(to_compile_error(Error(span, message)));
-  }
-
-  // The inside of the input's first group: the path as the input holds it.
-  TokenStream path_of(const TokenStream& input) {
-    TokenIter iter = TokenStream(input).into_iter();
-    return std::move(*iter.next()).into_group().stream();
-  }
-
-  // The first top-level token of `stream` that prints as `text`.
-  Span span_of(const TokenStream& stream, std::string_view text) {
-    TokenIter iter = TokenStream(stream).into_iter();
-    while (std::optional<TokenTree> tree = iter.next()) {
-      if (tree->to_string() == text) return tree->span();
-    }
-    ADD_FAILURE() << "no token " << text;
-    return host.call_site();
+  void check(const Row& row) {
+    SCOPED_TRACE(row.source);
+    const MarkedSource in = mark(host, row.source);
+    EXPECT_EQ(host.replay(qb_impl(in.stream)), expected_tokens(row.expansion, in));
   }
 };
 
-TEST_F(DriverTest, OneStringIsItsTypeAlone) {
-  TokenStream input = host.lex(R"((p) "ab")");
-  TokenStream want = type_of(path_of(input), "ab", span_of(input, R"("ab")"));
-  expect_same(host.inspect(qb_impl(std::move(input))), host.inspect(want), "one record");
-}
-
-TEST_F(DriverTest, AnyOtherCountIsATupleAtTheCallSite) {
-  struct Row {
-    std::string_view source;
-    std::vector<std::pair<std::string_view, std::string_view>> records;  // token, text
-  };
+// One string is its type alone; any other count is a tuple at the call site
+// whose commas carry the span of the type before them. Each type copies the
+// path before `Quib` and before every marker, and everything else it makes
+// is at the span of its string (a concat!'s: the group's).
+TEST_F(DriverTest, ExpandsToExactlyTheseTokens) {
   const Row rows[] = {
-      {"(p)", {}},
-      {R"((p) "a" b)", {{R"("a")", "a"}, {"b", "b"}}},
-      {R"((a::b) "a" b 3)", {{R"("a")", "a"}, {"b", "b"}, {"3", "3"}}},
+      {R"((p) ⟨"ab"⟩)", "@1 P :: Quib < ( P :: __a , P :: __b , ) >"},
+      {"($crate) ⟨x⟩", "@1 P :: Quib < ( P :: __x , ) >"},
+      {R"((crate::m) ⟨"a b"⟩)",
+       "@1 P :: Quib < ( P :: __a , P :: __0x20 , P :: __b , ) >"},
+      {R"(() ⟨"aa"⟩)", "@1 :: Quib < ( :: __a , :: __a , ) >"},  // an empty path: `::` first
+      {R"((p) ⟨"abcdefghi"⟩)",
+       "@1 P :: Quib < ( ( P :: __a , P :: __b , P :: __c , P :: __d , P :: __e , P :: __f , "
+       "P :: __g , P :: __h , ) , ( P :: __i , ) , ) >"},
+      {R"((p) concat!⟨("a", 1)⟩)", "@1 P :: Quib < ( P :: __a , P :: __1 , ) >"},
+      {"(p)", "@c ( )"},
+      {R"((p) ⟨"a"⟩ ⟨b⟩)",
+       "@c ( @1 P :: Quib < ( P :: __a , ) > , @2 P :: Quib < ( P :: __b , ) > , )"},
+      {R"((a::b) ⟨""⟩ ⟨3⟩ ⟨c⟩)",
+       "@c ( @1 P :: Quib < ( ) > , @2 P :: Quib < ( P :: __3 , ) > , "
+       "@3 P :: Quib < ( P :: __c , ) > , )"},
   };
-  for (const Row& row : rows) {
-    NoLeaks no_leaks(host, row.source);
-    TokenStream input = host.lex(row.source);
-    TokenStream tuple(h);
-    for (const auto& [token, text] : row.records) {
-      Span span = span_of(input, token);
-      tuple.append(type_of(path_of(input), text, span));
-      Punct comma = Punct::make(h, ',', Spacing::Alone);
-      comma.set_span(span);  // the comma carries the span of the type before it
-      tuple.push(std::move(comma));
-    }
-    Group want = Group::make(Delimiter::Parenthesis, std::move(tuple));
-    want.set_span(host.call_site());
-    std::vector<TokenView> got = host.inspect(qb_impl(std::move(input)));
-    ASSERT_EQ(got.size(), 1u) << row.source;
-    expect_same(got[0], host.inspect(want), std::string(row.source));
-  }
+  for (const Row& row : rows) check(row);
 }
 
-TEST_F(DriverTest, AnEmptyPathGroupLeavesThePathStartingWithColons) {
-  std::vector<TokenView> view = host.inspect(qb_impl(host.lex(R"(() "a")")));
-  ASSERT_GE(view.size(), 3u);
-  EXPECT_EQ(view[0].text, ":");
-  EXPECT_EQ(view[1].text, ":");
-  EXPECT_EQ(view[2].text, "Quib");
-}
-
-TEST_F(DriverTest, ThePathGroupMustComeFirst) {
-  struct Row {
-    std::string_view source;
-    std::string_view message;
-    std::string_view at;  // the source under the error's span; "" for the call site
-  };
-  const Row rows[] = {
-      {"", "Expected parentheses, found nothing", ""},
-      {R"(p "a")", "Expected parentheses: found p", "p"},
-      {R"("p" "a")", R"(Expected parentheses: found "p")", R"("p")"},
-      {R"(, "a")", "Expected parentheses: found ,", ","},
-      {R"([x] "a")", "Expected parentheses: found [x]", "[x]"},
-      {R"({x} "a")", "Expected parentheses: found { x }", "{x}"},
-      {R"(«x» "a")", "Expected parentheses: found x", "«x»"},
-  };
-  for (const Row& row : rows) {
-    NoLeaks no_leaks(host, row.source);
-    TokenStream input = host.lex(row.source);
-    Span span = row.at.empty() ? host.call_site() : span_of(input, host.print(host.lex(row.at)));
-    std::vector<TokenView> want = error_view(span, row.message);
-    expect_same(host.inspect(qb_impl(std::move(input))), want, row.source);
-  }
-}
-
-// Only the first failure reaches the expansion, and nothing else does: the
-// records before it are dropped.
+// The path group must come first. Only the first failure reaches the
+// expansion, and nothing else does: the records before it are dropped.
 TEST_F(DriverTest, AnErrorReplacesTheWholeExpansion) {
-  struct Row {
-    std::string_view source;
-    std::string_view message;
-    std::string_view at;  // the offending top-level token, as the host prints it
-  };
   const Row rows[] = {
-      {R"((p) "a" , "b")",
-       "Expected one of: string literal, integer literal, identifier\nFound: ,", ","},
-      {R"((p) "a" b 5u8 "c")", "could not parse as integer literal: 5u8", "5u8"},
-      {R"((p) "a" concat)", "Expected some token", ""},
+      {"", R"(@c compile_error ! ( "Expected parentheses, found nothing" ))"},
+      {R"(⟨p⟩ "a")", R"(@1 compile_error ! ( "Expected parentheses: found p" ))"},
+      {R"(⟨"p"⟩ "a")", R"(@1 compile_error ! ( "Expected parentheses: found \"p\"" ))"},
+      {R"(⟨,⟩ "a")", R"(@1 compile_error ! ( "Expected parentheses: found ," ))"},
+      {R"(⟨[x]⟩ "a")", R"(@1 compile_error ! ( "Expected parentheses: found [x]" ))"},
+      {R"(⟨{x}⟩ "a")", R"(@1 compile_error ! ( "Expected parentheses: found { x }" ))"},
+      {R"(⟨«x»⟩ "a")", R"(@1 compile_error ! ( "Expected parentheses: found x" ))"},
+      {R"((p) "a" ⟨,⟩ "b")",
+       R"(@1 compile_error ! ( "Expected one of: string literal, integer literal, identifier\nFound: ," ))"},
+      {R"((p) "a" b ⟨5u8⟩ "c")", R"(@1 compile_error ! ( "could not parse as integer literal: 5u8" ))"},
+      {R"((p) "a" concat)", R"(@c compile_error ! ( "Expected some token" ))"},
   };
-  for (const Row& row : rows) {
-    NoLeaks no_leaks(host, row.source);
-    TokenStream input = host.lex(row.source);
-    Span span = row.at.empty() ? host.call_site() : span_of(input, row.at);
-    std::vector<TokenView> want = error_view(span, row.message);
-    expect_same(host.inspect(qb_impl(std::move(input))), want, row.source);
-  }
+  for (const Row& row : rows) check(row);
 }
 
 TEST_F(DriverTest, ParseInputsKeepsThePathAsWrittenAndTheRecordsInOrder) {
-  Result<ParsedInput> got = parse_inputs(host.lex(R"((a :: b <c> [d]) x "y" 0x7A)"));
+  const MarkedSource in = mark(host, R"((a :: b <c> [d]) ⟨x⟩ ⟨"y"⟩ ⟨0x7A⟩)");
+  Result<ParsedInput> got = parse_inputs(in.stream);
   ASSERT_TRUE(got.ok()) << got.error().message;
-  EXPECT_EQ(host.print(got->path), host.print(host.lex("a :: b <c> [d]")));
+  EXPECT_EQ(host.inspect(got->path), in.path);
   ASSERT_EQ(got->records.size(), 3u);
-  EXPECT_EQ(got->records[0].text, "x");
-  EXPECT_EQ(got->records[1].text, "y");
-  EXPECT_EQ(got->records[2].text, "122");
+  const char* texts[] = {"x", "y", "122"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(got->records[i].text, texts[i]);
+    EXPECT_EQ(host.where(got->records[i].span), in.marks[i]);
+  }
 }
 
 }  // namespace

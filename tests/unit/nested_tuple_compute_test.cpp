@@ -25,13 +25,12 @@ struct Runs {
   std::vector<std::pair<size_t, size_t>> seen;  // (offset, length)
 };
 
-void record_run(void* context, std::string_view run, TokenStream& out) noexcept {
+void record_run(void* context, std::string_view run, Output& out) {
   auto& runs = *static_cast<Runs*>(context);
   runs.seen.emplace_back(static_cast<size_t>(run.data() - runs.base), run.size());
-  Span span = Span::call_site(out.host());
-  out.push(paren(span, [&](TokenStream& leaf) {
-    for (size_t i = 0; i < run.size(); ++i) leaf.push(ident_token("b", span));
-  }));
+  paren(out, Span::call_site(), [&](Output& leaf) {
+    for (size_t i = 0; i < run.size(); ++i) ident_token(leaf, "b", Span::call_site());
+  });
 }
 
 // Reads a layout back in the notation of the layout table: Lk a leaf of k
@@ -102,15 +101,15 @@ class LayoutTest : public HostTest, public ::testing::WithParamInterface<LayoutC
 
 TEST_P(LayoutTest, NestsLeavesOfEightInPiecesOfPowersOfEight) {
   const LayoutCase& c = GetParam();
-  TokenStream source = host.lex("x");
-  Span span = std::move(source).into_iter().next()->span();
+  const Span span = host.lex("x").into_iter().next()->span();
   const SourceSpan where = host.where(span);
   const std::string bytes(c.length, 'q');
   Runs runs{bytes.data(), {}};
 
-  TokenStream result = compute(bytes, span, record_run, &runs);
+  Output result;
+  compute(bytes, span, record_run, &runs, result);
 
-  std::vector<TokenView> trees = host.inspect(result);
+  std::vector<TokenView> trees = host.replay(result);
   ASSERT_EQ(trees.size(), 1u) << "always exactly one group";
   Shape shape = read_shape(trees[0], where);
   EXPECT_EQ(shape.text, c.layout);

@@ -19,7 +19,6 @@ namespace quib {
 namespace {
 
 using testing::HostTest;
-using testing::NoLeaks;
 
 constexpr std::string_view kOpen = "⟨";
 constexpr std::string_view kClose = "⟩";
@@ -58,7 +57,7 @@ std::string mark(std::string_view plain, uint32_t begin, uint32_t end) {
 }
 
 // Where `span` lies, shown as the source with that one span marked.
-std::string shown(const testing::TestHost& host, const Span& span, std::string_view plain) {
+std::string shown(const testing::TestHost& host, Span span, std::string_view plain) {
   testing::SourceSpan where = host.where(span);
   if (where.call_site) return std::string(kCallSite);
   return mark(plain, where.begin, where.end);
@@ -132,7 +131,6 @@ TEST_F(ParseQuibTest, EachFormYieldsItsTextAndSpan) {
       {R"(⟨"a"⟩ «» "b")", {"a"}},                              // «» is the end of input
   };
   for (const GoodRow& row : rows) {
-    NoLeaks no_leaks(host, row.source);
     Marked marked = strip_marks(row.source);
     Reading got = read(marked);
     EXPECT_EQ(got.error, std::nullopt) << row.source << " at " << got.error_span;
@@ -187,7 +185,6 @@ TEST_F(ParseQuibTest, EachFailureHasItsMessageAndSpan) {
       {R"(⟨b"x"⟩)", R"(could not parse as integer literal: b"x")"},
   };
   for (const BadRow& row : rows) {
-    NoLeaks no_leaks(host, row.source);
     Marked marked = strip_marks(row.source);
     Reading got = read(marked);
     EXPECT_EQ(got.error, row.message) << row.source;
@@ -218,7 +215,6 @@ TEST_F(ParseQuibTest, CallsConsumeExactlyWhatTheyRead) {
       {R"(-1)", "1"},
   };
   for (const ConsumedRow& row : rows) {
-    NoLeaks no_leaks(host, row.source);
     TokenIter iter = host.lex(row.source).into_iter();
     Reading got = read_all(host, iter, row.source);
     std::optional<TokenTree> next = iter.next();
@@ -236,24 +232,26 @@ TEST_F(ParseQuibTest, EndOfInputRepeats) {
   }
 }
 
-// The lexer makes a `!` Joint only before another punct, which rustc never
-// hands over before a group; built by hand here.
+// The lexer makes a punct Joint only before another punct; a Joint `!`
+// before a group and Joint commas before literals are written by hand.
 TEST_F(ParseQuibTest, JointPunctuationIsMatchedByItsCharacter) {
-  TokenStream body = host.lex(R"("a")");
-  body.push(Punct::make(h, ',', Spacing::Joint));
-  body.append(host.lex(R"("b")"));
-  body.push(Punct::make(h, ',', Spacing::Joint));
-  TokenStream input = host.lex("concat");
-  input.push(Punct::make(h, '!', Spacing::Joint));
-  input.push(Group::make(Delimiter::Parenthesis, std::move(body)));
-  TokenIter iter = std::move(input).into_iter();
+  testing::TreeWriter w(host);
+  w.ident("concat");
+  w.punct('!', Spacing::Joint);
+  w.open(Delimiter::Parenthesis);
+  w.literal(R"("a")");
+  w.punct(',', Spacing::Joint);
+  w.literal(R"("b")");
+  w.punct(',', Spacing::Joint);
+  w.close();
+  TokenIter iter = w.finish().into_iter();
   Result<std::optional<Quib>> got = parse_quib(iter);
   ASSERT_TRUE(got.ok()) << got.error().message;
   EXPECT_EQ(got.value()->text, "ab");
 }
 
 TEST_F(ParseQuibTest, AssertPunctReportsAMissingTokenAtTheCallSite) {
-  Result<Span> got = assert_punct(h, std::nullopt, '!');
+  Result<Span> got = assert_punct(std::nullopt, '!');
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().message, "Expected some token");
   EXPECT_TRUE(host.where(got.error().span).call_site);
@@ -308,7 +306,6 @@ TEST_F(ParseQuibTest, AMillionNestedLevelsAreReadOnASmallStack) {
       {"both", "«concat!(", ")»", 500'000},
   };
   for (const Level& level : levels) {
-    NoLeaks no_leaks(host, level.name);
     const size_t depth = level.depth;
     std::string source;
     source.reserve(depth * (level.open.size() + level.close.size()) + 8);

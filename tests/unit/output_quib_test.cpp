@@ -15,7 +15,6 @@ namespace quib {
 namespace {
 
 using testing::HostTest;
-using testing::NoLeaks;
 using testing::SourceSpan;
 using testing::TestHost;
 using testing::TokenView;
@@ -86,10 +85,7 @@ struct TypeChecker {
 
 // The record's span: a token of a source of its own, so it differs from the
 // prefix's spans and from the call site.
-Span record_span(TestHost& host) {
-  TokenStream source = host.lex("\"text\"");
-  return std::move(source).into_iter().next()->span();
-}
+Span record_span(TestHost& host) { return host.lex("\"text\"").into_iter().next()->span(); }
 
 class OutputQuibTest : public HostTest {};
 
@@ -105,30 +101,28 @@ TEST_F(OutputQuibTest, CopiesThePrefixWithItsSpansAndMakesEverythingElseAtTheRec
       const std::string label = std::string("prefix `") + prefix_source + "`, " +
                                 std::to_string(text.size()) + " bytes";
       SCOPED_TRACE(label);
-      NoLeaks no_leaks(host, label);
-      TokenStream path = host.lex(prefix_source);
+      const TokenStream path = host.lex(prefix_source);
       const std::vector<TokenView> prefix = host.inspect(path);
-      Quib record{text, record_span(host)};
-      TokenStream out(h);
+      const Quib record{text, record_span(host)};
+      Output out;
       output_quib(path, record, out);
 
       TypeChecker checker{prefix, host.where(record.span), {}};
-      checker.expect_type(host.inspect(out));
+      checker.expect_type(host.replay(out));
       ASSERT_EQ(checker.markers.size(), text.size());
       for (size_t i = 0; i < text.size(); ++i) {
         EXPECT_EQ(checker.markers[i], byte_name(static_cast<uint8_t>(text[i])));
       }
-      EXPECT_EQ(host.inspect(path), prefix) << "the prefix itself is left as it was";
     }
   }
 }
 
 // Measurement, not a check: run with --gtest_also_run_disabled_tests. A text
 // sixteen times as long should take about sixteen times as long to emit and
-// to drop. Best of a few rounds, each on a fresh host.
+// to replay. Best of a few rounds, each on a fresh host.
 struct Timing {
   double build = 1e9;  // seconds in output_quib
-  double total = 1e9;  // and dropping the expansion
+  double total = 1e9;  // and replaying the expansion
 };
 
 Timing best_timing(size_t length, int rounds) {
@@ -137,16 +131,14 @@ Timing best_timing(size_t length, int rounds) {
   Timing best;
   for (int round = 0; round < rounds; ++round) {
     TestHost host;
-    TokenStream path = host.lex(":: quib");
-    Quib record{text, host.call_site()};
+    const TokenStream path = host.lex(":: quib");
+    const Quib record{text, Span::call_site()};
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    Clock::time_point built;
-    {
-      TokenStream out(host.host());
-      output_quib(path, record, out);
-      built = Clock::now();
-    }
+    Output out;
+    output_quib(path, record, out);
+    const Clock::time_point built = Clock::now();
+    (void)host.replay(out);
     const Clock::time_point dropped = Clock::now();
     best.build = std::min(best.build, std::chrono::duration<double>(built - start).count());
     best.total = std::min(best.total, std::chrono::duration<double>(dropped - start).count());
@@ -159,7 +151,7 @@ TEST(OutputQuibTiming, DISABLED_TimeGrowsLinearlyFrom64KiBTo1MiB) {
   const Timing large = best_timing(1 << 20, 5);
   std::printf("output_quib: 64 KiB %.1f ms, 1 MiB %.1f ms, ratio %.2f\n", small.build * 1e3,
               large.build * 1e3, large.build / small.build);
-  std::printf("with drop:   64 KiB %.1f ms, 1 MiB %.1f ms, ratio %.2f\n", small.total * 1e3,
+  std::printf("with replay: 64 KiB %.1f ms, 1 MiB %.1f ms, ratio %.2f\n", small.total * 1e3,
               large.total * 1e3, large.total / small.total);
   EXPECT_LT(large.total / small.total, 32.0) << "far worse than linear";
 }
