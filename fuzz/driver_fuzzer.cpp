@@ -1,7 +1,11 @@
-// Arbitrary token trees through the whole macro. The expansion must be either
-// the compile_error triple or well-formed types whose markers spell valid
-// UTF-8 in the nested layout; expanding a copy of the same input must give the
-// same tokens; and every handle must be given back.
+// Arbitrary token trees through the whole macro. Every operation list the
+// core writes must replay on the test host, which checks each operation as
+// the shim does (balanced groups, valid identifiers, copies of whole input
+// trees, well-formed repeats) and aborts on the first bad one. The expansion
+// must be either the compile_error triple or well-formed types whose markers
+// spell valid UTF-8 in the nested layout, agreeing with the reference
+// reading; and expanding the same records through the C entry must give the
+// same tokens.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,33 +25,37 @@ namespace {
 using namespace quib;
 using fuzz::fail;
 
-// Levels one deep-nesting decision may add. The test host copies a group's
-// contents whenever its stream is asked for, so nesting costs it quadratic
-// time; this bound keeps one input well under a second with the sanitizers.
-// The limit tests cover real depths.
-constexpr uint32_t kMaxWrap = 150;
+// Levels one deep-nesting decision may add. The reference reading recurses
+// once per level, so this bounds its stack; the limit tests cover real
+// depths.
+constexpr uint32_t kMaxWrap = 500;
 
 void run(testing::TestHost& host, fuzz::FuzzInput& in) {
-  fuzz::TokenBuilder builder(host, in);
+  testing::TreeWriter writer(host);
+  fuzz::TokenBuilder builder(writer, in);
   // The path group, mostly `( ... )`; sometimes another first tree or none at
   // all, to reach the driver's own errors.
-  TokenStream path = builder.build(in.below(6), 0);
-  TokenStream input(host.host());
   const uint32_t head = in.below(16);
-  if (head < 12) {
-    input.push(Group::make(Delimiter::Parenthesis, TokenStream(path)));
-  } else if (head < 15) {
-    input.push(Group::make(static_cast<Delimiter>(head - 12 + 1), TokenStream(path)));
+  if (head < 15) {
+    writer.open(head < 12 ? Delimiter::Parenthesis : static_cast<Delimiter>(head - 12 + 1));
+    builder.build(in.below(6), 0);
+    writer.close();
   }
   const bool empty_input = head == 15 && in.coin();
-  if (head == 15 && !empty_input) input.push(builder.leaf());
-  if (!empty_input) input.append(builder.build(64, kMaxWrap));
+  if (head == 15 && !empty_input) builder.leaf();
+  if (!empty_input) builder.build(64, kMaxWrap);
+  const TokenStream input = writer.finish();
 
-  TokenStream copy = input;
+  std::vector<testing::TokenView> path_view;
+  if (head < 12) path_view = host.inspect(input.into_iter().next()->stream());
   const fuzz::ReferenceResult want = fuzz::reference_expand(host, input);
-  const std::vector<testing::TokenView> path_view = host.inspect(path);
-  const std::vector<testing::TokenView> out = host.inspect(qb_impl(std::move(input)));
-  const std::vector<testing::TokenView> again = host.inspect(qb_impl(std::move(copy)));
+  const std::vector<testing::TokenView> out = host.replay(qb_impl(input));
+
+  // The host's whole input is this one invocation: the C entry sees the same.
+  qb_v1_output raw{};
+  if (qb_v1_expand(host.input(), &raw) != QB_V1_OK) fail("the C entry refused the test host's records");
+  const std::vector<testing::TokenView> again = host.replay(raw);
+  qb_v1_output_free(&raw);
 
   fuzz::Expansion expansion;
   std::string problem = fuzz::check_expansion(out, head < 12 ? path_view : std::vector<testing::TokenView>(),
@@ -78,16 +86,14 @@ void run(testing::TestHost& host, fuzz::FuzzInput& in) {
   }
   bool same = out.size() == again.size();
   for (size_t i = 0; same && i < out.size(); ++i) same = fuzz::same_tokens(out[i], again[i]);
-  if (!same) fail("the same input expanded twice differs");
+  if (!same) fail("the C entry's expansion differs");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testing::TestHost host;
-  const size_t baseline = host.live_handles();
   fuzz::FuzzInput in(data, size);
   run(host, in);
-  if (host.live_handles() != baseline) fail("handles leaked");
   return 0;
 }

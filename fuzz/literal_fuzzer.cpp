@@ -1,7 +1,6 @@
 // Arbitrary bytes as a literal's text, through parse_literal and through each
 // decoder directly. Any input must decode or fail cleanly; for valid UTF-8
-// (all rustc hands over) the result must match the reference decoders, and
-// every handle must be given back.
+// (all rustc hands over) the result must match the reference decoders.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,7 +32,7 @@ void expect_same(const char* what, std::string_view text, const Decoded& got, co
 
 void run(testing::TestHost& host, std::string_view text) {
   const bool utf8 = fuzz::valid_utf8(text);
-  Span span = host.call_site();
+  const Span span = Span::call_site();
 
   // The decoders directly: parse_integer takes any text, the others their own.
   Decoded integer = as_decoded(parse_integer(text, span));
@@ -51,15 +50,13 @@ void run(testing::TestHost& host, std::string_view text) {
   if (utf8 && !fuzz::valid_utf8(direct.text)) fail("decoder produced invalid UTF-8", text, direct.text);
 
   // The same text as a literal token: the same outcome, at the literal's span.
-  TokenIter iter = host.literal_with_text(text).into_iter();
-  std::optional<TokenTree> tree = iter.next();
+  std::optional<TokenTree> tree = host.literal_with_text(text).into_iter().next();
   if (!tree || !tree->is_literal()) fail("literal_with_text gave no literal", text);
-  const testing::SourceSpan where = host.where(tree->span());
-  Result<Quib> record = parse_literal(std::move(*tree).into_literal());
+  Result<Quib> record = parse_literal(*tree);
   Decoded via_literal = record.ok() ? Decoded{true, record->text} : Decoded{false, record.error().message};
   expect_same("parse_literal differs from the decoder it dispatches to", text, via_literal, direct);
-  const Span& got_span = record.ok() ? record->span : record.error().span;
-  if (!(host.where(got_span) == where)) fail("parse_literal result not at the literal's span", text);
+  const Span got_span = record.ok() ? record->span : record.error().span;
+  if (!(got_span == tree->span())) fail("parse_literal result not at the literal's span", text);
 }
 
 }  // namespace
@@ -67,8 +64,6 @@ void run(testing::TestHost& host, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   testing::TestHost host;
-  const size_t baseline = host.live_handles();
   run(host, text);
-  if (host.live_handles() != baseline) fail("handles leaked", text);
   return 0;
 }

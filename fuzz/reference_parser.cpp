@@ -26,7 +26,7 @@ struct Outcome {
 Outcome failed(std::string message, Span span) {
   Outcome o;
   o.kind = Outcome::Failed;
-  o.failure = Failure{std::move(message), std::move(span)};
+  o.failure = Failure{std::move(message), span};
   return o;
 }
 
@@ -34,22 +34,18 @@ Outcome record(std::string text, Span span) {
   Outcome o;
   o.kind = Outcome::Record;
   o.text = std::move(text);
-  o.span = std::move(span);
+  o.span = span;
   return o;
 }
 
-bool is_paren(const TokenTree& t) {
-  return t.is_group() && TokenTree(t).into_group().delimiter() == Delimiter::Parenthesis;
-}
+bool is_paren(const TokenTree& t) { return t.is_group() && t.delimiter() == Delimiter::Parenthesis; }
 
 class Reader {
  public:
-  explicit Reader(const Host* host) : host_(host) {}
-
   // The `!` or `,` expected next: its span, or the failure.
   std::optional<Failure> expect_punct(std::optional<TokenTree> token, char32_t c, std::optional<Span>* span) {
-    if (!token) return Failure{"Expected some token", Span::call_site(host_)};
-    if (token->is_punct() && TokenTree(*token).into_punct().as_char() == c) {
+    if (!token) return Failure{"Expected some token", Span::call_site()};
+    if (token->is_punct() && token->as_char() == c) {
       *span = token->span();
       return std::nullopt;
     }
@@ -66,7 +62,7 @@ class Reader {
     std::optional<TokenTree> group = iter.next();
     if (!group || !is_paren(*group)) return Failure{"Expected `( ..... )` after `!`", *bang};
     *group_span = group->span();
-    *body = std::move(*group).into_group().stream();
+    *body = group->stream();
     return std::nullopt;
   }
 
@@ -75,9 +71,8 @@ class Reader {
     if (!token) return Outcome{};
     switch (token->kind()) {
       case TreeKind::Group: {
-        Group group = std::move(*token).into_group();
-        if (group.delimiter() != Delimiter::None) return failed(kExpected + group.to_string(), group.span());
-        TokenIter inner = group.stream().into_iter();
+        if (token->delimiter() != Delimiter::None) return failed(kExpected + token->to_string(), token->span());
+        TokenIter inner = token->stream().into_iter();
         return read_one(inner);
       }
       case TreeKind::Ident: {
@@ -87,7 +82,7 @@ class Reader {
           std::optional<TokenStream> body;
           if (auto f = macro_body(iter, &span, &body)) return failed(f->message, f->span);
           if (name == "stringify") return record(body->to_string(), *span);
-          return concat(std::move(*body), *span);
+          return concat(*body, *span);
         }
         while (name.compare(0, 2, "r#") == 0) name.erase(0, 2);
         return record(name, token->span());
@@ -101,8 +96,8 @@ class Reader {
     }
   }
 
-  Outcome concat(TokenStream body, const Span& span) {
-    TokenIter iter = std::move(body).into_iter();
+  Outcome concat(const TokenStream& body, Span span) {
+    TokenIter iter = body.into_iter();
     std::string text;
     while (true) {
       Outcome part = read_one(iter);
@@ -111,30 +106,27 @@ class Reader {
       text += part.text;
       if (std::optional<TokenTree> next = iter.next()) {
         std::optional<Span> comma;
-        if (auto f = expect_punct(std::move(next), ',', &comma)) return failed(f->message, f->span);
+        if (auto f = expect_punct(next, ',', &comma)) return failed(f->message, f->span);
       }
     }
   }
-
- private:
-  const Host* host_;
 };
 
 }  // namespace
 
 ReferenceResult reference_expand(const testing::TestHost& host, const TokenStream& input) {
   ReferenceResult result;
-  auto fail = [&](const std::string& message, const Span& span) {
+  auto fail = [&](const std::string& message, Span span) {
     result.ok = false;
     result.message = message;
     result.span = host.where(span);
     return result;
   };
-  TokenIter iter = TokenStream(input).into_iter();
+  TokenIter iter = input.into_iter();
   std::optional<TokenTree> first = iter.next();
-  if (!first) return fail("Expected parentheses, found nothing", Span::call_site(input.host()));
+  if (!first) return fail("Expected parentheses, found nothing", Span::call_site());
   if (!is_paren(*first)) return fail("Expected parentheses: found " + first->to_string(), first->span());
-  Reader reader(input.host());
+  Reader reader;
   result.ok = true;
   while (true) {
     Outcome o = reader.read_one(iter);

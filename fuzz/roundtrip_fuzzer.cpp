@@ -1,7 +1,7 @@
 // Round trip of valid strings: a random string, spelled with a random mix of
 // plain characters, escapes and line continuations, must decode to exactly
 // that string, and its expansion must spell exactly its bytes in the nested
-// layout. The host's own escaping (Literal::string) must read back the same.
+// layout. The host's own escaping of a string literal must read back the same.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -109,31 +109,48 @@ Case random_case(FuzzInput& in) {
   return c;
 }
 
-std::string decode(TokenStream literal) {
-  TokenIter iter = std::move(literal).into_iter();
-  Result<Quib> record = parse_literal(std::move(*iter.next()).into_literal());
+std::string decode(const TokenStream& literal) {
+  Result<Quib> record = parse_literal(*literal.into_iter().next());
   return record.ok() ? record->text : "<error> " + record.error().message;
+}
+
+// The host's own string literal of `value`, as a STRING operation replays.
+std::string host_literal(const testing::TestHost& host, std::string_view value) {
+  Output out;
+  out.string(value, Span::call_site());
+  return host.replay(out).at(0).text;
 }
 
 void run(testing::TestHost& host, FuzzInput& in) {
   std::vector<Case> cases(1 + in.below(3));
   for (Case& c : cases) c = random_case(in);
+  const bool short_path = in.coin();
 
-  TokenStream input(host.host());
-  TokenStream path = host.lex(in.coin() ? "p" : "a::b");
-  input.push(Group::make(Delimiter::Parenthesis, TokenStream(path)));
   for (const Case& c : cases) {
     std::string got = decode(host.literal_with_text(c.spelling));
     if (got != c.value) fail("escaped spelling does not decode to the string", c.spelling, got, c.value);
-    TokenStream by_host(host.host());
-    by_host.push(Literal::string(host.host(), c.value));
-    got = decode(std::move(by_host));
+    got = decode(host.literal_with_text(host_literal(host, c.value)));
     if (got != c.value) fail("the host's own string literal does not decode to the string", c.value, got);
-    input.append(host.literal_with_text(c.spelling));
   }
 
+  // `(p)` or `(a::b)`, spaced as the lexer gives them, then the literals.
+  testing::TreeWriter writer(host);
+  writer.open(Delimiter::Parenthesis);
+  if (short_path) {
+    writer.ident("p");
+  } else {
+    writer.ident("a");
+    writer.punct(':', Spacing::Joint);
+    writer.punct(':', Spacing::Alone);
+    writer.ident("b");
+  }
+  writer.close();
+  for (const Case& c : cases) writer.literal(c.spelling);
+  const TokenStream input = writer.finish();
+  const TokenStream path = input.into_iter().next()->stream();
+
   fuzz::Expansion expansion;
-  std::string problem = fuzz::check_expansion(host.inspect(qb_impl(std::move(input))), host.inspect(path), &expansion);
+  std::string problem = fuzz::check_expansion(host.replay(qb_impl(input)), host.inspect(path), &expansion);
   if (!problem.empty()) fail("malformed expansion", problem);
   if (expansion.is_error) fail("valid strings expanded to an error", expansion.message_literal);
   if (expansion.texts.size() != cases.size()) fail("not one type per string");
@@ -146,9 +163,7 @@ void run(testing::TestHost& host, FuzzInput& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testing::TestHost host;
-  const size_t baseline = host.live_handles();
   FuzzInput in(data, size);
   run(host, in);
-  if (host.live_handles() != baseline) fail("handles leaked");
   return 0;
 }

@@ -1,16 +1,9 @@
 #include "token_builder.hpp"
 
-#include <utility>
-
 #include "utf8.hpp"
 
 namespace quib::fuzz {
 namespace {
-
-constexpr std::string_view kIdents[] = {
-    "concat", "stringify", "r#concat", "r#stringify", "r#type", "Concat", "x",
-    "_", "r#r", "__a", "Quib", "compile_error", "$crate", "self", "abc_123",
-};
 
 // Literal texts as rustc spells them, and a few it would reject.
 constexpr std::string_view kLiterals[] = {
@@ -27,118 +20,95 @@ constexpr char32_t kPuncts[] = {'!', ',', ';', ':', '-', '+', '#', '\'', '$', '<
 constexpr Delimiter kDelimiters[] = {Delimiter::Parenthesis, Delimiter::Brace,
                                      Delimiter::Bracket, Delimiter::None};
 
-TokenTree first_tree(TokenStream stream) {
-  TokenIter iter = std::move(stream).into_iter();
-  return std::move(*iter.next());
-}
-
 }  // namespace
 
-TokenTree TokenBuilder::ident(std::string_view name) { return first_tree(host_.lex(name)); }
-
-TokenTree TokenBuilder::literal(std::string_view text) {
-  return first_tree(host_.literal_with_text(text));
-}
-
-TokenTree TokenBuilder::any_literal() {
+void TokenBuilder::any_literal() {
   switch (in_.below(4)) {
-    case 0: {  // fuzzed text inside quotes, so the string decoder sees it
-      std::string text = "\"" + sanitize_utf8(in_.bytes(in_.below(24))) + "\"";
-      return literal(text);
-    }
+    case 0:  // fuzzed text inside quotes, so the string decoder sees it
+      return out_.literal("\"" + sanitize_utf8(in_.bytes(in_.below(24))) + "\"");
     case 1:  // fuzzed text as it is: any first character
-      return literal(sanitize_utf8(in_.bytes(1 + in_.below(24))));
+      return out_.literal(sanitize_utf8(in_.bytes(1 + in_.below(24))));
     default:
-      return literal(kLiterals[in_.below(std::size(kLiterals))]);
+      return out_.literal(kLiterals[in_.below(std::size(kLiterals))]);
   }
 }
 
-TokenTree TokenBuilder::any_punct() {
-  char32_t ch = kPuncts[in_.below(std::size(kPuncts))];
-  Spacing spacing = in_.coin() ? Spacing::Joint : Spacing::Alone;
-  return Punct::make(host_.host(), ch, spacing);
+void TokenBuilder::any_punct() {
+  const char32_t ch = kPuncts[in_.below(std::size(kPuncts))];
+  out_.punct(ch, in_.coin() ? Spacing::Joint : Spacing::Alone);
 }
 
-TokenTree TokenBuilder::deep(uint32_t levels) {
+void TokenBuilder::deep(uint32_t levels) {
   const uint32_t form = in_.below(4);
-  const TokenTree concat = ident(form == 0 ? "concat" : "stringify");
-  const TokenTree bang = Punct::make(host_.host(), '!', Spacing::Alone);
-  TokenTree inner = literal("\"a\"");
   for (uint32_t i = 0; i < levels; ++i) {
-    TokenStream body(host_.host());
-    body.push(std::move(inner));
     if (form <= 1) {
-      TokenStream call(host_.host());
-      call.push(TokenTree(concat));
-      call.push(TokenTree(bang));
-      call.push(Group::make(Delimiter::Parenthesis, std::move(body)));
-      inner = Group::make(Delimiter::None, std::move(call));
+      out_.open(Delimiter::None);
+      out_.ident(form == 0 ? "concat" : "stringify");
+      out_.punct('!', Spacing::Alone);
+      out_.open(Delimiter::Parenthesis);
     } else {
-      inner = Group::make(form == 2 ? Delimiter::None : Delimiter::Parenthesis, std::move(body));
+      out_.open(form == 2 ? Delimiter::None : Delimiter::Parenthesis);
     }
   }
-  return inner;
+  out_.literal("\"a\"");
+  for (uint32_t i = 0; i < levels; ++i) {
+    out_.close();
+    if (form <= 1) out_.close();
+  }
 }
 
-TokenTree TokenBuilder::leaf() {
+void TokenBuilder::leaf() {
   switch (in_.below(3)) {
-    case 0: return ident(kIdents[in_.below(std::size(kIdents))]);
+    case 0: return ident();
     case 1: return any_literal();
     default: return any_punct();
   }
 }
 
-TokenStream TokenBuilder::build(size_t ops, uint32_t max_wrap) {
-  // Open groups, innermost last; the first entry is the stream being built.
-  std::vector<std::pair<Delimiter, TokenStream>> open;
-  open.emplace_back(Delimiter::None, TokenStream(host_.host()));
-  auto close = [&] {
-    auto [delimiter, stream] = std::move(open.back());
-    open.pop_back();
-    open.back().second.push(Group::make(delimiter, std::move(stream)));
-  };
+void TokenBuilder::build(size_t ops, uint32_t max_wrap) {
+  size_t open = 0;  // groups opened here and not yet closed
   for (size_t op = 0; op < ops && !in_.empty(); ++op) {
-    TokenStream& here = open.back().second;
     switch (in_.below(12)) {
       case 0:
       case 1:
-        here.push(ident(kIdents[in_.below(std::size(kIdents))]));
+        ident();
         break;
       case 2:
       case 3:
-        here.push(any_literal());
+        any_literal();
         break;
       case 4:
-        here.push(any_punct());
+        any_punct();
         break;
       case 5:  // `,` most of all, since concatenation bodies need it
-        here.push(Punct::make(host_.host(), ',', in_.coin() ? Spacing::Joint : Spacing::Alone));
+        out_.punct(',', in_.coin() ? Spacing::Joint : Spacing::Alone);
         break;
       case 6:
       case 7:
-        open.emplace_back(kDelimiters[in_.below(4)], TokenStream(host_.host()));
+        out_.open(kDelimiters[in_.below(4)]);
+        ++open;
         break;
       case 8:
-        if (open.size() > 1) close();
-        break;
-      case 9: {  // `concat!(` or `stringify!(`, body to follow
-        here.push(ident(in_.coin() ? "concat" : "stringify"));
-        here.push(Punct::make(host_.host(), '!', in_.coin() ? Spacing::Joint : Spacing::Alone));
-        open.emplace_back(Delimiter::Parenthesis, TokenStream(host_.host()));
-        break;
-      }
-      case 10:
-        if (max_wrap > 0) {
-          here.push(deep(in_.u16() % (max_wrap + 1)));
+        if (open > 0) {
+          out_.close();
+          --open;
         }
         break;
+      case 9:  // `concat!(` or `stringify!(`, body to follow
+        out_.ident(in_.coin() ? "concat" : "stringify");
+        out_.punct('!', in_.coin() ? Spacing::Joint : Spacing::Alone);
+        out_.open(Delimiter::Parenthesis);
+        ++open;
+        break;
+      case 10:
+        if (max_wrap > 0) deep(in_.u16() % (max_wrap + 1));
+        break;
       default:
-        here.push(literal("\"" + sanitize_utf8(in_.bytes(in_.below(8))) + "\""));
+        out_.literal("\"" + sanitize_utf8(in_.bytes(in_.below(8))) + "\"");
         break;
     }
   }
-  while (open.size() > 1) close();
-  return std::move(open.back().second);
+  for (; open > 0; --open) out_.close();
 }
 
 }  // namespace quib::fuzz

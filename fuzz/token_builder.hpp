@@ -1,10 +1,10 @@
-// Builds token streams on the test host from a fuzzer's decisions: every token
+// Writes token trees on the test host from a fuzzer's decisions: every token
 // kind, every delimiter (the invisible one too), macro forms, literal texts
 // of every kind and deep nesting. Nothing here recurses per nesting level.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <iterator>
+#include <string_view>
 
 #include "fuzz_input.hpp"
 #include "test_host.hpp"
@@ -13,25 +13,29 @@ namespace quib::fuzz {
 
 class TokenBuilder {
  public:
-  TokenBuilder(testing::TestHost& host, FuzzInput& in) : host_(host), in_(in) {}
+  TokenBuilder(testing::TreeWriter& out, FuzzInput& in) : out_(out), in_(in) {}
 
-  // Up to `ops` decisions' worth of trees. `max_wrap` bounds the levels a
-  // single deep-nesting decision may add.
-  TokenStream build(size_t ops, uint32_t max_wrap);
+  // Up to `ops` decisions' worth of trees, every group it opens closed.
+  // `max_wrap` bounds the levels a single deep-nesting decision may add.
+  void build(size_t ops, uint32_t max_wrap);
 
   // One identifier, literal or punctuation token.
-  TokenTree leaf();
+  void leaf();
 
  private:
-  TokenTree ident(std::string_view name);
-  TokenTree literal(std::string_view text);
-  TokenTree any_literal();
-  TokenTree any_punct();
-  // `concat!( inner )`, `stringify!( inner )`, `« inner »` or `( inner )`
-  // around a literal, `levels` deep.
-  TokenTree deep(uint32_t levels);
+  void ident() { out_.ident(kIdents[in_.below(std::size(kIdents))]); }
+  void any_literal();
+  void any_punct();
+  // `« concat!( inner ) »`, `« stringify!( inner ) »`, `« inner »` or
+  // `( inner )` around a literal, `levels` deep.
+  void deep(uint32_t levels);
 
-  testing::TestHost& host_;
+  static constexpr std::string_view kIdents[] = {
+      "concat", "stringify", "r#concat", "r#stringify", "r#type", "Concat", "x",
+      "_", "r#r", "__a", "Quib", "compile_error", "$crate", "self", "abc_123",
+  };
+
+  testing::TreeWriter& out_;
   FuzzInput& in_;
 };
 
