@@ -24,8 +24,10 @@ fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     let src = root.join("src");
-    println!("cargo:rerun-if-changed=build.rs");
     check_platform();
+    // What cargo is to watch is printed once the build succeeded, so that a
+    // failure shows only its message (cargo reruns a failed script anyway).
+    let mut watch = String::from("cargo:rerun-if-changed=build.rs\n");
 
     // The C++ sources and headers are watched one by one: `src` itself also
     // holds the Rust sources, and watching it would rerun this script on every
@@ -39,7 +41,7 @@ fn main() {
     for file in &files {
         let ext = file.extension().and_then(|e| e.to_str()).unwrap_or("");
         if matches!(ext, "cpp" | "hpp" | "h") {
-            println!("cargo:rerun-if-changed={}", file.display());
+            watch.push_str(&format!("cargo:rerun-if-changed={}\n", file.display()));
         }
         if ext == "cpp" {
             // Relative to `src`, found through `-iquote`: the checkout's own
@@ -50,11 +52,11 @@ fn main() {
     }
     for entry in fs::read_dir(&src).into_iter().flatten().flatten() {
         if entry.path().is_dir() {
-            println!("cargo:rerun-if-changed={}", entry.path().display());
+            watch.push_str(&format!("cargo:rerun-if-changed={}\n", entry.path().display()));
         }
     }
 
-    let vars = Vars::new();
+    let vars = Vars::new(&mut watch);
     let cxx = vars.tool("CXX", "c++");
     let user_flags = vars.flags("CXXFLAGS");
     let ar = vars.tool("AR", "ar");
@@ -93,6 +95,7 @@ fn main() {
     // `ar` adds to an existing archive: start from nothing.
     let _ = fs::remove_file(&archive);
     run(command(&ar).arg("crs").arg(&archive).arg(&object), "archiver", &ar);
+    print!("{watch}");
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=quib_core");
 
@@ -174,14 +177,14 @@ struct Tool {
 }
 
 impl Vars {
-    fn new() -> Vars {
+    fn new(watch: &mut String) -> Vars {
         // A proc macro's build script is always given the host as `TARGET`,
         // also in a cross build.
         let triple = env::var("TARGET").expect("TARGET");
         let mut vars = Vars { triple, host_specific: false };
         for base in ["CXX", "CXXFLAGS", "AR"] {
             for name in vars.names(base) {
-                println!("cargo:rerun-if-env-changed={name}");
+                watch.push_str(&format!("cargo:rerun-if-env-changed={name}\n"));
             }
             vars.host_specific |= vars.names(base)[..3].iter().any(|n| env::var_os(n).is_some());
         }
