@@ -1,61 +1,160 @@
-//! Compiles the macro's C++20 core into a static archive and links it in.
+//! Compiles the macro's C++20 core as one translation unit and links it in.
 //!
-//! Only the system toolchain is used: `$CXX` (else `c++`) compiles every
-//! `*.cpp` under `src/`, all translation units at once, and `$AR` (else `ar`)
-//! archives the objects. `$CXXFLAGS` is appended to the compiler's flags.
+//! Every `*.cpp` under `src/` is included, in sorted order, by one generated
+//! file in `OUT_DIR`: one compiler process parses the standard headers once.
+//!
+//! The tools are found the way the `cc` crate finds them. A proc macro runs
+//! on the host, so only the host's variables apply, most specific first:
+//! `CXX_<triple>`, `CXX_<triple with _ for - and .>`, `HOST_CXX`, then `CXX`,
+//! else `c++`; `AR` likewise, else `ar`. `CXXFLAGS` from every host variable
+//! that is set are appended, the most specific last. Once any host variable
+//! of the three is set, the plain `CXX`, `CXXFLAGS` and `AR` are taken to be
+//! meant for a cross build's target and are not read. A tool's value is split
+//! at whitespace into program and arguments, so `CXX="ccache g++"` works.
+//!
+//! Processes run one at a time unless cargo's `NUM_JOBS` allows two.
 
 use std::env;
-use std::ffi::OsString;
 use std::fs;
+use std::io::ErrorKind;
 use std::path::{Path, PathBuf};
-use std::process::{Child, Command, Stdio};
+use std::process::{exit, Child, Command, Output, Stdio};
 
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     let src = root.join("src");
+    check_platform();
+    // What cargo is to watch is printed once the build succeeded, so that a
+    // failure shows only its message (cargo reruns a failed script anyway).
+    let mut watch = String::from("cargo:rerun-if-changed=build.rs\n");
 
-    println!("cargo:rerun-if-changed=build.rs");
-    for var in ["CXX", "CXXFLAGS", "AR"] {
-        println!("cargo:rerun-if-env-changed={var}");
-    }
-
+    // The C++ sources and headers are watched one by one: `src` itself also
+    // holds the Rust sources, and watching it would rerun this script on every
+    // edit of those. Its subdirectories are watched whole, so a file added to
+    // one of them is seen. A file added to `src` itself matters only once an
+    // existing (watched) file refers to it or one is removed, which reruns.
     let mut files = Vec::new();
     collect_files(&src, &mut files);
     files.sort();
-    let mut sources = Vec::new();
+    let mut unit = String::new();
     for file in &files {
-        if matches!(extension(file), "cpp" | "hpp" | "h") {
-            println!("cargo:rerun-if-changed={}", file.display());
+        let ext = file.extension().and_then(|e| e.to_str()).unwrap_or("");
+        if matches!(ext, "cpp" | "hpp" | "h") {
+            watch.push_str(&format!("cargo:rerun-if-changed={}\n", file.display()));
         }
-        if extension(file) == "cpp" {
-            sources.push(file.clone());
+        if ext == "cpp" {
+            // Relative to `src`, found through `-iquote`: the checkout's own
+            // path never has to be spelt inside a string literal.
+            let name: Vec<_> = file.strip_prefix(&src).unwrap().iter().map(|c| c.to_string_lossy()).collect();
+            unit.push_str(&format!("#include \"{}\"\n", name.join("/")));
         }
     }
-    // A directory is watched as a whole: a new source file in one of them
-    // reruns this script. `src` itself also holds the Rust sources, so it is
-    // not watched that way.
-    for dir in sub_dirs(&src) {
-        println!("cargo:rerun-if-changed={}", dir.display());
+    for entry in fs::read_dir(&src).into_iter().flatten().flatten() {
+        if entry.path().is_dir() {
+            watch.push_str(&format!("cargo:rerun-if-changed={}\n", entry.path().display()));
+        }
     }
 
-    let objects = compile_all(&src, &sources, &out_dir.join("obj"));
+    let vars = Vars::new(&mut watch);
+    let cxx = vars.tool("CXX", "c++");
+    let user_flags = vars.flags("CXXFLAGS");
+    let ar = vars.tool("AR", "ar");
+
+    let unit_path = out_dir.join("quib_core.cpp");
+    let object = out_dir.join("quib_core.o");
+    fs::write(&unit_path, unit).unwrap_or_else(|e| fail(&format!("writing {}: {e}", unit_path.display())));
+
+    // On GNU/Linux the compiler's `libstdc++.a` is preferred: rustc does not
+    // load `libstdc++.so` itself, so linking it dynamically would map the
+    // whole shared library into every rustc that loads the macro, for the
+    // little of it the core uses. `-print-file-name` answers with the bare
+    // name when the compiler has no such archive.
+    let linux_gnu = env::var("CARGO_CFG_TARGET_OS").as_deref() == Ok("linux")
+        && env::var("CARGO_CFG_TARGET_ENV").as_deref() == Ok("gnu");
+    let mut probe = command(&cxx);
+    probe.args(&user_flags).arg("-print-file-name=libstdc++.a");
+    let two_jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse::<u32>().ok()).is_some_and(|n| n > 1);
+    let early_probe: Option<Child> = if linux_gnu && two_jobs {
+        probe.stdout(Stdio::piped()).stderr(Stdio::null()).spawn().ok()
+    } else {
+        None
+    };
+
+    let mut compile = command(&cxx);
+    compile.args(["-std=c++20", "-fPIC", "-fno-exceptions", "-fno-rtti", &opt_level()]);
+    if env::var("DEBUG").as_deref() == Ok("true") {
+        compile.arg("-g");
+    }
+    // After the fixed flags, so the user's can override them.
+    compile.arg("-iquote").arg(&src).args(&user_flags);
+    compile.arg("-c").arg(&unit_path).arg("-o").arg(&object);
+    run(&mut compile, "C++ compiler", &cxx);
+
     let archive = out_dir.join("libquib_core.a");
-    archive_objects(&archive, &objects);
-
+    // `ar` adds to an existing archive: start from nothing.
+    let _ = fs::remove_file(&archive);
+    run(command(&ar).arg("crs").arg(&archive).arg(&object), "archiver", &ar);
+    print!("{watch}");
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=quib_core");
-    link_cxx_runtime();
+
+    let os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
+    if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd" | "netbsd") {
+        println!("cargo:rustc-link-lib=dylib=c++");
+        return;
+    }
+    let probed = match early_probe {
+        Some(child) => child.wait_with_output().ok(),
+        None if linux_gnu => probe.stderr(Stdio::null()).output().ok(),
+        None => None,
+    };
+    let static_lib = probed
+        .filter(|out| out.status.success())
+        .map(|out| PathBuf::from(String::from_utf8_lossy(&out.stdout).trim()))
+        .filter(|path| path.is_absolute() && path.is_file());
+    match static_lib {
+        Some(path) => {
+            println!("cargo:rustc-link-search=native={}", path.parent().unwrap().display());
+            println!("cargo:rustc-link-lib=static=stdc++");
+        }
+        None => println!("cargo:rustc-link-lib=dylib=stdc++"),
+    }
 }
 
-fn extension(path: &Path) -> &str {
-    path.extension().and_then(|e| e.to_str()).unwrap_or("")
+/// Stops with `message` on stderr, which cargo shows, and no panic around it.
+fn fail(message: &str) -> ! {
+    eprintln!("error: {message}");
+    exit(1);
+}
+
+/// Stops at once where the core cannot build as written.
+fn check_platform() {
+    if env::var("CARGO_CFG_TARGET_ENV").as_deref() == Ok("msvc") {
+        fail(
+            "quib_macros does not build with the MSVC toolchain: its C++ core needs a \
+             GCC-compatible compiler (GCC or Clang flags, `__int128`). Use a GNU toolchain \
+             host, e.g. `rustup default stable-x86_64-pc-windows-gnu` with MinGW-w64 g++.",
+        );
+    }
+    if env::var("CARGO_CFG_TARGET_POINTER_WIDTH").as_deref() != Ok("64") {
+        fail("quib_macros needs a 64-bit host: its C++ core uses `__int128`, which GCC and Clang have only there.");
+    }
+}
+
+/// Cargo's optimisation level in the compiler's spelling.
+fn opt_level() -> String {
+    match env::var("OPT_LEVEL").as_deref() {
+        Ok("s") | Ok("z") => "-Os".into(),
+        Ok(level) if !level.is_empty() => format!("-O{level}"),
+        _ => "-O0".into(),
+    }
 }
 
 fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
-    let entries = fs::read_dir(dir).unwrap_or_else(|e| panic!("reading {}: {e}", dir.display()));
-    for entry in entries {
-        let path = entry.expect("directory entry").path();
+    let entries = fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("reading {}: {e}", dir.display())));
+    for entry in entries.flatten() {
+        let path = entry.path();
         if path.is_dir() {
             collect_files(&path, out);
         } else {
@@ -64,135 +163,98 @@ fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
     }
 }
 
-fn sub_dirs(dir: &Path) -> Vec<PathBuf> {
-    let mut dirs: Vec<PathBuf> = fs::read_dir(dir)
-        .into_iter()
-        .flatten()
-        .filter_map(|e| e.ok().map(|e| e.path()))
-        .filter(|p| p.is_dir())
-        .collect();
-    dirs.sort();
-    dirs
+/// The environment variables a tool or its flags may come from.
+struct Vars {
+    triple: String,
+    /// Whether any host-specific variable is set, which rules out the plain ones.
+    host_specific: bool,
 }
 
-/// The compiler and its flags: the fixed ones first, so `$CXXFLAGS` can
-/// override the optimisation level.
-fn compiler() -> (OsString, Vec<String>) {
-    let cxx = env::var_os("CXX").filter(|v| !v.is_empty()).unwrap_or_else(|| "c++".into());
-    let mut flags: Vec<String> = ["-std=c++20", "-fPIC", "-fno-exceptions", "-fno-rtti"]
-        .iter()
-        .map(|s| s.to_string())
-        .collect();
-    let opt = match env::var("OPT_LEVEL").as_deref() {
-        Ok("s") | Ok("z") => "-Os".to_string(),
-        Ok(level) if !level.is_empty() => format!("-O{level}"),
-        _ => "-O0".to_string(),
+/// A tool: the variable it came from (if any), its program and arguments.
+struct Tool {
+    var: Option<String>,
+    words: Vec<String>,
+}
+
+impl Vars {
+    fn new(watch: &mut String) -> Vars {
+        // A proc macro's build script is always given the host as `TARGET`,
+        // also in a cross build.
+        let triple = env::var("TARGET").expect("TARGET");
+        let mut vars = Vars { triple, host_specific: false };
+        for base in ["CXX", "CXXFLAGS", "AR"] {
+            for name in vars.names(base) {
+                watch.push_str(&format!("cargo:rerun-if-env-changed={name}\n"));
+            }
+            vars.host_specific |= vars.names(base)[..3].iter().any(|n| env::var_os(n).is_some());
+        }
+        vars
+    }
+
+    /// Most specific first; the plain name last, when it may be read.
+    fn names(&self, base: &str) -> Vec<String> {
+        let mut names = vec![
+            format!("{base}_{}", self.triple),
+            format!("{base}_{}", self.triple.replace(['-', '.'], "_")),
+            format!("HOST_{base}"),
+        ];
+        if !self.host_specific {
+            names.push(base.to_string());
+        }
+        names
+    }
+
+    fn tool(&self, base: &str, default: &str) -> Tool {
+        for name in self.names(base) {
+            if let Some(value) = env::var_os(&name) {
+                let value = value.to_string_lossy().into_owned();
+                let words: Vec<String> = value.split_whitespace().map(String::from).collect();
+                if !words.is_empty() {
+                    return Tool { var: Some(name), words };
+                }
+            }
+        }
+        Tool { var: None, words: vec![default.to_string()] }
+    }
+
+    fn flags(&self, base: &str) -> Vec<String> {
+        let mut flags = Vec::new();
+        for name in self.names(base).iter().rev() {
+            if let Some(value) = env::var_os(name) {
+                flags.extend(value.to_string_lossy().split_whitespace().map(String::from));
+            }
+        }
+        flags
+    }
+}
+
+fn command(tool: &Tool) -> Command {
+    let mut command = Command::new(&tool.words[0]);
+    command.args(&tool.words[1..]);
+    command
+}
+
+/// Runs `command` made from `tool`; stops with its command line and output
+/// if it cannot start or fails. What a successful run prints becomes cargo
+/// warnings.
+fn run(command: &mut Command, what: &str, tool: &Tool) {
+    let name = match &tool.var {
+        Some(var) => format!("`{}` (from {var})", tool.words[0]),
+        None => format!("`{}`", tool.words[0]),
     };
-    flags.push(opt);
-    if env::var("DEBUG").as_deref() == Ok("true") {
-        flags.push("-g".to_string());
-    }
-    if let Ok(extra) = env::var("CXXFLAGS") {
-        flags.extend(extra.split_whitespace().map(str::to_string));
-    }
-    (cxx, flags)
-}
-
-/// Starts one compiler process per source, then waits for all of them.
-fn compile_all(src: &Path, sources: &[PathBuf], obj_dir: &Path) -> Vec<PathBuf> {
-    let (cxx, flags) = compiler();
-    let mut jobs: Vec<(PathBuf, PathBuf, Child)> = Vec::new();
-    for source in sources {
-        let relative = source.strip_prefix(src).expect("source under src/");
-        let object = obj_dir.join(relative).with_extension("o");
-        fs::create_dir_all(object.parent().expect("object directory"))
-            .unwrap_or_else(|e| panic!("creating {}: {e}", object.display()));
-        let child = Command::new(&cxx)
-            .args(&flags)
-            .arg("-c")
-            .arg(source)
-            .arg("-o")
-            .arg(&object)
-            .stdout(Stdio::piped())
-            .stderr(Stdio::piped())
-            .spawn()
-            .unwrap_or_else(|e| panic!("starting the C++ compiler {cxx:?}: {e}"));
-        jobs.push((source.clone(), object, child));
-    }
-
-    let mut objects = Vec::new();
-    let mut failures = String::new();
-    for (source, object, child) in jobs {
-        let output = child.wait_with_output().expect("waiting for the C++ compiler");
-        if output.status.success() {
-            objects.push(object);
-        } else {
-            failures.push_str(&format!(
-                "compiling {} failed ({}):\n{}{}\n",
-                source.display(),
-                output.status,
-                String::from_utf8_lossy(&output.stdout),
-                String::from_utf8_lossy(&output.stderr)
-            ));
-        }
-    }
-    if !failures.is_empty() {
-        eprintln!("{failures}");
-        panic!("the C++ core did not compile; the compiler's messages are above");
-    }
-    objects
-}
-
-fn archive_objects(archive: &Path, objects: &[PathBuf]) {
-    let ar = env::var_os("AR").filter(|v| !v.is_empty()).unwrap_or_else(|| "ar".into());
-    // `ar` adds to an existing archive: start from nothing so a removed
-    // source leaves no stale object behind.
-    let _ = fs::remove_file(archive);
-    let output = Command::new(&ar)
-        .arg("crs")
-        .arg(archive)
-        .args(objects)
-        .output()
-        .unwrap_or_else(|e| panic!("starting the archiver {ar:?}: {e}"));
+    let output: Output = match command.output() {
+        Ok(output) => output,
+        Err(e) if e.kind() == ErrorKind::NotFound && what == "C++ compiler" => fail(&format!(
+            "the C++ compiler {name} was not found. Install a C++20 compiler such as g++ or \
+             clang++ (Debian: apt-get install g++), or name one with CXX or HOST_CXX."
+        )),
+        Err(e) => fail(&format!("the {what} {name} could not be started: {e}\ncommand: {command:?}")),
+    };
+    let text = String::from_utf8_lossy(&output.stdout).into_owned() + &String::from_utf8_lossy(&output.stderr);
     if !output.status.success() {
-        panic!(
-            "archiving the C++ core failed ({}):\n{}",
-            output.status,
-            String::from_utf8_lossy(&output.stderr)
-        );
+        fail(&format!("the {what} failed ({}).\ncommand: {command:?}\n{text}", output.status));
     }
-}
-
-/// Links the C++ standard library the platform's compiler uses.
-///
-/// On GNU/Linux its static archive is preferred where the compiler has one:
-/// the compiler does not load `libstdc++.so` itself, so linking it dynamically
-/// would map the whole shared library into every rustc that loads the macro,
-/// for the little of it the core uses. Elsewhere, or without the archive, the
-/// shared library is linked.
-fn link_cxx_runtime() {
-    let os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-    let target_env = env::var("CARGO_CFG_TARGET_ENV").unwrap_or_default();
-    match (os.as_str(), target_env.as_str()) {
-        ("macos" | "ios" | "freebsd" | "openbsd" | "netbsd", _) => {
-            println!("cargo:rustc-link-lib=dylib=c++");
-        }
-        ("windows", "msvc") => {}
-        ("linux", "gnu") if static_libstdcxx().is_some() => {
-            let archive = static_libstdcxx().expect("checked above");
-            let dir = archive.parent().expect("the archive's directory");
-            println!("cargo:rustc-link-search=native={}", dir.display());
-            println!("cargo:rustc-link-lib=static=stdc++");
-        }
-        _ => println!("cargo:rustc-link-lib=dylib=stdc++"),
+    for line in text.lines().filter(|l| !l.trim().is_empty()) {
+        println!("cargo:warning={line}");
     }
-}
-
-/// The compiler's `libstdc++.a`, if it has one: `-print-file-name` answers
-/// with the bare name when it finds none.
-fn static_libstdcxx() -> Option<PathBuf> {
-    let (cxx, _) = compiler();
-    let output = Command::new(cxx).arg("-print-file-name=libstdc++.a").output().ok()?;
-    let path = PathBuf::from(String::from_utf8(output.stdout).ok()?.trim());
-    (output.status.success() && path.is_absolute() && path.is_file()).then_some(path)
 }
