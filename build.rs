@@ -142,12 +142,17 @@ fn check_platform() {
     }
 }
 
-/// Cargo's optimisation level in the compiler's spelling.
+/// The optimisation level: `-O1` unless Cargo asks for more. Cargo builds
+/// macros unoptimised, but the core then runs every expansion at `-O0`
+/// speed: `-O1` costs about 0.15 s more once, in the clean build, and cuts
+/// the instructions of an expansion by a quarter to a third, which each
+/// rebuild of a user's crate gets back; `-O2` costs a second more for
+/// little beyond that (BENCHMARKS.md). `CXXFLAGS` come later and win.
 fn opt_level() -> String {
     match env::var("OPT_LEVEL").as_deref() {
         Ok("s") | Ok("z") => "-Os".into(),
-        Ok(level) if !level.is_empty() => format!("-O{level}"),
-        _ => "-O0".into(),
+        Ok("2") | Ok("3") => format!("-O{}", env::var("OPT_LEVEL").unwrap()),
+        _ => "-O1".into(),
     }
 }
 
