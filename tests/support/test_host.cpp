@@ -134,8 +134,6 @@ qb_v1_token* TreeWriter::Emitter::previous() noexcept {
 
 TokenStream TreeWriter::Emitter::finish() {
   if (!open_.empty()) fail("TreeWriter::finish with a group still open");
-  if (finished_) fail("TreeWriter::finish called twice");
-  finished_ = true;
   state_.refresh();
   return TokenStream(&state_.input, first_, static_cast<uint32_t>(state_.tokens.size()));
 }
@@ -163,23 +161,28 @@ constexpr std::string_view kCloseText[] = {")", "}", "]", "\xC2\xBB"};
 
 }  // namespace
 
+TreeWriter::Emitter& TreeWriter::out() {
+  if (!emitter_) fail("a TreeWriter used after finish");
+  return *emitter_;
+}
+
 void TreeWriter::ident(std::string_view name) {
-  auto [begin, end] = place(emitter_->source(), name);
-  emitter_->leaf(TreeKind::Ident, name, 0, Spacing::Alone, begin, end);
+  auto [begin, end] = place(out().source(), name);
+  out().leaf(TreeKind::Ident, name, 0, Spacing::Alone, begin, end);
 }
 
 void TreeWriter::punct(char32_t ch, Spacing spacing) {
-  auto [begin, end] = place(emitter_->source(), detail::utf8(ch));
-  emitter_->leaf(TreeKind::Punct, {}, ch, spacing, begin, end);
+  auto [begin, end] = place(out().source(), detail::utf8(ch));
+  out().leaf(TreeKind::Punct, {}, ch, spacing, begin, end);
 }
 
 void TreeWriter::literal(std::string_view text) {
-  auto [begin, end] = place(emitter_->source(), text);
-  emitter_->leaf(TreeKind::Literal, text, 0, Spacing::Alone, begin, end);
+  auto [begin, end] = place(out().source(), text);
+  out().leaf(TreeKind::Literal, text, 0, Spacing::Alone, begin, end);
 }
 
 void TreeWriter::open(Delimiter delimiter) {
-  emitter_->open(delimiter, place(emitter_->source(), kOpenText[static_cast<int>(delimiter)]).first);
+  out().open(delimiter, place(out().source(), kOpenText[static_cast<int>(delimiter)]).first);
   open_delimiters_.push_back(delimiter);
 }
 
@@ -187,11 +190,11 @@ void TreeWriter::close() {
   if (open_delimiters_.empty()) fail("TreeWriter::close of no open group");
   const Delimiter delimiter = open_delimiters_.back();
   open_delimiters_.pop_back();
-  emitter_->close(place(emitter_->source(), kCloseText[static_cast<int>(delimiter)]).second);
+  out().close(place(out().source(), kCloseText[static_cast<int>(delimiter)]).second);
 }
 
 TokenStream TreeWriter::finish() {
-  TokenStream stream = emitter_->finish();
+  TokenStream stream = out().finish();
   emitter_.reset();
   return stream;
 }

@@ -156,6 +156,8 @@ class TreeWriter {
   class Emitter;
 
  private:
+  Emitter& out();
+
   std::unique_ptr<Emitter> emitter_;
   std::vector<Delimiter> open_delimiters_;
 };

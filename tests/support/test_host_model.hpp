@@ -83,7 +83,6 @@ class TreeWriter::Emitter {
   uint32_t first_;                  // the first record of this source
   uint32_t top_previous_ = detail::kTopLevel;
   std::vector<Open> open_;
-  bool finished_ = false;
 };
 
 }  // namespace quib::testing
