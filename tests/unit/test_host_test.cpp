@@ -301,7 +301,7 @@ struct BadOps {
 // Against the input `(a) b`: records 0 (the group), 1 (a), 2 (b); spans 0-3.
 TEST(TestHostReplay, RefusesWhatTheShimRefuses) {
   const BadOps rows[] = {
-      {{{7, 0, 0, 0}}, "", "unknown code"},
+      {{{7, 0, 0, 0}}, "", "unknown code"},                     // one past REPEAT
       {{{ID, 0, 3, 0}}, "ab", "text outside"},                 // past the text's end
       {{{ID, 0, 1, 4}}, "a", "span outside"},                  // span 4 of 4
       {{{ID, 0, 3, 0}}, "r#x", "not an identifier"},           // the core writes no raw idents
@@ -310,23 +310,24 @@ TEST(TestHostReplay, RefusesWhatTheShimRefuses) {
       {{{ID, 0, 0, 0}}, "", "not an identifier"},
       {{{PU, 'a', QB_V1_ALONE, 0}}, "", "not a punct character"},
       {{{PU, 0x2261, QB_V1_ALONE, 0}}, "", "not a punct character"},  // ≡
-      {{{PU, ',', 2, 0}}, "", "unknown spacing"},
-      {{{OPEN, 4, 0, 0}, {CLOSE, 0, 0, 0}}, "", "unknown delimiter"},
-      {{{CLOSE, 0, 0, 0}}, "", "closes no group"},
-      {{{OPEN, QB_V1_PARENTHESIS, 0, 0}}, "", "1 groups left open"},
+      {{{PU, ',', 2, 0}}, "", "unknown spacing"},               // neither Joint nor Alone
+      {{{OPEN, 4, 0, 0}, {CLOSE, 0, 0, 0}}, "", "unknown delimiter"},  // one past None
+      {{{CLOSE, 0, 0, 0}}, "", "closes no group"},              // at the top level
+      {{{OPEN, QB_V1_PARENTHESIS, 0, 0}}, "", "1 groups left open"},  // never closed
       {{{COPY, 1, 3, 0}}, "", "leaves its group"},             // `a` and then `b`
       {{{COPY, 1, 1, 0}}, "", "not a range"},                  // empty
       {{{COPY, 2, 4, 0}}, "", "not a range"},                  // past the last record
-      {{{STR, 0, 1, 0}}, "\xFF", "not UTF-8"},
+      {{{STR, 0, 1, 0}}, "\xFF", "not UTF-8"},                  // Rust reads the text as str
       {{{ID, 0, 1, 0}, {REP, 0, 2, 0}}, "a", "not a stretch of earlier operations"},  // itself
       {{{ID, 0, 1, 0}, {REP, 1, 1, 0}}, "a", "not a stretch of earlier operations"},  // empty
       {{{ID, 0, 1, 0}, {REP, 0, 1, 1}}, "a", "slot out of order"},  // slot 1 before slot 0
-      {{{ID, 0, 1, 0}, {ID, 0, 1, 0}, {REP, 0, 1, 0}, {REP, 1, 2, 0}}, "a", "slot 0 named"},
-      {{{ID, 0, 1, 0}, {REP, 0, 1, 0}, {REP, 0, 2, 1}}, "a", "holds a repeat"},
-      {{{OPEN, 0, 0, 0}, {REP, 0, 1, 0}, {CLOSE, 0, 0, 0}}, "", "leaves a group open"},
+      {{{ID, 0, 1, 0}, {ID, 0, 1, 0}, {REP, 0, 1, 0}, {REP, 1, 2, 0}}, "a",
+       "slot 0 named"},  // one slot, two stretches
+      {{{ID, 0, 1, 0}, {REP, 0, 1, 0}, {REP, 0, 2, 1}}, "a", "holds a repeat"},  // nested
+      {{{OPEN, 0, 0, 0}, {REP, 0, 1, 0}, {CLOSE, 0, 0, 0}}, "", "leaves a group open"},  // `(` alone
       {{{OPEN, 0, 0, 0}, {CLOSE, 0, 0, 0}, {OPEN, 0, 0, 0}, {REP, 1, 3, 0}, {CLOSE, 0, 0, 0}},
        "",
-       "closes a group it did not open"},
+       "closes a group it did not open"},  // `) (`
   };
   TestHost host;
   (void)host.lex("(a) b");
