@@ -220,6 +220,8 @@ struct Flat {
     trees: Vec<TokenTree>,
     /// Index 0 is the call site; tree i has span i + 1.
     spans: Vec<Span>,
+    /// 1 + the index of the group each tree is in, 0 at the top level.
+    parents: Vec<u32>,
     /// The first thing that went wrong inside a callback.
     failure: RefCell<Option<String>>,
 }
@@ -232,6 +234,7 @@ impl Flat {
             tokens: Vec::with_capacity(8),
             trees: Vec::with_capacity(8),
             spans: Vec::with_capacity(9),
+            parents: Vec::with_capacity(8),
             ..Flat::default()
         };
         flat.spans.push(Span::call_site());
@@ -239,6 +242,8 @@ impl Flat {
         let mut iter = input.into_iter();
         loop {
             if let Some(tree) = iter.next() {
+                let parent = open.last().map_or(0, |&(_, group)| index(group + 1));
+                flat.parents.push(parent);
                 if let TokenTree::Group(group) = &tree {
                     let inner = group.stream().into_iter();
                     open.push((std::mem::replace(&mut iter, inner), flat.tokens.len()));
@@ -297,10 +302,18 @@ impl Flat {
         self.trees.push(tree);
     }
 
-    /// Whether [first, end) is a run of whole sibling trees.
+    /// Whether [first, end) is a run of whole sibling trees: it starts at a
+    /// tree, ends inside that tree's group and steps from tree to tree.
     fn is_tree_range(&self, first: u32, end: u32) -> bool {
         let (mut at, end) = (first as usize, end as usize);
         if at >= end || end > self.tokens.len() {
+            return false;
+        }
+        let group_end = match self.parents[at] {
+            0 => self.tokens.len(),
+            group => self.tokens[group as usize - 1].end as usize,
+        };
+        if end > group_end {
             return false;
         }
         while at < end {
@@ -610,6 +623,44 @@ mod tests {
     #[test]
     fn the_shim_and_the_core_agree_on_every_field_and_constant() {
         assert_eq!(layout_mismatch(&layout(), &core_layout()), None);
+    }
+
+    /// Records for `(a) b`: the group, `a` inside it, `b` after it.
+    fn group_then_ident() -> Flat {
+        let token = |kind, end| Token {
+            kind,
+            delimiter: 0,
+            spacing: 0,
+            reserved: 0,
+            ch: 0,
+            text: 0,
+            text_len: 0,
+            end,
+            span: 0,
+        };
+        Flat {
+            tokens: vec![token(GROUP, 2), token(IDENT, 2), token(IDENT, 3)],
+            parents: vec![0, 1, 0],
+            ..Flat::default()
+        }
+    }
+
+    #[test]
+    fn only_runs_of_whole_sibling_trees_are_copied() {
+        let flat = group_then_ident();
+        for (first, end) in [(0, 3), (0, 2), (1, 2), (2, 3)] {
+            assert!(flat.is_tree_range(first, end), "[{first}, {end})");
+        }
+        let bad = [
+            (1, 3), // out of the group: `a` and `b` are no siblings
+            (0, 1), // cuts the group
+            (3, 3), // empty, at the end
+            (1, 1), // empty
+            (2, 4), // past the end
+        ];
+        for (first, end) in bad {
+            assert!(!flat.is_tree_range(first, end), "[{first}, {end})");
+        }
     }
 
     #[test]

@@ -33,10 +33,10 @@ struct Frame {
 };
 
 // What one specification gave: a record, nothing (end of input) or an error.
-using Outcome = Result<std::optional<Quib>>;
+using SpecResult = Result<std::optional<Quib>>;
 
-Outcome found(Quib record) { return std::optional<Quib>(std::move(record)); }
-Outcome end_of_input() { return std::optional<Quib>(); }
+SpecResult found(Quib record) { return std::optional<Quib>(std::move(record)); }
+SpecResult end_of_input() { return std::optional<Quib>(); }
 
 // A token that cannot begin a specification: punctuation, or a group with
 // visible delimiters (reported as a whole).
@@ -48,12 +48,12 @@ Error unexpected(const TokenTree& token) {
 // specifications of its own is pushed onto `open` instead, and nothing is
 // returned: its first specification is read next. `iter` may live in `open`,
 // so it is not touched after a push.
-std::optional<Outcome> begin_spec(TokenIter& iter, std::vector<Frame>& open) {
+std::optional<SpecResult> begin_spec(TokenIter& iter, std::vector<Frame>& open) {
   std::optional<TokenTree> token = iter.next();
   if (!token) return end_of_input();
   switch (token->kind()) {
     case TreeKind::Group: {
-      if (token->delimiter() != Delimiter::None) return Outcome(unexpected(*token));
+      if (token->delimiter() != Delimiter::None) return SpecResult(unexpected(*token));
       // Only the first specification inside counts; the rest of the group is
       // never read.
       open.push_back(Frame{token->stream().into_iter(), std::nullopt});
@@ -63,7 +63,7 @@ std::optional<Outcome> begin_spec(TokenIter& iter, std::vector<Frame>& open) {
       const std::string_view name = token->text();
       if (name == "concat" || name == "stringify") {
         Result<std::pair<Span, TokenStream>> body = parse_post_macro_name(iter);
-        if (!body) return Outcome(std::move(body).error());
+        if (!body) return SpecResult(std::move(body).error());
         auto [span, inner] = body.value();
         if (name == "stringify") return found(Quib{inner.to_string(), span});
         open.push_back(Frame{inner.into_iter(), Quib{std::string(), span}});
@@ -73,19 +73,19 @@ std::optional<Outcome> begin_spec(TokenIter& iter, std::vector<Frame>& open) {
     }
     case TreeKind::Literal: {
       Result<Quib> record = parse_literal(*token);
-      if (!record) return Outcome(std::move(record).error());
+      if (!record) return SpecResult(std::move(record).error());
       return found(std::move(record).value());
     }
     case TreeKind::Punct:
       break;
   }
-  return Outcome(unexpected(*token));
+  return SpecResult(unexpected(*token));
 }
 
 // Passes `outcome` out through the innermost open forms until a
 // concatenation is ready for its next specification (true) or no form is
 // left (false).
-bool close_forms(std::vector<Frame>& open, Outcome& outcome) {
+bool close_forms(std::vector<Frame>& open, SpecResult& outcome) {
   while (!open.empty()) {
     Frame& frame = open.back();
     if (!frame.concat || !outcome) {
@@ -108,7 +108,7 @@ bool close_forms(std::vector<Frame>& open, Outcome& outcome) {
     if (std::optional<TokenTree> separator = frame.inner.next()) {
       Result<Span> comma = assert_punct(separator, ',');
       if (!comma) {
-        outcome = Outcome(std::move(comma).error());
+        outcome = SpecResult(std::move(comma).error());
         open.pop_back();
         continue;
       }
@@ -124,7 +124,7 @@ Result<std::optional<Quib>> parse_quib(TokenIter& iter) {
   std::vector<Frame> open;  // innermost last
   for (;;) {
     TokenIter& current = open.empty() ? iter : open.back().inner;
-    std::optional<Outcome> outcome = begin_spec(current, open);
+    std::optional<SpecResult> outcome = begin_spec(current, open);
     if (!outcome || close_forms(open, *outcome)) continue;
     return std::move(*outcome);
   }
