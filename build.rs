@@ -84,7 +84,9 @@ fn main() {
     let mut compile = command(&cxx);
     compile.args(["-std=c++20", "-fPIC", "-fno-exceptions", "-fno-rtti", &opt_level()]);
     if env::var("DEBUG").as_deref() == Ok("true") {
-        compile.arg("-g");
+        // Line tables: what a backtrace through the core needs. Full debug
+        // information at -O1 took a second more than the compile itself.
+        compile.arg("-g1");
     }
     // After the fixed flags, so the user's can override them.
     compile.arg("-iquote").arg(&src).args(&user_flags);
