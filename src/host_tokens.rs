@@ -414,15 +414,27 @@ struct Open {
     contents: Builder,
 }
 
-/// A stretch that REPEAT names: its operations and the stream they built,
-/// which rustc holds: each repeat is one clone of it, where sending its trees
-/// again would cost the compiler as much as the first time (measured: a
-/// 1 KiB text costs a tenth less this way, short texts about the same).
+/// A stretch that REPEAT names: its operations and what they built.
+///
+/// In a long expansion each repeat is one clone of a stream that rustc holds,
+/// where sending the trees again would cost the compiler as much as the first
+/// time: a 1 KiB text costs a fifth less this way. In a short one a clone,
+/// and the split it makes of its group's trees into two round trips, cost
+/// more than the few trees sent again.
 struct Stretch {
     first: u32,
     end: u32,
-    stream: TokenStream,
+    made: Made,
 }
+
+enum Made {
+    Trees(Vec<TokenTree>),
+    Stream(TokenStream),
+}
+
+/// Operations from which an expansion counts as long (a text of about 100
+/// bytes and more).
+const LONG_EXPANSION: usize = 512;
 
 /// Replays the core's operations into rustc's tokens, checking each one.
 struct Replay<'a> {
@@ -430,6 +442,8 @@ struct Replay<'a> {
     ops: &'a [Op],
     text: &'a str,
     stretches: Vec<Stretch>,
+    /// The last range that COPY was checked for; (0, 0) is never valid.
+    checked_copy: (u32, u32),
 }
 
 type Checked<T> = Result<T, String>;
@@ -453,7 +467,7 @@ impl Replay<'_> {
                 OP_IDENT => {
                     let name = self.text(op);
                     // Accepted by `Ident::new` for the compiler's own use only.
-                    if name == "$crate" {
+                    if name.len() == 6 && name == "$crate" {
                         return Err(format!("op {at}: `$crate` made anew"));
                     }
                     out.trees.push(TokenTree::Ident(Ident::new(name, self.span(op))));
@@ -488,8 +502,12 @@ impl Replay<'_> {
                     out.trees.push(TokenTree::Group(tree));
                 }
                 OP_COPY => {
-                    if !self.flat.is_tree_range(op.a, op.b) {
-                        return Err(format!("op {at}: copies [{}, {})", op.a, op.b));
+                    // Nearly every copy is of the path prefix: one check for it.
+                    if (op.a, op.b) != self.checked_copy {
+                        if !self.flat.is_tree_range(op.a, op.b) {
+                            return Err(format!("op {at}: copies [{}, {})", op.a, op.b));
+                        }
+                        self.checked_copy = (op.a, op.b);
                     }
                     self.flat.copy_siblings(op.a as usize, op.b as usize, &mut out.trees);
                 }
@@ -500,7 +518,10 @@ impl Replay<'_> {
                 }
                 OP_REPEAT => {
                     let slot = self.stretch(op, at)?;
-                    out.push_stream(self.stretches[slot].stream.clone());
+                    match &self.stretches[slot].made {
+                        Made::Trees(trees) => out.trees.extend_from_slice(trees),
+                        Made::Stream(stream) => out.push_stream(stream.clone()),
+                    }
                 }
                 code => return Err(format!("op {at}: unknown code {code}")),
             }
@@ -512,8 +533,8 @@ impl Replay<'_> {
         Ok(out)
     }
 
-    /// The slot of the stretch that the REPEAT at `at` names, its stream built
-    /// the first time the slot is used.
+    /// The slot of the stretch that the REPEAT at `at` names, built the first
+    /// time the slot is used.
     fn stretch(&mut self, op: Op, at: usize) -> Checked<usize> {
         let (first, end, slot) = (op.a, op.b, op.c as usize);
         if let Some(known) = self.stretches.get(slot) {
@@ -529,8 +550,13 @@ impl Replay<'_> {
         if ops.iter().any(|op| op.code == OP_REPEAT) {
             return Err(format!("op {at}: repeats a stretch that repeats"));
         }
-        let stream = self.run(first as usize, end as usize)?.finish();
-        self.stretches.push(Stretch { first, end, stream });
+        let built = self.run(first as usize, end as usize)?;
+        let made = if self.ops.len() >= LONG_EXPANSION {
+            Made::Stream(built.finish())
+        } else {
+            Made::Trees(built.trees)
+        };
+        self.stretches.push(Stretch { first, end, made });
         Ok(slot)
     }
 
@@ -597,7 +623,7 @@ pub fn expand(input: TokenStream) -> TokenStream {
     let Ok(text) = std::str::from_utf8(text) else {
         panic!("quib_macros: the C++ core's text is not UTF-8");
     };
-    let mut replay = Replay { flat: &flat, ops, text, stretches: Vec::new() };
+    let mut replay = Replay { flat: &flat, ops, text, stretches: Vec::new(), checked_copy: (0, 0) };
     match replay.run(0, ops.len()) {
         Ok(out) => out.finish(),
         Err(problem) => panic!("quib_macros: the C++ core's expansion is malformed: {problem}"),
