@@ -79,10 +79,13 @@ fn warnings(stderr: &str) -> Vec<&str> {
     stderr.lines().filter_map(|l| l.strip_prefix("warning: quib_macros@0.1.0: ")).collect()
 }
 
+/// Environment variables for one build: (name, value).
+type Vars<'a> = &'a [(&'a str, &'a str)];
+
 #[test]
 fn tools_and_flags_come_from_the_most_specific_host_variable() {
     // (what it checks, variables, extra cargo arguments, the one warning expected)
-    let cases: &[(&str, &[(&str, &str)], &[&str], &str)] = &[
+    let cases: &[(&str, Vars, &[&str], &str)] = &[
         ("a wrapper in CXX", &[("CXX", "wrap plain c++")], &[], "via plain "),
         ("HOST_CXX beats CXX", &[("HOST_CXX", "wrap host c++"), ("CXX", "/bin/false")], &[], "via host "),
         (
@@ -158,7 +161,7 @@ fn tools_and_flags_come_from_the_most_specific_host_variable() {
 #[test]
 fn a_missing_or_failing_compiler_says_what_ran_and_what_to_do() {
     // (what it checks, variables, texts the build script's message holds)
-    let cases: &[(&str, &[(&str, &str)], &[&str])] = &[
+    let cases: &[(&str, Vars, &[&str])] = &[
         (
             "no such compiler",
             &[("CXX", "/nonexistent/c++")],
