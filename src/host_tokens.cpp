@@ -51,7 +51,7 @@ bool is_well_formed(const Input& input) noexcept {
   // The ends of the groups that enclose record i, innermost last. A tree must
   // end inside its parent, and a group's trees must tile it exactly, which
   // the walk checks when it reaches a parent's end.
-  std::vector<uint32_t> open;
+  Vec<uint32_t> open;
   uint32_t parent_end = input.token_count;
   for (uint32_t i = 0; i < input.token_count; ++i) {
     const qb_v1_token& token = input.tokens[i];

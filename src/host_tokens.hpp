@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host_tokens.h"
+#include "vec.hpp"
 
 namespace quib {
 
@@ -159,14 +159,14 @@ class Output {
   // The next slot number, for a stretch about to be repeated for the first time.
   uint32_t new_slot() noexcept { return slots_++; }
 
-  const std::vector<qb_v1_op>& ops() const noexcept { return ops_; }
+  const Vec<qb_v1_op>& ops() const noexcept { return ops_; }
   const std::string& text() const noexcept { return text_; }
 
  private:
   uint32_t add_text(std::string_view text);
   void add(uint32_t code, uint32_t a, uint32_t b, uint32_t c) { ops_.push_back({code, a, b, c}); }
 
-  std::vector<qb_v1_op> ops_;
+  Vec<qb_v1_op> ops_;
   std::string text_;
   uint32_t slots_ = 0;
 };

@@ -26,7 +26,7 @@ Output qb_impl(const TokenStream& input) {
     return out;
   }
   const TokenStream& path = parsed->path;
-  const std::vector<Quib>& records = parsed->records;
+  const Vec<Quib>& records = parsed->records;
   // About five operations per byte, and a few per record and per leaf.
   size_t bytes = 0;
   for (const Quib& record : records) bytes += record.text.size();

@@ -48,7 +48,7 @@ Error unexpected(const TokenTree& token) {
 // specifications of its own is pushed onto `open` instead, and nothing is
 // returned: its first specification is read next. `iter` may live in `open`,
 // so it is not touched after a push.
-std::optional<SpecResult> begin_spec(TokenIter& iter, std::vector<Frame>& open) {
+std::optional<SpecResult> begin_spec(TokenIter& iter, Vec<Frame>& open) {
   std::optional<TokenTree> token = iter.next();
   if (!token) return end_of_input();
   switch (token->kind()) {
@@ -85,7 +85,7 @@ std::optional<SpecResult> begin_spec(TokenIter& iter, std::vector<Frame>& open) 
 // Passes `outcome` out through the innermost open forms until a
 // concatenation is ready for its next specification (true) or no form is
 // left (false).
-bool close_forms(std::vector<Frame>& open, SpecResult& outcome) {
+bool close_forms(Vec<Frame>& open, SpecResult& outcome) {
   while (!open.empty()) {
     Frame& frame = open.back();
     if (!frame.concat || !outcome) {
@@ -121,7 +121,7 @@ bool close_forms(std::vector<Frame>& open, SpecResult& outcome) {
 }  // namespace
 
 Result<std::optional<Quib>> parse_quib(TokenIter& iter) {
-  std::vector<Frame> open;  // innermost last
+  Vec<Frame> open;  // innermost last
   for (;;) {
     TokenIter& current = open.empty() ? iter : open.back().inner;
     std::optional<SpecResult> outcome = begin_spec(current, open);

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "host_tokens.hpp"
 #include "lib.hpp"
@@ -19,7 +18,7 @@ namespace quib {
 
 struct ParsedInput {
   TokenStream path;           // the tokens inside the leading `( ... )`
-  std::vector<Quib> records;  // one per string specification, in order
+  Vec<Quib> records;          // one per string specification, in order
 };
 
 // Splits `input` into the path prefix and the decoded strings that follow it.

@@ -1,0 +1,81 @@
+// A growable array: the few operations of std::vector that the core uses.
+//
+// The core is compiled on every clean build of every user, and <vector>
+// (with vector<bool> and the range machinery it brings) is about a tenth of
+// that compile; this is all of it that the core needs.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+namespace quib {
+
+template <class T>
+class Vec {
+ public:
+  Vec() noexcept = default;
+  Vec(Vec&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  Vec& operator=(Vec&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+  Vec(const Vec&) = delete;
+  Vec& operator=(const Vec&) = delete;
+  ~Vec() { release(); }
+
+  void push_back(T value) {
+    if (size_ == capacity_) reserve(capacity_ == 0 ? 4 : 2 * capacity_);
+    new (data_ + size_) T(std::move(value));
+    ++size_;
+  }
+  void pop_back() noexcept { data_[--size_].~T(); }
+
+  // Room for `capacity` elements in all, moved once.
+  void reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    T* moved = static_cast<T*>(::operator new(capacity * sizeof(T)));
+    for (size_t i = 0; i < size_; ++i) {
+      new (moved + i) T(std::move(data_[i]));
+      data_[i].~T();
+    }
+    ::operator delete(data_);
+    data_ = moved;
+    capacity_ = capacity;
+  }
+
+  bool empty() const noexcept { return size_ == 0; }
+  size_t size() const noexcept { return size_; }
+  T* data() noexcept { return data_; }
+  const T* data() const noexcept { return data_; }
+  T& operator[](size_t i) noexcept { return data_[i]; }
+  const T& operator[](size_t i) const noexcept { return data_[i]; }
+  T& front() noexcept { return data_[0]; }
+  const T& front() const noexcept { return data_[0]; }
+  T& back() noexcept { return data_[size_ - 1]; }
+  const T& back() const noexcept { return data_[size_ - 1]; }
+  T* begin() noexcept { return data_; }
+  T* end() noexcept { return data_ + size_; }
+  const T* begin() const noexcept { return data_; }
+  const T* end() const noexcept { return data_ + size_; }
+
+ private:
+  void release() noexcept {
+    for (size_t i = 0; i < size_; ++i) data_[i].~T();
+    ::operator delete(data_);
+  }
+
+  T* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace quib
