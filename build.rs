@@ -85,7 +85,8 @@ fn main() {
     compile.args(["-std=c++20", "-fPIC", "-fno-exceptions", "-fno-rtti", &opt_level()]);
     if env::var("DEBUG").as_deref() == Ok("true") {
         // Line tables: what a backtrace through the core needs. Full debug
-        // information at -O1 took a second more than the compile itself.
+        // information cost a fifth more compile time at -O0, and a second
+        // more at -O1.
         compile.arg("-g1");
     }
     // After the fixed flags, so the user's can override them.
@@ -144,17 +145,17 @@ fn check_platform() {
     }
 }
 
-/// The optimisation level: `-O1` unless Cargo asks for more. Cargo builds
-/// macros unoptimised, but the core then runs every expansion at `-O0`
-/// speed: `-O1` costs about 0.15 s more once, in the clean build, and cuts
-/// the instructions of an expansion by a quarter to a third, which each
-/// rebuild of a user's crate gets back; `-O2` costs a second more for
-/// little beyond that (BENCHMARKS.md). `CXXFLAGS` come later and win.
+/// Cargo's optimisation level in the compiler's spelling: `-O0` for a macro
+/// unless a profile asks for more. Measured against `-O1` and `-O2`, each
+/// level up makes expansion cheaper (2,200 invocations, short and 1 KiB,
+/// expand in 0.35 s at `-O0` and 0.29 s at `-O1`) but the clean build dearer
+/// (0.5 s and 1.0 s more on two cores): `-O0` is what a user pays least for,
+/// clean build and expansion together (BENCHMARKS.md).
 fn opt_level() -> String {
     match env::var("OPT_LEVEL").as_deref() {
         Ok("s") | Ok("z") => "-Os".into(),
-        Ok("2") | Ok("3") => format!("-O{}", env::var("OPT_LEVEL").unwrap()),
-        _ => "-O1".into(),
+        Ok(level) if !level.is_empty() => format!("-O{level}"),
+        _ => "-O0".into(),
     }
 }
 
