@@ -75,7 +75,7 @@ bool is_well_formed(const Input& input) noexcept {
 
 uint32_t Output::add_text(std::string_view text) {
   const auto at = static_cast<uint32_t>(text_.size());
-  text_.append(text);
+  text_.append(text.data(), text.size());
   return at;
 }
 
@@ -83,16 +83,6 @@ void Output::ident(std::string_view name, Span span) {
   const uint32_t at = add_text(name);
   add(QB_V1_OP_IDENT, at, static_cast<uint32_t>(name.size()), span.index);
 }
-
-void Output::punct(char32_t ch, Spacing spacing, Span span) {
-  add(QB_V1_OP_PUNCT, ch, static_cast<uint32_t>(spacing), span.index);
-}
-
-void Output::open(Delimiter delimiter, Span span) {
-  add(QB_V1_OP_OPEN, static_cast<uint32_t>(delimiter), 0, span.index);
-}
-
-void Output::close() { add(QB_V1_OP_CLOSE, 0, 0, 0); }
 
 void Output::copy(const TokenStream& trees) {
   if (!trees.empty()) add(QB_V1_OP_COPY, trees.first(), trees.end(), 0);

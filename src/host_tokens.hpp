@@ -141,9 +141,13 @@ class Output {
  public:
   // `name` is a valid ordinary identifier.
   void ident(std::string_view name, Span span);
-  void punct(char32_t ch, Spacing spacing, Span span);
-  void open(Delimiter delimiter, Span span);
-  void close();
+  QUIB_ALWAYS_INLINE void punct(char32_t ch, Spacing spacing, Span span) {
+    add(QB_V1_OP_PUNCT, ch, static_cast<uint32_t>(spacing), span.index);
+  }
+  QUIB_ALWAYS_INLINE void open(Delimiter delimiter, Span span) {
+    add(QB_V1_OP_OPEN, static_cast<uint32_t>(delimiter), 0, span.index);
+  }
+  QUIB_ALWAYS_INLINE void close() { add(QB_V1_OP_CLOSE, 0, 0, 0); }
   // A copy of the input's trees, each the host's own token.
   void copy(const TokenStream& trees);
   // A string literal whose value is exactly `value`.
@@ -160,14 +164,16 @@ class Output {
   uint32_t new_slot() noexcept { return slots_++; }
 
   const Vec<qb_v1_op>& ops() const noexcept { return ops_; }
-  const std::string& text() const noexcept { return text_; }
+  std::string_view text() const noexcept { return std::string_view(text_.data(), text_.size()); }
 
  private:
   uint32_t add_text(std::string_view text);
-  void add(uint32_t code, uint32_t a, uint32_t b, uint32_t c) { ops_.push_back({code, a, b, c}); }
+  QUIB_ALWAYS_INLINE void add(uint32_t code, uint32_t a, uint32_t b, uint32_t c) {
+    ops_.push_back(qb_v1_op{code, a, b, c});
+  }
 
   Vec<qb_v1_op> ops_;
-  std::string text_;
+  Vec<char> text_;
   uint32_t slots_ = 0;
 };
 

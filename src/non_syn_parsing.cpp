@@ -45,41 +45,43 @@ Error unexpected(const TokenTree& token) {
 }
 
 // Reads the token where a specification begins. A form that holds
-// specifications of its own is pushed onto `open` instead, and nothing is
-// returned: its first specification is read next. `iter` may live in `open`,
-// so it is not touched after a push.
-std::optional<SpecResult> begin_spec(TokenIter& iter, Vec<Frame>& open) {
+// specifications of its own is pushed onto `open` instead, `opened` is set
+// and what is returned means nothing: the form's first specification is read
+// next. `iter` may live in `open`, so it is not touched after a push.
+SpecResult begin_spec(TokenIter& iter, Vec<Frame>& open, bool& opened) {
   std::optional<TokenTree> token = iter.next();
   if (!token) return end_of_input();
   switch (token->kind()) {
     case TreeKind::Group: {
-      if (token->delimiter() != Delimiter::None) return SpecResult(unexpected(*token));
+      if (token->delimiter() != Delimiter::None) return unexpected(*token);
       // Only the first specification inside counts; the rest of the group is
       // never read.
       open.push_back(Frame{token->stream().into_iter(), std::nullopt});
-      return std::nullopt;
+      opened = true;
+      return end_of_input();
     }
     case TreeKind::Ident: {
       const std::string_view name = token->text();
       if (name == "concat" || name == "stringify") {
         Result<std::pair<Span, TokenStream>> body = parse_post_macro_name(iter);
-        if (!body) return SpecResult(std::move(body).error());
+        if (!body) return std::move(body).error();
         auto [span, inner] = body.value();
         if (name == "stringify") return found(Quib{inner.to_string(), span});
         open.push_back(Frame{inner.into_iter(), Quib{std::string(), span}});
-        return std::nullopt;
+        opened = true;
+        return end_of_input();
       }
       return found(Quib{std::string(strip_raw_prefix(name)), token->span()});
     }
     case TreeKind::Literal: {
       Result<Quib> record = parse_literal(*token);
-      if (!record) return SpecResult(std::move(record).error());
+      if (!record) return std::move(record).error();
       return found(std::move(record).value());
     }
     case TreeKind::Punct:
       break;
   }
-  return SpecResult(unexpected(*token));
+  return unexpected(*token);
 }
 
 // Passes `outcome` out through the innermost open forms until a
@@ -124,9 +126,10 @@ Result<std::optional<Quib>> parse_quib(TokenIter& iter) {
   Vec<Frame> open;  // innermost last
   for (;;) {
     TokenIter& current = open.empty() ? iter : open.back().inner;
-    std::optional<SpecResult> outcome = begin_spec(current, open);
-    if (!outcome || close_forms(open, *outcome)) continue;
-    return std::move(*outcome);
+    bool opened = false;
+    SpecResult outcome = begin_spec(current, open, opened);
+    if (opened || close_forms(open, outcome)) continue;
+    return outcome;
   }
 }
 

@@ -9,6 +9,11 @@
 #include <new>
 #include <utility>
 
+// Inlined even at -O0, where Cargo builds the core: for the few small
+// functions that every output token goes through, a call costs more than
+// their work.
+#define QUIB_ALWAYS_INLINE [[gnu::always_inline]] inline
+
 namespace quib {
 
 template <class T>
@@ -32,12 +37,20 @@ class Vec {
   Vec& operator=(const Vec&) = delete;
   ~Vec() { release(); }
 
-  void push_back(T value) {
-    if (size_ == capacity_) reserve(capacity_ == 0 ? 4 : 2 * capacity_);
-    new (data_ + size_) T(std::move(value));
+  QUIB_ALWAYS_INLINE void push_back(T value) {
+    if (size_ == capacity_) grow();
+    new (data_ + size_) T(static_cast<T&&>(value));
     ++size_;
   }
   void pop_back() noexcept { data_[--size_].~T(); }
+
+  // Appends `count` elements copied from `from`; for plain data only.
+  void append(const T* from, size_t count) {
+    static_assert(__is_trivially_copyable(T));
+    if (count > capacity_ - size_) reserve(size_ + count > 2 * capacity_ ? size_ + count : 2 * capacity_);
+    if (count > 0) __builtin_memcpy(data_ + size_, from, count * sizeof(T));
+    size_ += count;
+  }
 
   // Room for `capacity` elements in all, moved once.
   void reserve(size_t capacity) {
@@ -56,8 +69,8 @@ class Vec {
   size_t size() const noexcept { return size_; }
   T* data() noexcept { return data_; }
   const T* data() const noexcept { return data_; }
-  T& operator[](size_t i) noexcept { return data_[i]; }
-  const T& operator[](size_t i) const noexcept { return data_[i]; }
+  QUIB_ALWAYS_INLINE T& operator[](size_t i) noexcept { return data_[i]; }
+  QUIB_ALWAYS_INLINE const T& operator[](size_t i) const noexcept { return data_[i]; }
   T& front() noexcept { return data_[0]; }
   const T& front() const noexcept { return data_[0]; }
   T& back() noexcept { return data_[size_ - 1]; }
@@ -68,6 +81,8 @@ class Vec {
   const T* end() const noexcept { return data_ + size_; }
 
  private:
+  void grow() { reserve(capacity_ == 0 ? 4 : 2 * capacity_); }
+
   void release() noexcept {
     for (size_t i = 0; i < size_; ++i) data_[i].~T();
     ::operator delete(data_);
