@@ -153,8 +153,11 @@ class Output {
   // A string literal whose value is exactly `value`.
   void string(std::string_view value, Span span);
 
-  // Room for `count` more operations.
-  void reserve(size_t count) { ops_.reserve(ops_.size() + count); }
+  // Room for `count` more operations and `text` more bytes of their text.
+  void reserve(size_t count, size_t text) {
+    ops_.reserve(ops_.size() + count);
+    text_.reserve(text_.size() + text);
+  }
   // Where the next operation goes: stretches to repeat are marked by it.
   uint32_t position() const noexcept { return static_cast<uint32_t>(ops_.size()); }
   // Repeats the operations [first, end), already written, balanced and free of

@@ -27,10 +27,12 @@ Output qb_impl(const TokenStream& input) {
   }
   const TokenStream& path = parsed->path;
   const Vec<Quib>& records = parsed->records;
-  // About five operations per byte, and a few per record and per leaf.
+  // About five operations per byte, and a few per record and per leaf; a
+  // record writes `Quib` and at most 256 marker names of up to six bytes.
   size_t bytes = 0;
   for (const Quib& record : records) bytes += record.text.size();
-  out.reserve(6 * bytes + 12 * records.size() + 2);
+  const size_t names = bytes < 256 ? bytes : 256;
+  out.reserve(6 * bytes + 12 * records.size() + 2, (4 + 6 * names) * records.size());
   if (records.size() == 1) {
     output_quib(path, records.front(), out);
     return out;

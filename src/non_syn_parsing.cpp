@@ -35,7 +35,7 @@ struct Frame {
 // What one specification gave: a record, nothing (end of input) or an error.
 using SpecResult = Result<std::optional<Quib>>;
 
-SpecResult found(Quib record) { return std::optional<Quib>(std::move(record)); }
+SpecResult found(Quib&& record) { return SpecResult(std::in_place, std::move(record)); }
 SpecResult end_of_input() { return std::optional<Quib>(); }
 
 // A token that cannot begin a specification: punctuation, or a group with

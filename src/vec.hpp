@@ -37,9 +37,14 @@ class Vec {
   Vec& operator=(const Vec&) = delete;
   ~Vec() { release(); }
 
-  QUIB_ALWAYS_INLINE void push_back(T value) {
+  QUIB_ALWAYS_INLINE void push_back(T&& value) {
     if (size_ == capacity_) grow();
     new (data_ + size_) T(static_cast<T&&>(value));
+    ++size_;
+  }
+  QUIB_ALWAYS_INLINE void push_back(const T& value) {
+    if (size_ == capacity_) grow();
+    new (data_ + size_) T(value);
     ++size_;
   }
   void pop_back() noexcept { data_[--size_].~T(); }
@@ -56,9 +61,13 @@ class Vec {
   void reserve(size_t capacity) {
     if (capacity <= capacity_) return;
     T* moved = static_cast<T*>(::operator new(capacity * sizeof(T)));
-    for (size_t i = 0; i < size_; ++i) {
-      new (moved + i) T(std::move(data_[i]));
-      data_[i].~T();
+    if constexpr (__is_trivially_copyable(T)) {
+      if (size_ > 0) __builtin_memcpy(moved, data_, size_ * sizeof(T));
+    } else {
+      for (size_t i = 0; i < size_; ++i) {
+        new (moved + i) T(std::move(data_[i]));
+        data_[i].~T();
+      }
     }
     ::operator delete(data_);
     data_ = moved;

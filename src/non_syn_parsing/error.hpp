@@ -29,6 +29,11 @@ template <class T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
+  // The value made in place from `args`, moved nowhere.
+  template <class... Args>
+  explicit Result(std::in_place_t, Args&&... args) : ok_(true) {
+    new (&value_) T(static_cast<Args&&>(args)...);
+  }
   Result(Error error) : ok_(false) { new (&error_) Error(std::move(error)); }
   Result(Result&& other) : ok_(other.ok_) {
     if (ok_) {
