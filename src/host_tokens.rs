@@ -220,8 +220,6 @@ struct Flat {
     trees: Vec<TokenTree>,
     /// Index 0 is the call site; tree i has span i + 1.
     spans: Vec<Span>,
-    /// 1 + the index of the group each tree is in, 0 at the top level.
-    parents: Vec<u32>,
     /// The first thing that went wrong inside a callback.
     failure: RefCell<Option<String>>,
 }
@@ -234,7 +232,6 @@ impl Flat {
             tokens: Vec::with_capacity(8),
             trees: Vec::with_capacity(8),
             spans: Vec::with_capacity(9),
-            parents: Vec::with_capacity(8),
             ..Flat::default()
         };
         flat.spans.push(Span::call_site());
@@ -242,8 +239,6 @@ impl Flat {
         let mut iter = input.into_iter();
         loop {
             if let Some(tree) = iter.next() {
-                let parent = open.last().map_or(0, |&(_, group)| index(group + 1));
-                flat.parents.push(parent);
                 if let TokenTree::Group(group) = &tree {
                     let inner = group.stream().into_iter();
                     open.push((std::mem::replace(&mut iter, inner), flat.tokens.len()));
@@ -309,17 +304,30 @@ impl Flat {
         if at >= end || end > self.tokens.len() {
             return false;
         }
-        let group_end = match self.parents[at] {
-            0 => self.tokens.len(),
-            group => self.tokens[group as usize - 1].end as usize,
-        };
-        if end > group_end {
+        if end > self.group_end(at) {
             return false;
         }
         while at < end {
             at = self.tokens[at].end as usize;
         }
         at == end
+    }
+
+    /// The end of the group that tree `at` is in, or of the input at the top
+    /// level: found from the top, stepping over the trees before it and into
+    /// the group that holds it.
+    fn group_end(&self, at: usize) -> usize {
+        let (mut tree, mut end) = (0, self.tokens.len());
+        while tree != at {
+            let tree_end = self.tokens[tree].end as usize;
+            if at < tree_end {
+                end = tree_end;
+                tree += 1;
+            } else {
+                tree = tree_end;
+            }
+        }
+        end
     }
 
     /// The trees [first, end) printed as rustc prints them: one tree as that
@@ -623,7 +631,13 @@ pub fn expand(input: TokenStream) -> TokenStream {
     let Ok(text) = std::str::from_utf8(text) else {
         panic!("quib_macros: the C++ core's text is not UTF-8");
     };
-    let mut replay = Replay { flat: &flat, ops, text, stretches: Vec::new(), checked_copy: (0, 0) };
+    let mut replay = Replay {
+        flat: &flat,
+        ops,
+        text,
+        stretches: Vec::new(),
+        checked_copy: (0, 0),
+    };
     match replay.run(0, ops.len()) {
         Ok(out) => out.finish(),
         Err(problem) => panic!("quib_macros: the C++ core's expansion is malformed: {problem}"),
@@ -651,8 +665,9 @@ mod tests {
         assert_eq!(layout_mismatch(&layout(), &core_layout()), None);
     }
 
-    /// Records for `(a) b`: the group, `a` inside it, `b` after it.
-    fn group_then_ident() -> Flat {
+    /// Records for `((a) b) c`: a group holding a group holding `a`, then
+    /// `b`, then `c` after the outer group. Only kinds and ends matter here.
+    fn nested_groups() -> Flat {
         let token = |kind, end| Token {
             kind,
             delimiter: 0,
@@ -664,25 +679,31 @@ mod tests {
             end,
             span: 0,
         };
-        Flat {
-            tokens: vec![token(GROUP, 2), token(IDENT, 2), token(IDENT, 3)],
-            parents: vec![0, 1, 0],
-            ..Flat::default()
-        }
+        let tokens = vec![
+            token(GROUP, 4), // ((a) b)
+            token(GROUP, 3), // (a)
+            token(IDENT, 3), // a
+            token(IDENT, 4), // b
+            token(IDENT, 5), // c
+        ];
+        Flat { tokens, ..Flat::default() }
     }
 
     #[test]
     fn only_runs_of_whole_sibling_trees_are_copied() {
-        let flat = group_then_ident();
-        for (first, end) in [(0, 3), (0, 2), (1, 2), (2, 3)] {
+        let flat = nested_groups();
+        for (first, end) in [(0, 5), (0, 4), (4, 5), (1, 4), (1, 3), (3, 4), (2, 3)] {
             assert!(flat.is_tree_range(first, end), "[{first}, {end})");
         }
         let bad = [
-            (1, 3), // out of the group: `a` and `b` are no siblings
-            (0, 1), // cuts the group
-            (3, 3), // empty, at the end
-            (1, 1), // empty
-            (2, 4), // past the end
+            (2, 4), // `a` and `b` are no siblings: out of the inner group
+            (3, 5), // `b` and `c` are no siblings: out of the outer group
+            (1, 5), // out of the outer group
+            (0, 1), // cuts the outer group
+            (1, 2), // cuts the inner group
+            (5, 5), // empty, at the end
+            (2, 2), // empty
+            (4, 6), // past the end
         ];
         for (first, end) in bad {
             assert!(!flat.is_tree_range(first, end), "[{first}, {end})");
