@@ -7,7 +7,8 @@
 //! its own path.
 //!
 //! The expansion is computed by a C++ core (compiled by `build.rs`); this
-//! crate is the shim that lends it rustc's tokens.
+//! crate is the shim that hands it each invocation as flat token records and
+//! builds rustc's tokens from the operations it answers with.
 
 mod host_tokens;
 
