@@ -73,26 +73,6 @@ bool is_well_formed(const Input& input) noexcept {
 
 // ---- Output
 
-uint32_t Output::add_text(std::string_view text) {
-  const auto at = static_cast<uint32_t>(text_.size());
-  text_.append(text.data(), text.size());
-  return at;
-}
-
-void Output::ident(std::string_view name, Span span) {
-  const uint32_t at = add_text(name);
-  add(QB_V1_OP_IDENT, at, static_cast<uint32_t>(name.size()), span.index);
-}
-
-void Output::copy(const TokenStream& trees) {
-  if (!trees.empty()) add(QB_V1_OP_COPY, trees.first(), trees.end(), 0);
-}
-
-void Output::string(std::string_view value, Span span) {
-  const uint32_t at = add_text(value);
-  add(QB_V1_OP_STRING, at, static_cast<uint32_t>(value.size()), span.index);
-}
-
 void Output::repeat(uint32_t first, uint32_t end, uint32_t slot) {
   add(QB_V1_OP_REPEAT, first, end, slot);
 }

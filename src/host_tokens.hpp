@@ -140,7 +140,9 @@ inline TokenIter TokenStream::into_iter() const noexcept { return TokenIter(*thi
 class Output {
  public:
   // `name` is a valid ordinary identifier.
-  void ident(std::string_view name, Span span);
+  QUIB_ALWAYS_INLINE void ident(std::string_view name, Span span) {
+    add(QB_V1_OP_IDENT, add_text(name), static_cast<uint32_t>(name.size()), span.index);
+  }
   QUIB_ALWAYS_INLINE void punct(char32_t ch, Spacing spacing, Span span) {
     add(QB_V1_OP_PUNCT, ch, static_cast<uint32_t>(spacing), span.index);
   }
@@ -149,9 +151,13 @@ class Output {
   }
   QUIB_ALWAYS_INLINE void close() { add(QB_V1_OP_CLOSE, 0, 0, 0); }
   // A copy of the input's trees, each the host's own token.
-  void copy(const TokenStream& trees);
+  QUIB_ALWAYS_INLINE void copy(const TokenStream& trees) {
+    if (!trees.empty()) add(QB_V1_OP_COPY, trees.first(), trees.end(), 0);
+  }
   // A string literal whose value is exactly `value`.
-  void string(std::string_view value, Span span);
+  void string(std::string_view value, Span span) {
+    add(QB_V1_OP_STRING, add_text(value), static_cast<uint32_t>(value.size()), span.index);
+  }
 
   // Room for `count` more operations and `text` more bytes of their text.
   void reserve(size_t count, size_t text) {
@@ -170,7 +176,11 @@ class Output {
   std::string_view text() const noexcept { return std::string_view(text_.data(), text_.size()); }
 
  private:
-  uint32_t add_text(std::string_view text);
+  QUIB_ALWAYS_INLINE uint32_t add_text(std::string_view text) {
+    const auto at = static_cast<uint32_t>(text_.size());
+    text_.append(text.data(), text.size());
+    return at;
+  }
   QUIB_ALWAYS_INLINE void add(uint32_t code, uint32_t a, uint32_t b, uint32_t c) {
     ops_.push_back(qb_v1_op{code, a, b, c});
   }

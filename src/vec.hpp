@@ -50,7 +50,7 @@ class Vec {
   void pop_back() noexcept { data_[--size_].~T(); }
 
   // Appends `count` elements copied from `from`; for plain data only.
-  void append(const T* from, size_t count) {
+  QUIB_ALWAYS_INLINE void append(const T* from, size_t count) {
     static_assert(__is_trivially_copyable(T));
     if (count > capacity_ - size_) reserve(size_ + count > 2 * capacity_ ? size_ + count : 2 * capacity_);
     if (count > 0) __builtin_memcpy(data_ + size_, from, count * sizeof(T));
