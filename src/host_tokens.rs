@@ -352,10 +352,12 @@ impl Flat {
 
     /// Appends copies of the sibling trees [first, end), a tree range.
     fn copy_siblings(&self, first: usize, end: usize, out: &mut Vec<TokenTree>) {
+        // Slices, not `Vec`s, are indexed without a call in an unoptimised build.
+        let (trees, tokens) = (self.trees.as_slice(), self.tokens.as_slice());
         let mut at = first;
         while at < end {
-            out.push(self.trees[at].clone());
-            at = self.tokens[at].end as usize;
+            out.push(trees[at].clone());
+            at = tokens[at].end as usize;
         }
     }
 
@@ -452,6 +454,9 @@ struct Replay<'a> {
     stretches: Vec<Stretch>,
     /// The last range that COPY was checked for; (0, 0) is never valid.
     checked_copy: (u32, u32),
+    /// The flat input's spans, as a slice: indexing one costs no call in an
+    /// unoptimised build, where indexing a `Vec` costs two.
+    spans: &'a [Span],
 }
 
 type Checked<T> = Result<T, String>;
@@ -573,7 +578,7 @@ impl Replay<'_> {
     }
 
     fn span(&self, op: Op) -> Span {
-        self.flat.spans[op.c as usize]
+        self.spans[op.c as usize]
     }
 }
 
@@ -637,6 +642,7 @@ pub fn expand(input: TokenStream) -> TokenStream {
         text,
         stretches: Vec::new(),
         checked_copy: (0, 0),
+        spans: &flat.spans,
     };
     match replay.run(0, ops.len()) {
         Ok(out) => out.finish(),
