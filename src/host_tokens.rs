@@ -486,9 +486,12 @@ impl Replay<'_> {
                     out.trees.push(TokenTree::Ident(Ident::new(name, self.span(op))));
                 }
                 OP_PUNCT => {
-                    let Some(ch) = char::from_u32(op.a) else {
+                    // Every punctuation character is ASCII; `Punct::new`
+                    // refuses the ASCII ones that are none.
+                    if op.a >= 0x80 {
                         return Err(format!("op {at}: punct {:#x}", op.a));
-                    };
+                    }
+                    let ch = op.a as u8 as char;
                     let spacing = match op.b {
                         0 => Spacing::Joint,
                         1 => Spacing::Alone,
