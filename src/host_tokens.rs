@@ -395,11 +395,16 @@ struct Builder {
 
 impl Builder {
     fn push_stream(&mut self, stream: TokenStream) {
+        self.flush_trees();
+        self.chunks.push(stream);
+    }
+
+    /// The trees appended since the last chunk, as one chunk of their own.
+    fn flush_trees(&mut self) {
         if !self.trees.is_empty() {
             let trees = std::mem::take(&mut self.trees);
             self.chunks.push(trees.into_iter().collect());
         }
-        self.chunks.push(stream);
     }
 
     /// One compiler round trip: the trees, or the chunks, joined.
@@ -407,10 +412,7 @@ impl Builder {
         if self.chunks.is_empty() {
             return self.trees.into_iter().collect();
         }
-        if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.chunks.push(trees.into_iter().collect());
-        }
+        self.flush_trees();
         self.chunks.into_iter().collect()
     }
 }

@@ -3,7 +3,6 @@
 // never produce stops the test at the operation that is wrong.
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,15 +83,13 @@ class Replay {
   };
 
   [[noreturn]] void bad(uint32_t at, const char* format, ...) __attribute__((format(printf, 3, 4))) {
-    const qb_v1_op& op = ops_[at];
-    std::fprintf(stderr, "TestHost: replay: op %u {%u, %u, %u, %u}: ", at, op.code, op.a, op.b, op.c);
+    char message[512];
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-    std::abort();
+    const qb_v1_op& op = ops_[at];
+    detail::failf("replay: op %u {%u, %u, %u, %u}: %s", at, op.code, op.a, op.b, op.c, message);
   }
 
   std::vector<TokenView>& here() { return open_.empty() ? top_ : open_.back().children; }
