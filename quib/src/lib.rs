@@ -150,10 +150,10 @@
 //!
 //! # Limits
 //!
-//! Reading a text back copies it into a buffer whose size is the next power
-//! of eight (at least 8 bytes), so a text takes less than eight times its
-//! length in the binary; texts of up to 2 MiB can be read back, far more than
-//! a compiler handles comfortably as a type.
+//! Reading a text back copies it into a buffer sized by the shape of its
+//! type, so a text takes less than twice its length in the binary; texts of
+//! up to 2 MiB can be read back, far more than a compiler handles comfortably
+//! as a type.
 //!
 //! The types that `quib!` writes are an implementation detail: `Quib<T>`
 //! spells the text's UTF-8 bytes in `T`, one hidden marker type per byte
@@ -223,7 +223,7 @@ macro_rules! quib_value {
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
-    pub use crate::spell::{Byte, Image, Spell, Store, Tier};
+    pub use crate::spell::{Byte, Level, Spell, Store};
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;
 }

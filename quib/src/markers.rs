@@ -10,7 +10,7 @@
 //! only public items here, and what they implement is declared elsewhere and
 //! imported privately.
 
-use crate::spell::{Byte, Image, Sealed, Spell, Tier1};
+use crate::spell::{Buffer, Byte, Level0, Sealed, Spell};
 
 macro_rules! markers {
     ($($name:ident = $byte:literal,)*) => {$(
@@ -24,13 +24,11 @@ macro_rules! markers {
 
         impl Sealed for $name {}
 
-        impl Image for $name {
-            type Repr = [u8; 1];
-            const REPR: [u8; 1] = [$byte];
-        }
-
         impl Spell for $name {
-            type Tier = Tier1;
+            type Repr = u8;
+            const REPR: u8 = $byte;
+            type Level = Level0;
+            type Buffer = Buffer<Self, 1>;
         }
     )*};
 }

@@ -62,7 +62,7 @@ impl<T: Spell> Quib<T> {
     /// const BUFFER: [u8; Word::LEN] = [0; Word::LEN];
     /// assert_eq!(BUFFER.len(), 6);
     /// ```
-    pub const LEN: usize = <T::Tier as Store<T>>::BYTES.len();
+    pub const LEN: usize = <T::Buffer as Store>::LEN;
 
     /// The text's bytes (UTF-8).
     ///
@@ -70,7 +70,7 @@ impl<T: Spell> Quib<T> {
     /// const BYTES: &[u8] = <quib::quib!("é")>::BYTES;
     /// assert_eq!(BYTES, [0xC3, 0xA9]);
     /// ```
-    pub const BYTES: &'static [u8] = <T::Tier as Store<T>>::BYTES;
+    pub const BYTES: &'static [u8] = <T::Buffer as Store>::ARRAY.split_at(Self::LEN).0;
 
     /// The text.
     ///
@@ -82,10 +82,13 @@ impl<T: Spell> Quib<T> {
     /// const TEXT: &str = <quib::quib!(concat!("snake", "_", 2))>::STR;
     /// assert_eq!(TEXT, "snake_2");
     /// ```
-    pub const STR: &'static str = match core::str::from_utf8(Self::BYTES) {
-        Ok(text) => text,
-        Err(_) => panic!("this Quib spells bytes that are not UTF-8"),
-    };
+    // Reads the buffer itself rather than `Self::BYTES`: each constant is
+    // one more evaluation for the compiler, for every text read back.
+    pub const STR: &'static str =
+        match core::str::from_utf8(<T::Buffer as Store>::ARRAY.split_at(Self::LEN).0) {
+            Ok(text) => text,
+            Err(_) => panic!("this Quib spells bytes that are not UTF-8"),
+        };
 
     /// The length of the text in bytes: [`Quib::LEN`] as a method.
     ///

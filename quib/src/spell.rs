@@ -2,18 +2,27 @@
 //! evaluation, without `generic_const_exprs`.
 //!
 //! Every marker and every tuple of markers has a byte *image*: a value whose
-//! memory holds the spelled bytes in order (`[u8; 1]` for a marker, a
-//! `#[repr(C)]` chain of the elements' images for a tuple). Reading a string
+//! memory holds the spelled bytes in order (a `u8` for a marker, a
+//! `#[repr(C)]` struct of the elements' images for a tuple). Reading a string
 //! back copies the image into a `[u8; CAP]` array and borrows its first `LEN`
 //! bytes.
 //!
 //! The detour through `[u8; CAP]` is forced: a generic constant may borrow a
 //! value for `'static` only if its type is known to have no interior
 //! mutability, which the compiler can see for `[u8; CAP]` but not for an
-//! opaque image type. `CAP` comes from the spelling's *tier*, a type that
-//! grows eightfold with each tuple level, as the `quib!` layout does: leaf
-//! tuples of up to eight markers get 8 bytes, tuples of leaves 64, and so on.
-//! A text therefore occupies less than eight times its length in the binary.
+//! opaque image type. `CAP` comes from the spelling's shape in the `quib!`
+//! layout: every element of a tuple but the last is a full piece of `c`
+//! bytes (1 for a marker, 8 for a leaf of eight markers, then 64, ...), so a
+//! tuple of `m` elements holds more than `(m - 1) * c` bytes and at most
+//! `m * c`, its `CAP`. A text therefore occupies less than twice its length
+//! in the binary.
+//!
+//! What this costs the compiler decides the shape of the traits: every
+//! obligation, projection and constant here is paid again for each distinct
+//! text a crate reads back. So a tuple's `Spell` impl has no where-clause
+//! (proving `T: Spell` visits each tuple once), the capacity is a projection
+//! of the first element alone, and reading back evaluates one constant per
+//! tuple (its image) plus the buffer.
 
 use core::marker::PhantomData;
 use core::mem::size_of;
@@ -31,56 +40,64 @@ pub trait Byte {
     const BYTE: u8;
 }
 
-/// The bytes of a spelling, laid out in memory.
+/// A marker or a tuple of spellings, as `quib!` writes them.
 #[doc(hidden)]
-pub trait Image: Sealed + Sized + 'static {
-    /// Only `u8` arrays and `#[repr(C)]` chains of them: alignment 1, no
+pub trait Spell: Sealed + 'static {
+    /// Only `u8`s and `#[repr(C)]` structs of images: alignment 1, no
     /// padding, so the size is the number of bytes spelled.
     type Repr: Copy + 'static;
     /// The spelled bytes.
     const REPR: Self::Repr;
+    /// How deep this spelling's pieces are: a full piece at this depth is the
+    /// size of a first element in a tuple that holds this spelling.
+    type Level: Level;
+    /// The buffer that reads this spelling back.
+    type Buffer: Store;
 }
 
-/// A marker or a tuple of spellings, as `quib!` writes them.
+/// The bytes of one spelling, read back into a buffer.
 #[doc(hidden)]
-pub trait Spell: Image + Sized + 'static {
-    /// Capacity class of the buffer that holds this spelling's bytes.
-    type Tier: Tier + Store<Self>;
+pub trait Store {
+    /// The number of bytes spelled.
+    const LEN: usize;
+    /// The buffer; the spelling is its first `LEN` bytes, zeros follow.
+    const ARRAY: &'static [u8];
 }
 
-/// A capacity class; `Next` is the class of a tuple whose first element is
-/// of this class.
+/// A depth in the `quib!` layout. `InM<S>` is the buffer of a tuple `S` of
+/// `M` elements whose first element is a piece at this depth.
 #[doc(hidden)]
-pub trait Tier {
-    type Next: Tier;
+pub trait Level {
+    /// The depth of a tuple whose first element is at this depth.
+    type Next: Level;
+    type In1<S: Spell>: Store;
+    type In2<S: Spell>: Store;
+    type In3<S: Spell>: Store;
+    type In4<S: Spell>: Store;
+    type In5<S: Spell>: Store;
+    type In6<S: Spell>: Store;
+    type In7<S: Spell>: Store;
+    type In8<S: Spell>: Store;
 }
-
-/// The bytes of spelling `S`, read back into a buffer of this tier's size.
-#[doc(hidden)]
-pub trait Store<S: Image> {
-    const BYTES: &'static [u8];
-}
-
-/// Two images side by side; a tuple's image is a chain of these.
-#[doc(hidden)]
-#[repr(C)]
-#[derive(Clone, Copy)]
-pub struct Cat<H, T>(H, T);
 
 /// Holds the bytes of `S` in an array of `CAP` bytes.
-struct Buffer<S, const CAP: usize>(PhantomData<fn() -> S>);
+#[doc(hidden)]
+pub struct Buffer<S, const CAP: usize>(PhantomData<fn() -> S>);
 
-impl<S: Image, const CAP: usize> Buffer<S, CAP> {
+impl<S: Spell, const CAP: usize> Store for Buffer<S, CAP> {
     const LEN: usize = size_of::<S::Repr>();
 
-    const ARRAY: [u8; CAP] = {
+    const ARRAY: &'static [u8] = &{
         // Only a hand-built tuple whose first element is shorter than a later
         // one can get here: `quib!` always puts the longest piece first.
-        assert!(Self::LEN <= CAP, "this spelling does not follow the quib! layout");
+        assert!(
+            Self::LEN <= CAP,
+            "this spelling does not follow the quib! layout"
+        );
         let mut array = [0u8; CAP];
         let repr = S::REPR;
-        // SAFETY: `Repr` is made of `u8` arrays with alignment 1, so all of
-        // its `LEN` bytes are initialised, and `array` has room for them. Any
+        // SAFETY: `Repr` is made of `u8`s with alignment 1, so all of its
+        // `LEN` bytes are initialised, and `array` has room for them. Any
         // other `Repr` would stop constant evaluation rather than misbehave.
         unsafe {
             core::ptr::copy_nonoverlapping(
@@ -91,82 +108,74 @@ impl<S: Image, const CAP: usize> Buffer<S, CAP> {
         }
         array
     };
-
-    const ARRAY_REF: &'static [u8; CAP] = &Self::ARRAY;
-
-    const BYTES: &'static [u8] = Self::ARRAY_REF.split_at(Self::LEN).0;
 }
 
-macro_rules! tiers {
-    ($($tier:ident = $cap:literal => $next:ident,)*) => {$(
+macro_rules! levels {
+    ($($level:ident = $full:literal => $next:ident,)*) => {$(
         #[doc(hidden)]
-        pub enum $tier {}
+        pub enum $level {}
 
-        impl Tier for $tier {
+        impl Level for $level {
             type Next = $next;
-        }
-
-        impl<S: Image> Store<S> for $tier {
-            const BYTES: &'static [u8] = Buffer::<S, $cap>::BYTES;
+            type In1<S: Spell> = Buffer<S, { $full }>;
+            type In2<S: Spell> = Buffer<S, { 2 * $full }>;
+            type In3<S: Spell> = Buffer<S, { 3 * $full }>;
+            type In4<S: Spell> = Buffer<S, { 4 * $full }>;
+            type In5<S: Spell> = Buffer<S, { 5 * $full }>;
+            type In6<S: Spell> = Buffer<S, { 6 * $full }>;
+            type In7<S: Spell> = Buffer<S, { 7 * $full }>;
+            type In8<S: Spell> = Buffer<S, { 8 * $full }>;
         }
     )*};
 }
 
-// Up to seven tuple levels, 8^7 bytes (2 MiB), far beyond what a compiler
-// builds in reasonable time; a deeper tuple stays in the last tier and fails
-// its length check.
-tiers! {
-    Tier0 = 0 => Tier8,
-    Tier1 = 1 => Tier8,
-    Tier8 = 8 => Tier64,
-    Tier64 = 64 => Tier512,
-    Tier512 = 512 => Tier4096,
-    Tier4096 = 4096 => Tier32768,
-    Tier32768 = 32768 => Tier262144,
-    Tier262144 = 262144 => Tier2097152,
-    Tier2097152 = 2097152 => Tier2097152,
+// The size of a full piece at each depth: a marker, a leaf of eight markers,
+// eight leaves and so on. Texts of up to 2 MiB get their own depth, far
+// beyond what a compiler builds in reasonable time; a deeper tuple stays at
+// the last depth and fails its length check.
+levels! {
+    Level0 = 1 => Level1,
+    Level1 = 8 => Level2,
+    Level2 = 64 => Level3,
+    Level3 = 512 => Level4,
+    Level4 = 4096 => Level5,
+    Level5 = 32768 => Level6,
+    Level6 = 262144 => Level6,
 }
 
 impl Sealed for () {}
 
-impl Image for () {
+impl Spell for () {
     type Repr = [u8; 0];
     const REPR: [u8; 0] = [];
+    type Level = Level0;
+    type Buffer = Buffer<(), 0>;
 }
 
-impl Spell for () {
-    type Tier = Tier0;
-}
+macro_rules! tuple {
+    ($image:ident $buffer:ident $head:ident $($tail:ident)*) => {
+        /// The image of a tuple of this many elements.
+        #[doc(hidden)]
+        #[repr(C)]
+        #[derive(Clone, Copy)]
+        pub struct $image<$head, $($tail),*>($head, $($tail),*);
 
-macro_rules! repr_type {
-    () => { [u8; 0] };
-    ($head:ident $($tail:ident)*) => { Cat<<$head as Image>::Repr, repr_type!($($tail)*)> };
-}
+        impl<$head: Spell, $($tail: Spell),*> Sealed for ($head, $($tail,)*) {}
 
-macro_rules! repr_value {
-    () => { [] };
-    ($head:ident $($tail:ident)*) => { Cat(<$head as Image>::REPR, repr_value!($($tail)*)) };
-}
-
-macro_rules! tuples {
-    () => {};
-    ($head:ident $($tail:ident)*) => {
-        impl<$head: Image, $($tail: Image),*> Sealed for ($head, $($tail,)*) {}
-
-        impl<$head: Image, $($tail: Image),*> Image for ($head, $($tail,)*) {
-            type Repr = repr_type!($head $($tail)*);
-            const REPR: Self::Repr = repr_value!($head $($tail)*);
+        impl<$head: Spell, $($tail: Spell),*> Spell for ($head, $($tail,)*) {
+            type Repr = $image<$head::Repr, $($tail::Repr),*>;
+            const REPR: Self::Repr = $image($head::REPR, $($tail::REPR),*);
+            type Level = <$head::Level as Level>::Next;
+            type Buffer = <$head::Level as Level>::$buffer<Self>;
         }
-
-        impl<$head: Spell, $($tail: Spell),*> Spell for ($head, $($tail,)*)
-        where
-            <$head::Tier as Tier>::Next: Store<Self>,
-        {
-            type Tier = <$head::Tier as Tier>::Next;
-        }
-
-        tuples!($($tail)*);
     };
 }
 
-tuples!(A B C D E F G H);
+tuple!(Image1 In1 A);
+tuple!(Image2 In2 A B);
+tuple!(Image3 In3 A B C);
+tuple!(Image4 In4 A B C D);
+tuple!(Image5 In5 A B C D E);
+tuple!(Image6 In6 A B C D E F);
+tuple!(Image7 In7 A B C D E F G);
+tuple!(Image8 In8 A B C D E F G H);
