@@ -22,6 +22,7 @@ of one struct) and `readback` (the same, and each key's `STR` in one
     same program with plain string literals.
 """
 import argparse
+import json
 import os
 import random
 import re
@@ -126,12 +127,17 @@ def dependencies():
     `quib` available to a crate."""
     target = os.path.join(OUT, "cargo")
     env = dict(os.environ, CARGO_TARGET_DIR=target)
-    run(["cargo", "check", "-q", "--manifest-path",
-         os.path.join(OUT, "empty_%d" % LENGTHS[0], "Cargo.toml")], env=env)
-    deps = os.path.join(target, "debug", "deps")
-    metas = sorted((os.path.getmtime(os.path.join(deps, n)), n) for n in os.listdir(deps)
-                   if n.startswith("libquib-") and n.endswith(".rmeta"))
-    return ["-L", "dependency=" + deps, "--extern", "quib=" + os.path.join(deps, metas[-1][1])]
+    proc = run(["cargo", "check", "--message-format=json", "--manifest-path",
+                os.path.join(OUT, "empty_%d" % LENGTHS[0], "Cargo.toml")], env=env)
+    # The artifact cargo reports, not the newest file: the target dir may
+    # also hold builds of another copy of quib.
+    for line in proc.stdout.decode().splitlines():
+        message = json.loads(line)
+        if message.get("reason") == "compiler-artifact" and message["target"]["name"] == "quib":
+            meta = [f for f in message["filenames"] if f.endswith(".rmeta")][0]
+            deps = os.path.dirname(meta)
+            return ["-L", "dependency=" + deps, "--extern", "quib=" + meta]
+    raise SystemExit("cargo reported no quib artifact")
 
 
 def rustc_command(rustc, deps, crate):
