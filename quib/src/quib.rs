@@ -82,13 +82,42 @@ impl<T: Spell> Quib<T> {
     /// const TEXT: &str = <quib::quib!(concat!("snake", "_", 2))>::STR;
     /// assert_eq!(TEXT, "snake_2");
     /// ```
-    // Reads the buffer itself rather than `Self::BYTES`: each constant is
-    // one more evaluation for the compiler, for every text read back.
-    pub const STR: &'static str =
-        match core::str::from_utf8(<T::Buffer as Store>::ARRAY.split_at(Self::LEN).0) {
-            Ok(text) => text,
-            Err(_) => panic!("this Quib spells bytes that are not UTF-8"),
-        };
+    ///
+    /// ```
+    /// // A hand-built spelling of 0xFF, one byte that is not UTF-8.
+    /// type NotUtf8 = quib::Quib<(quib::__0xFF,)>;
+    /// assert_eq!(NotUtf8::BYTES, [0xFF]);
+    /// ```
+    ///
+    /// ```compile_fail,E0080
+    /// type NotUtf8 = quib::Quib<(quib::__0xFF,)>;
+    /// const TEXT: &str = NotUtf8::STR;
+    /// println!("{TEXT}");
+    /// ```
+    // Reads the buffer itself rather than `Self::BYTES`, since each constant
+    // is one more evaluation for the compiler, for every text read back; and
+    // checks for ASCII before `from_utf8`, which the evaluator interprets at
+    // about three times the cost per byte of this loop (whose length is read
+    // once: a call in the loop would cost more than the check).
+    pub const STR: &'static str = {
+        let bytes = <T::Buffer as Store>::ARRAY.split_at(Self::LEN).0;
+        let len = bytes.len();
+        let mut all = 0;
+        let mut i = 0;
+        while i < len {
+            all |= bytes[i];
+            i += 1;
+        }
+        if all < 0x80 {
+            // SAFETY: every byte is below 0x80, and ASCII is UTF-8.
+            unsafe { core::str::from_utf8_unchecked(bytes) }
+        } else {
+            match core::str::from_utf8(bytes) {
+                Ok(text) => text,
+                Err(_) => panic!("this Quib spells bytes that are not UTF-8"),
+            }
+        }
+    };
 
     /// The length of the text in bytes: [`Quib::LEN`] as a method.
     ///

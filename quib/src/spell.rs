@@ -90,22 +90,14 @@ impl<S: Spell, const CAP: usize> Store for Buffer<S, CAP> {
     const ARRAY: &'static [u8] = &{
         // Only a hand-built tuple whose first element is shorter than a later
         // one can get here: `quib!` always puts the longest piece first.
-        assert!(
-            Self::LEN <= CAP,
-            "this spelling does not follow the quib! layout"
-        );
+        assert!(Self::LEN <= CAP, "this spelling does not follow the quib! layout");
         let mut array = [0u8; CAP];
-        let repr = S::REPR;
-        // SAFETY: `Repr` is made of `u8`s with alignment 1, so all of its
-        // `LEN` bytes are initialised, and `array` has room for them. Any
-        // other `Repr` would stop constant evaluation rather than misbehave.
-        unsafe {
-            core::ptr::copy_nonoverlapping(
-                &repr as *const S::Repr as *const u8,
-                array.as_mut_ptr(),
-                Self::LEN,
-            );
-        }
+        // SAFETY: `Repr` has alignment 1 and its `LEN` bytes fit in `array`
+        // (checked above), so the write is aligned and in bounds; `Repr` is
+        // made of `u8`s, so every byte of `array` stays an initialised `u8`.
+        // A plain write, where `copy_nonoverlapping` would be calls the
+        // evaluator interprets.
+        unsafe { *(&raw mut array as *mut S::Repr) = S::REPR };
         array
     };
 }
