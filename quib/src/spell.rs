@@ -21,8 +21,8 @@
 //! obligation, projection and constant here is paid again for each distinct
 //! text a crate reads back. So a tuple's `Spell` impl has no where-clause
 //! (proving `T: Spell` visits each tuple once), the capacity is a projection
-//! of the first element alone, and reading back evaluates one constant per
-//! tuple (its image) plus the buffer.
+//! of the first element alone, and reading a text back evaluates one
+//! constant per tuple (its image), the buffer, and the constant read.
 
 use core::marker::PhantomData;
 use core::mem::size_of;
@@ -48,8 +48,8 @@ pub trait Spell: Sealed + 'static {
     type Repr: Copy + 'static;
     /// The spelled bytes.
     const REPR: Self::Repr;
-    /// How deep this spelling's pieces are: a full piece at this depth is the
-    /// size of a first element in a tuple that holds this spelling.
+    /// This spelling's depth in the layout (a marker's is `Level0`); it
+    /// sizes the buffer of a tuple whose first element this is.
     type Level: Level;
     /// The buffer that reads this spelling back.
     type Buffer: Store;
