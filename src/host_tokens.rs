@@ -105,74 +105,53 @@ fn field_size<T, F>(_: fn(&T) -> &F) -> u32 {
     size_of::<F>() as u32
 }
 
-/// This side's view of the header's `QB_V1_LAYOUT` list, in its order.
+/// This side's view of the header's `QB_V1_LAYOUT` list, in its order: each
+/// struct's size, then each field's offset and size, then the constants.
 fn layout() -> Vec<(&'static str, u32, u32)> {
-    macro_rules! s {
-        ($name:literal, $t:ty) => {
-            ($name, size_of::<$t>() as u32, 0)
+    macro_rules! record {
+        ($name:literal, $t:ty, $($field:ident)*) => {
+            [($name, size_of::<$t>() as u32, 0), $((
+                concat!($name, ".", stringify!($field)),
+                offset_of!($t, $field) as u32,
+                field_size(|x: &$t| &x.$field),
+            )),*]
         };
     }
-    macro_rules! f {
-        ($name:literal, $t:ty, $field:ident) => {
-            ($name, offset_of!($t, $field) as u32, field_size(|x: &$t| &x.$field))
+    macro_rules! constants {
+        ($($name:literal = $value:expr,)*) => {
+            [$(($name, $value as u32, 0)),*]
         };
     }
-    macro_rules! k {
-        ($name:literal, $value:expr) => {
-            ($name, $value as u32, 0)
-        };
-    }
-    vec![
-        s!("qb_v1_token", Token),
-        f!("qb_v1_token.kind", Token, kind),
-        f!("qb_v1_token.delimiter", Token, delimiter),
-        f!("qb_v1_token.spacing", Token, spacing),
-        f!("qb_v1_token.reserved", Token, reserved),
-        f!("qb_v1_token.ch", Token, ch),
-        f!("qb_v1_token.text", Token, text),
-        f!("qb_v1_token.text_len", Token, text_len),
-        f!("qb_v1_token.end", Token, end),
-        f!("qb_v1_token.span", Token, span),
-        s!("qb_v1_input", Input),
-        f!("qb_v1_input.tokens", Input, tokens),
-        f!("qb_v1_input.token_count", Input, token_count),
-        f!("qb_v1_input.span_count", Input, span_count),
-        f!("qb_v1_input.text", Input, text),
-        f!("qb_v1_input.text_len", Input, text_len),
-        f!("qb_v1_input.host", Input, host),
-        f!("qb_v1_input.print", Input, print),
-        s!("qb_v1_op", Op),
-        f!("qb_v1_op.code", Op, code),
-        f!("qb_v1_op.a", Op, a),
-        f!("qb_v1_op.b", Op, b),
-        f!("qb_v1_op.c", Op, c),
-        s!("qb_v1_output", Output),
-        f!("qb_v1_output.ops", Output, ops),
-        f!("qb_v1_output.op_count", Output, op_count),
-        f!("qb_v1_output.text", Output, text),
-        f!("qb_v1_output.text_len", Output, text_len),
-        f!("qb_v1_output.owner", Output, owner),
-        k!("QB_V1_GROUP", GROUP),
-        k!("QB_V1_IDENT", IDENT),
-        k!("QB_V1_PUNCT", PUNCT),
-        k!("QB_V1_LITERAL", LITERAL),
-        k!("QB_V1_PARENTHESIS", 0),
-        k!("QB_V1_BRACE", 1),
-        k!("QB_V1_BRACKET", 2),
-        k!("QB_V1_NONE", 3),
-        k!("QB_V1_JOINT", JOINT),
-        k!("QB_V1_ALONE", ALONE),
-        k!("QB_V1_OP_IDENT", OP_IDENT),
-        k!("QB_V1_OP_PUNCT", OP_PUNCT),
-        k!("QB_V1_OP_OPEN", OP_OPEN),
-        k!("QB_V1_OP_CLOSE", OP_CLOSE),
-        k!("QB_V1_OP_COPY", OP_COPY),
-        k!("QB_V1_OP_STRING", OP_STRING),
-        k!("QB_V1_OP_REPEAT", OP_REPEAT),
-        k!("QB_V1_OK", OK),
-        k!("QB_V1_BAD_INPUT", BAD_INPUT),
-        k!("QB_V1_FAILED", FAILED),
-    ]
+    let mut list = Vec::new();
+    list.extend(record!("qb_v1_token", Token,
+        kind delimiter spacing reserved ch text text_len end span));
+    list.extend(record!("qb_v1_input", Input,
+        tokens token_count span_count text text_len host print));
+    list.extend(record!("qb_v1_op", Op, code a b c));
+    list.extend(record!("qb_v1_output", Output, ops op_count text text_len owner));
+    list.extend(constants! {
+        "QB_V1_GROUP" = GROUP,
+        "QB_V1_IDENT" = IDENT,
+        "QB_V1_PUNCT" = PUNCT,
+        "QB_V1_LITERAL" = LITERAL,
+        "QB_V1_PARENTHESIS" = 0,
+        "QB_V1_BRACE" = 1,
+        "QB_V1_BRACKET" = 2,
+        "QB_V1_NONE" = 3,
+        "QB_V1_JOINT" = JOINT,
+        "QB_V1_ALONE" = ALONE,
+        "QB_V1_OP_IDENT" = OP_IDENT,
+        "QB_V1_OP_PUNCT" = OP_PUNCT,
+        "QB_V1_OP_OPEN" = OP_OPEN,
+        "QB_V1_OP_CLOSE" = OP_CLOSE,
+        "QB_V1_OP_COPY" = OP_COPY,
+        "QB_V1_OP_STRING" = OP_STRING,
+        "QB_V1_OP_REPEAT" = OP_REPEAT,
+        "QB_V1_OK" = OK,
+        "QB_V1_BAD_INPUT" = BAD_INPUT,
+        "QB_V1_FAILED" = FAILED,
+    });
+    list
 }
 
 /// The core's list: (name, a, b) for each entry.
