@@ -33,6 +33,25 @@ def _name(table, value):
     return table.get(key, value)
 
 
+def _total(line):
+    """The count on a `summary:` or `totals:` line; None for any other."""
+    if line.startswith(("summary:", "totals:")):
+        return int(line.split()[1])
+    return None
+
+
+def total(path):
+    """A profile's total alone, without reading its functions; None if it
+    has none."""
+    counts = []
+    with open(path) as f:
+        for line in f:
+            count = _total(line)
+            if count is not None:
+                counts.append(count)
+    return max(counts) if counts else None
+
+
 def parse(path):
     prof = Profile()
     tables = defaultdict(dict)
@@ -58,8 +77,9 @@ def parse(path):
                 else:
                     prof.self_cost[fn] += cost
                 continue
-            if line.startswith(("summary:", "totals:")):
-                prof.total = max(prof.total, int(line.split()[1]))
+            count = _total(line)
+            if count is not None:
+                prof.total = max(prof.total, count)
                 continue
             key, _, value = line.partition("=")
             if key == "ob":

@@ -22,16 +22,21 @@ of one struct) and `readback` (the same, and each key's `STR` in one
     same program with plain string literals.
 """
 import argparse
+import concurrent.futures as futures
 import json
 import os
 import random
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import cg_profile  # noqa: E402
+from shell import run  # noqa: E402
+
 ROOT = os.path.dirname(HERE)
 OUT = os.path.join(HERE, "target", "readback")
 KEYS = 500
@@ -46,15 +51,6 @@ ALPHABET = "abcdefghijklmnopqrstuvwxyz_"
 
 def log(*parts):
     print("[readback]", *parts, file=sys.stderr, flush=True)
-
-
-def run(cmd, cwd=None, env=None):
-    proc = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE)
-    if proc.returncode != 0:
-        sys.stderr.write(proc.stderr.decode(errors="replace")[-4000:])
-        raise SystemExit("failed: %s" % " ".join(map(str, cmd))[:300])
-    return proc
 
 
 def keys(length):
@@ -152,11 +148,10 @@ def instructions(rustc, deps, crate, extra=()):
     run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out]
         + rustc_command(rustc, deps, crate) + list(extra),
         cwd=os.path.join(OUT, crate), env=dict(os.environ, RUSTC_BOOTSTRAP="1"))
-    with open(out) as f:
-        for line in f:
-            if line.startswith(("summary:", "totals:")):
-                return int(line.split()[1])
-    raise SystemExit("no total in " + out)
+    total = cg_profile.total(out)
+    if total is None:
+        raise SystemExit("no total in " + out)
+    return total
 
 
 def type_check_seconds(rustc, deps, crate):
@@ -195,7 +190,6 @@ def release_binaries():
 
 def measure(quib=None, quick=False, binaries=True, jobs=None):
     """Runs everything and returns the Markdown lines of the report."""
-    import concurrent.futures as futures
     quib = os.path.abspath(quib or os.path.join(ROOT, "quib"))
     shutil.rmtree(os.path.join(OUT, "out"), ignore_errors=True)
     generate(quib)
