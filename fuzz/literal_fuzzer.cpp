@@ -19,8 +19,8 @@ using namespace quib;
 using fuzz::Decoded;
 using fuzz::fail;
 
-Decoded as_decoded(const Result<std::string>& r) {
-  return r.ok() ? Decoded{true, r.value()} : Decoded{false, r.error().message};
+Decoded as_decoded(const Result<Text>& r) {
+  return r.ok() ? Decoded{true, to_std(r.value())} : Decoded{false, to_std(r.error().message)};
 }
 
 void expect_same(const char* what, std::string_view text, const Decoded& got, const Decoded& want) {
@@ -50,10 +50,10 @@ void run(testing::TestHost& host, std::string_view text) {
   if (utf8 && !fuzz::valid_utf8(direct.text)) fail("decoder produced invalid UTF-8", text, direct.text);
 
   // The same text as a literal token: the same outcome, at the literal's span.
-  std::optional<TokenTree> tree = host.literal_with_text(text).into_iter().next();
+  Option<TokenTree> tree = host.literal_with_text(text).into_iter().next();
   if (!tree || !tree->is_literal()) fail("literal_with_text gave no literal", text);
   Result<Quib> record = parse_literal(*tree);
-  Decoded via_literal = record.ok() ? Decoded{true, record->text} : Decoded{false, record.error().message};
+  Decoded via_literal = record.ok() ? Decoded{true, to_std(record->text)} : Decoded{false, to_std(record.error().message)};
   expect_same("parse_literal differs from the decoder it dispatches to", text, via_literal, direct);
   const Span got_span = record.ok() ? record->span : record.error().span;
   if (!(got_span == tree->span())) fail("parse_literal result not at the literal's span", text);

@@ -43,7 +43,7 @@ bool is_paren(const TokenTree& t) { return t.is_group() && t.delimiter() == Deli
 class Reader {
  public:
   // The `!` or `,` expected next: its span, or the failure.
-  std::optional<Failure> expect_punct(std::optional<TokenTree> token, char32_t c, std::optional<Span>* span) {
+  std::optional<Failure> expect_punct(Option<TokenTree> token, char32_t c, std::optional<Span>* span) {
     if (!token) return Failure{"Expected some token", Span::call_site()};
     if (token->is_punct() && token->as_char() == c) {
       *span = token->span();
@@ -51,7 +51,7 @@ class Reader {
     }
     std::string message = "Expected `";
     message += char(c);
-    message += "`, found `" + token->to_string() + "`";
+    message += "`, found `" + to_std(token->to_string()) + "`";
     return Failure{message, token->span()};
   }
 
@@ -59,7 +59,7 @@ class Reader {
   std::optional<Failure> macro_body(TokenIter& iter, std::optional<Span>* group_span, std::optional<TokenStream>* body) {
     std::optional<Span> bang;
     if (auto f = expect_punct(iter.next(), '!', &bang)) return f;
-    std::optional<TokenTree> group = iter.next();
+    Option<TokenTree> group = iter.next();
     if (!group || !is_paren(*group)) return Failure{"Expected `( ..... )` after `!`", *bang};
     *group_span = group->span();
     *body = group->stream();
@@ -67,32 +67,32 @@ class Reader {
   }
 
   Outcome read_one(TokenIter& iter) {
-    std::optional<TokenTree> token = iter.next();
+    Option<TokenTree> token = iter.next();
     if (!token) return Outcome{};
     switch (token->kind()) {
       case TreeKind::Group: {
-        if (token->delimiter() != Delimiter::None) return failed(kExpected + token->to_string(), token->span());
+        if (token->delimiter() != Delimiter::None) return failed(kExpected + to_std(token->to_string()), token->span());
         TokenIter inner = token->stream().into_iter();
         return read_one(inner);
       }
       case TreeKind::Ident: {
-        std::string name = token->to_string();
+        std::string name = to_std(token->to_string());
         if (name == "concat" || name == "stringify") {
           std::optional<Span> span;
           std::optional<TokenStream> body;
           if (auto f = macro_body(iter, &span, &body)) return failed(f->message, f->span);
-          if (name == "stringify") return record(body->to_string(), *span);
+          if (name == "stringify") return record(to_std(body->to_string()), *span);
           return concat(*body, *span);
         }
         while (name.compare(0, 2, "r#") == 0) name.erase(0, 2);
         return record(name, token->span());
       }
       case TreeKind::Literal: {
-        Decoded d = ref_parse_literal(token->to_string());
+        Decoded d = ref_parse_literal(to_std(token->to_string()));
         return d.ok ? record(d.text, token->span()) : failed(d.text, token->span());
       }
       default:
-        return failed(kExpected + token->to_string(), token->span());
+        return failed(kExpected + to_std(token->to_string()), token->span());
     }
   }
 
@@ -104,7 +104,7 @@ class Reader {
       if (part.kind == Outcome::Failed) return part;
       if (part.kind == Outcome::End) return record(text, span);
       text += part.text;
-      if (std::optional<TokenTree> next = iter.next()) {
+      if (Option<TokenTree> next = iter.next()) {
         std::optional<Span> comma;
         if (auto f = expect_punct(next, ',', &comma)) return failed(f->message, f->span);
       }
@@ -123,9 +123,9 @@ ReferenceResult reference_expand(const testing::TestHost& host, const TokenStrea
     return result;
   };
   TokenIter iter = input.into_iter();
-  std::optional<TokenTree> first = iter.next();
+  Option<TokenTree> first = iter.next();
   if (!first) return fail("Expected parentheses, found nothing", Span::call_site());
-  if (!is_paren(*first)) return fail("Expected parentheses: found " + first->to_string(), first->span());
+  if (!is_paren(*first)) return fail("Expected parentheses: found " + to_std(first->to_string()), first->span());
   Reader reader;
   result.ok = true;
   while (true) {

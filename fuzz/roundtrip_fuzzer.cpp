@@ -111,7 +111,7 @@ Case random_case(FuzzInput& in) {
 
 std::string decode(const TokenStream& literal) {
   Result<Quib> record = parse_literal(*literal.into_iter().next());
-  return record.ok() ? record->text : "<error> " + record.error().message;
+  return record.ok() ? to_std(record->text) : "<error> " + to_std(record.error().message);
 }
 
 // The host's own string literal of `value`, as a STRING operation replays.

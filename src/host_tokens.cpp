@@ -1,13 +1,11 @@
 #include "host_tokens.hpp"
 
-#include <cstddef>
-
 namespace quib {
 namespace {
 
 // Collects the pieces of a printed form into one owned string.
 void append_text(void* sink, const char* text, size_t len) noexcept {
-  static_cast<std::string*>(sink)->append(text, len);
+  static_cast<Text*>(sink)->append(Str(text, len));
 }
 
 // Whether one record's own fields are in range; its place among the others
@@ -29,17 +27,17 @@ bool is_valid_record(const Input& input, const qb_v1_token& token) noexcept {
 
 }  // namespace
 
-std::string_view TokenTree::text() const noexcept {
+Str TokenTree::text() const noexcept {
   const qb_v1_token& token = record();
-  return std::string_view(input_->text + token.text, token.text_len);
+  return Str(input_->text + token.text, token.text_len);
 }
 
-std::string TokenTree::to_string() const { return print_trees(input_, index_, record().end); }
+Text TokenTree::to_string() const { return print_trees(input_, index_, record().end); }
 
-std::string TokenStream::to_string() const { return print_trees(input_, first_, end_); }
+Text TokenStream::to_string() const { return print_trees(input_, first_, end_); }
 
-std::string print_trees(const Input* input, uint32_t first, uint32_t end) {
-  std::string text;
+Text print_trees(const Input* input, uint32_t first, uint32_t end) {
+  Text text;
   if (first < end) input->print(input->host, first, end, &text, append_text);
   return text;
 }

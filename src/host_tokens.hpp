@@ -6,13 +6,10 @@
 // host's. The `Output` owns the operations and their text.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "host_tokens.h"
+#include "option.hpp"
+#include "str.hpp"
+#include "text.hpp"
 #include "vec.hpp"
 
 namespace quib {
@@ -62,7 +59,7 @@ class TokenTree {
   Span span() const noexcept { return Span{record().span}; }
   // An ident's name as printed (`r#type` for a raw one), a literal as written;
   // empty for groups and puncts.
-  std::string_view text() const noexcept;
+  Str text() const noexcept;
   // A punct's character and spacing.
   char32_t as_char() const noexcept { return record().ch; }
   Spacing spacing() const noexcept { return static_cast<Spacing>(record().spacing); }
@@ -71,7 +68,7 @@ class TokenTree {
   TokenStream stream() const noexcept;
 
   // The host's printed form.
-  std::string to_string() const;
+  Text to_string() const;
 
   const Input* input() const noexcept { return input_; }
   uint32_t index() const noexcept { return index_; }
@@ -94,7 +91,7 @@ class TokenStream {
 
   bool empty() const noexcept { return first_ == end_; }
   // The host's printed form.
-  std::string to_string() const;
+  Text to_string() const;
   TokenIter into_iter() const noexcept;
 
   const Input* input() const noexcept { return input_; }
@@ -114,8 +111,8 @@ class TokenIter {
       : input_(stream.input()), next_(stream.first()), end_(stream.end()) {}
 
   // The next tree; nothing once exhausted, and on every call after that.
-  std::optional<TokenTree> next() noexcept {
-    if (next_ >= end_) return std::nullopt;
+  Option<TokenTree> next() noexcept {
+    if (next_ >= end_) return {};
     const uint32_t at = next_;
     next_ = input_->tokens[at].end;
     return TokenTree(input_, at);
@@ -140,7 +137,7 @@ inline TokenIter TokenStream::into_iter() const noexcept { return TokenIter(*thi
 class Output {
  public:
   // `name` is a valid ordinary identifier.
-  QUIB_ALWAYS_INLINE void ident(std::string_view name, Span span) {
+  QUIB_ALWAYS_INLINE void ident(Str name, Span span) {
     add(QB_V1_OP_IDENT, add_text(name), static_cast<uint32_t>(name.size()), span.index);
   }
   QUIB_ALWAYS_INLINE void punct(char32_t ch, Spacing spacing, Span span) {
@@ -155,7 +152,7 @@ class Output {
     if (!trees.empty()) add(QB_V1_OP_COPY, trees.first(), trees.end(), 0);
   }
   // A string literal whose value is exactly `value`.
-  void string(std::string_view value, Span span) {
+  void string(Str value, Span span) {
     add(QB_V1_OP_STRING, add_text(value), static_cast<uint32_t>(value.size()), span.index);
   }
 
@@ -173,10 +170,10 @@ class Output {
   uint32_t new_slot() noexcept { return slots_++; }
 
   const Vec<qb_v1_op>& ops() const noexcept { return ops_; }
-  std::string_view text() const noexcept { return std::string_view(text_.data(), text_.size()); }
+  Str text() const noexcept { return Str(text_.data(), text_.size()); }
 
  private:
-  QUIB_ALWAYS_INLINE uint32_t add_text(std::string_view text) {
+  QUIB_ALWAYS_INLINE uint32_t add_text(Str text) {
     const auto at = static_cast<uint32_t>(text_.size());
     text_.append(text.data(), text.size());
     return at;
@@ -191,7 +188,7 @@ class Output {
 };
 
 // The host's printing of the sibling trees [first, end) of `input`.
-[[nodiscard]] std::string print_trees(const Input* input, uint32_t first, uint32_t end);
+[[nodiscard]] Text print_trees(const Input* input, uint32_t first, uint32_t end);
 
 // Whether the records of `input` can be trusted: every tree inside its parent,
 // every text inside the buffer, every span inside the table, every kind,

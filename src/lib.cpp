@@ -53,7 +53,7 @@ namespace {
 // The expansion of `input`, or the reason there is none.
 int expand(const qb_v1_input* input, qb_v1_output* output) {
   if (input == nullptr || output == nullptr || !is_well_formed(*input)) return QB_V1_BAD_INPUT;
-  auto* owned = new Output(qb_impl(TokenStream(input)));
+  auto* owned = new (allocate(sizeof(Output)), Place{}) Output(qb_impl(TokenStream(input)));
   *output = qb_v1_output{owned->ops().data(), owned->ops().size(), owned->text().data(),
                          owned->text().size(), owned};
   return QB_V1_OK;
@@ -64,20 +64,15 @@ int expand(const qb_v1_input* input, qb_v1_output* output) {
 }  // namespace quib
 
 extern "C" int qb_v1_expand(const qb_v1_input* input, qb_v1_output* output) noexcept {
-#if defined(__cpp_exceptions)
-  try {
-#endif
-    return quib::expand(input, output);
-#if defined(__cpp_exceptions)
-  } catch (...) {
-    // Only allocation can throw; the host reports the missing expansion.
-    return QB_V1_FAILED;
-  }
-#endif
+  return quib::expand(input, output);
 }
 
 extern "C" void qb_v1_output_free(qb_v1_output* output) noexcept {
   if (output == nullptr) return;
-  delete static_cast<quib::Output*>(output->owner);
+  auto* owned = static_cast<quib::Output*>(output->owner);
+  if (owned != nullptr) {
+    owned->~Output();
+    quib::deallocate(owned);
+  }
   *output = qb_v1_output{};
 }

@@ -1,18 +1,10 @@
 // The expansion driver: one invocation's tokens in, its expansion out.
 #pragma once
 
-#include <string>
-
 #include "host_tokens.hpp"
+#include "quib.hpp"
 
 namespace quib {
-
-// One decoded string: its UTF-8 text and the span every token made for it
-// carries.
-struct Quib {
-  std::string text;
-  Span span;
-};
 
 // Appends `P :: Quib < T >` for `record` to `out`, P a copy of `path`.
 void output_quib(const TokenStream& path, const Quib& record, Output& out);

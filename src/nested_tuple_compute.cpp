@@ -13,7 +13,7 @@ uint64_t find_smaller_power(uint64_t n) noexcept {
   return p;
 }
 
-void compute(std::string_view bytes, Span span, LeafWriter leaf_writer, void* context,
+void compute(Str bytes, Span span, LeafWriter leaf_writer, void* context,
              Output& out) {
   if (bytes.empty()) {
     paren(out, span, [](Output&) {});

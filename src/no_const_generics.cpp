@@ -45,24 +45,24 @@ constexpr ByteNames make_byte_names() {
 
 constexpr ByteNames kByteNames = make_byte_names();
 
-constexpr std::string_view name_of(uint8_t byte) {
-  return std::string_view(kByteNames.text[byte], kByteNames.size[byte]);
+constexpr Str name_of(uint8_t byte) {
+  return Str(kByteNames.text[byte], kByteNames.size[byte]);
 }
 
 static_assert(name_of('0') == "__0" && name_of('Z') == "__Z" && name_of('z') == "__z");
 static_assert(name_of('_') == "____" && name_of(' ') == "__0x20" && name_of(0xFF) == "__0xFF");
 
-void write_leaf(void* markers, std::string_view run, Output& out) {
+void write_leaf(void* markers, Str run, Output& out) {
   write_bytes(out, run, *static_cast<MarkerCache*>(markers));
 }
 
 }  // namespace
 
-std::string_view byte_name(uint8_t byte) noexcept { return name_of(byte); }
+Str byte_name(uint8_t byte) noexcept { return name_of(byte); }
 
 MarkerCache::MarkerCache(const TokenStream& path, const Quib& record) noexcept
-    : path_(path), span_(record.span), text_(record.text) {
-  for (char ch : record.text) {
+    : path_(path), span_(record.span), text_(record.text.view()) {
+  for (char ch : text_) {
     uint8_t& seen = seen_[static_cast<uint8_t>(ch)];
     if (seen < 2) ++seen;
   }
@@ -94,7 +94,7 @@ void output_quib_param(const TokenStream& path, const Quib& record, Output& out)
   compute(markers.text(), markers.span(), write_leaf, &markers, out);
 }
 
-void write_bytes(Output& out, std::string_view bytes, MarkerCache& markers) {
+void write_bytes(Output& out, Str bytes, MarkerCache& markers) {
   paren(out, markers.span(), [&](Output& leaf) {
     for (char ch : bytes) markers.append_marker(leaf, static_cast<uint8_t>(ch));
   });

@@ -2,16 +2,13 @@
 // taken from a constant table.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 #include "host_tokens.hpp"
-#include "lib.hpp"
+#include "quib.hpp"
 
 namespace quib {
 
 // The marker name of a byte: `__a` for 'a', `____` for '_', `__0x20` for ' '.
-[[nodiscard]] std::string_view byte_name(uint8_t byte) noexcept;
+[[nodiscard]] Str byte_name(uint8_t byte) noexcept;
 
 // Appends T, the nested tuple of the markers of `record`'s bytes, to `out`.
 void output_quib_param(const TokenStream& path, const Quib& record, Output& out);
@@ -28,7 +25,7 @@ class MarkerCache {
   void append_marker(Output& out, uint8_t byte);
 
   Span span() const noexcept { return span_; }
-  std::string_view text() const noexcept { return text_; }
+  Str text() const noexcept { return text_; }
 
  private:
   void write_marker(Output& out, uint8_t byte);
@@ -42,12 +39,12 @@ class MarkerCache {
 
   const TokenStream& path_;
   Span span_;
-  std::string_view text_;
+  Str text_;
   uint8_t seen_[256] = {};    // occurrences of each byte, counted up to 2
   Stretch written_[256] = {};  // markers of recurring bytes
 };
 
 // Appends one leaf group `( P :: m1 , ... P :: mk , )` for a run of 1 to 8 bytes.
-void write_bytes(Output& out, std::string_view bytes, MarkerCache& markers);
+void write_bytes(Output& out, Str bytes, MarkerCache& markers);
 
 }  // namespace quib

@@ -14,13 +14,13 @@
 namespace quib {
 namespace {
 
-constexpr std::string_view kExpectedSpec =
+constexpr Str kExpectedSpec =
     "Expected one of: string literal, integer literal, identifier\nFound: ";
 
 // `r#type` -> `type`. The host prints one `r#` at most, but the removal
 // repeats so that the result never starts with one.
-std::string_view strip_raw_prefix(std::string_view name) {
-  while (name.substr(0, 2) == "r#") name.remove_prefix(2);
+Str strip_raw_prefix(Str name) {
+  while (name.starts_with("r#")) name.remove_prefix(2);
   return name;
 }
 
@@ -29,19 +29,21 @@ struct Frame {
   TokenIter inner;
   // `concat!(...)`: the texts joined so far, at the group's span. Nothing for
   // an invisible group, which passes on its first specification unchanged.
-  std::optional<Quib> concat;
+  Option<Quib> concat;
 };
 
 // What one specification gave: a record, nothing (end of input) or an error.
-using SpecResult = Result<std::optional<Quib>>;
+using SpecResult = Result<Option<Quib>>;
 
-SpecResult found(Quib&& record) { return SpecResult(std::in_place, std::move(record)); }
-SpecResult end_of_input() { return std::optional<Quib>(); }
+SpecResult found(Quib&& record) { return SpecResult(in_place, in_place, move(record)); }
+SpecResult end_of_input() { return Option<Quib>(); }
 
 // A token that cannot begin a specification: punctuation, or a group with
 // visible delimiters (reported as a whole).
 Error unexpected(const TokenTree& token) {
-  return Error(token.span(), std::string(kExpectedSpec) + token.to_string());
+  Text message(kExpectedSpec);
+  message += token.to_string();
+  return Error(token.span(), move(message));
 }
 
 // Reads the token where a specification begins. A form that holds
@@ -49,34 +51,34 @@ Error unexpected(const TokenTree& token) {
 // and what is returned means nothing: the form's first specification is read
 // next. `iter` may live in `open`, so it is not touched after a push.
 SpecResult begin_spec(TokenIter& iter, Vec<Frame>& open, bool& opened) {
-  std::optional<TokenTree> token = iter.next();
+  Option<TokenTree> token = iter.next();
   if (!token) return end_of_input();
   switch (token->kind()) {
     case TreeKind::Group: {
       if (token->delimiter() != Delimiter::None) return unexpected(*token);
       // Only the first specification inside counts; the rest of the group is
       // never read.
-      open.push_back(Frame{token->stream().into_iter(), std::nullopt});
+      open.push_back(Frame{token->stream().into_iter(), Option<Quib>()});
       opened = true;
       return end_of_input();
     }
     case TreeKind::Ident: {
-      const std::string_view name = token->text();
+      const Str name = token->text();
       if (name == "concat" || name == "stringify") {
-        Result<std::pair<Span, TokenStream>> body = parse_post_macro_name(iter);
-        if (!body) return std::move(body).error();
-        auto [span, inner] = body.value();
+        Result<MacroBody> body = parse_post_macro_name(iter);
+        if (!body) return move(body).error();
+        const auto [span, inner] = body.value();
         if (name == "stringify") return found(Quib{inner.to_string(), span});
-        open.push_back(Frame{inner.into_iter(), Quib{std::string(), span}});
+        open.push_back(Frame{inner.into_iter(), Quib{Text(), span}});
         opened = true;
         return end_of_input();
       }
-      return found(Quib{std::string(strip_raw_prefix(name)), token->span()});
+      return found(Quib{Text(strip_raw_prefix(name)), token->span()});
     }
     case TreeKind::Literal: {
       Result<Quib> record = parse_literal(*token);
-      if (!record) return std::move(record).error();
-      return found(std::move(record).value());
+      if (!record) return move(record).error();
+      return found(move(record).value());
     }
     case TreeKind::Punct:
       break;
@@ -96,10 +98,10 @@ bool close_forms(Vec<Frame>& open, SpecResult& outcome) {
       open.pop_back();
       continue;
     }
-    std::optional<Quib>& record = outcome.value();
+    Option<Quib>& record = outcome.value();
     if (!record) {
       // The body is used up: its text so far is the concatenation.
-      record = std::move(frame.concat);
+      record = move(frame.concat);
       open.pop_back();
       continue;
     }
@@ -107,10 +109,10 @@ bool close_forms(Vec<Frame>& open, SpecResult& outcome) {
     record.reset();
     // A comma, or nothing, separates this specification from the next; after
     // a trailing comma the next read meets the end of the body.
-    if (std::optional<TokenTree> separator = frame.inner.next()) {
+    if (Option<TokenTree> separator = frame.inner.next()) {
       Result<Span> comma = assert_punct(separator, ',');
       if (!comma) {
-        outcome = SpecResult(std::move(comma).error());
+        outcome = SpecResult(move(comma).error());
         open.pop_back();
         continue;
       }
@@ -122,7 +124,7 @@ bool close_forms(Vec<Frame>& open, SpecResult& outcome) {
 
 }  // namespace
 
-Result<std::optional<Quib>> parse_quib(TokenIter& iter) {
+Result<Option<Quib>> parse_quib(TokenIter& iter) {
   Vec<Frame> open;  // innermost last
   for (;;) {
     TokenIter& current = open.empty() ? iter : open.back().inner;
@@ -133,40 +135,44 @@ Result<std::optional<Quib>> parse_quib(TokenIter& iter) {
   }
 }
 
-Result<std::pair<Span, TokenStream>> parse_post_macro_name(TokenIter& iter) {
+Result<MacroBody> parse_post_macro_name(TokenIter& iter) {
   Result<Span> bang = assert_punct(iter.next(), '!');
-  if (!bang) return std::move(bang).error();
-  std::optional<TokenTree> token = iter.next();
+  if (!bang) return move(bang).error();
+  Option<TokenTree> token = iter.next();
   if (token && token->is_group() && token->delimiter() == Delimiter::Parenthesis) {
-    return std::pair<Span, TokenStream>(token->span(), token->stream());
+    return MacroBody{token->span(), token->stream()};
   }
   return Error(bang.value(), "Expected `( ..... )` after `!`");
 }
 
-Result<Span> assert_punct(std::optional<TokenTree> token, char32_t expected) {
+Result<Span> assert_punct(Option<TokenTree> token, char32_t expected) {
   if (!token) return Error(Span::call_site(), "Expected some token");
   // Joint or Alone: only the character matters.
   if (token->is_punct() && token->as_char() == expected) return token->span();
-  std::string message = "Expected `";
+  Text message("Expected `");
   append_utf8(message, expected);
-  message += "`, found `" + token->to_string() + "`";
-  return Error(token->span(), message);
+  message += "`, found `";
+  message += token->to_string();
+  message += "`";
+  return Error(token->span(), move(message));
 }
 
 Result<ParsedInput> parse_inputs(const TokenStream& input) {
   TokenIter iter = input.into_iter();
-  std::optional<TokenTree> first = iter.next();
+  Option<TokenTree> first = iter.next();
   if (!first) return Error(Span::call_site(), "Expected parentheses, found nothing");
   if (!first->is_group() || first->delimiter() != Delimiter::Parenthesis) {
-    return Error(first->span(), "Expected parentheses: found " + first->to_string());
+    Text message("Expected parentheses: found ");
+    message += first->to_string();
+    return Error(first->span(), move(message));
   }
   ParsedInput parsed{first->stream(), {}};
   parsed.records.reserve(1);
   for (;;) {
-    Result<std::optional<Quib>> next = parse_quib(iter);
-    if (!next) return std::move(next).error();
+    Result<Option<Quib>> next = parse_quib(iter);
+    if (!next) return move(next).error();
     if (!next.value()) return parsed;
-    parsed.records.push_back(std::move(*next.value()));
+    parsed.records.push_back(move(*next.value()));
   }
 }
 

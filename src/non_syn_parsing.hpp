@@ -2,15 +2,12 @@
 // and the decoding of literal text, without a syntax-tree library.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
-
 #include "host_tokens.hpp"
-#include "lib.hpp"
 #include "non_syn_parsing/error.hpp"
+#include "option.hpp"
+#include "quib.hpp"
+#include "str.hpp"
+#include "text.hpp"
 
 namespace quib {
 
@@ -26,15 +23,20 @@ struct ParsedInput {
 
 // Reads one string specification from `iter`: a record, nothing at the end of
 // the input, or the first `Error`.
-[[nodiscard]] Result<std::optional<Quib>> parse_quib(TokenIter& iter);
+[[nodiscard]] Result<Option<Quib>> parse_quib(TokenIter& iter);
 
-// Reads the `!` and the `( ... )` after `concat` or `stringify`: the group's
-// span and its inner stream.
-[[nodiscard]] Result<std::pair<Span, TokenStream>> parse_post_macro_name(TokenIter& iter);
+// The `( ... )` after `concat!` or `stringify!`.
+struct MacroBody {
+  Span span;          // the group's
+  TokenStream inner;  // the trees between its parentheses
+};
+
+// Reads the `!` and the `( ... )` after `concat` or `stringify`.
+[[nodiscard]] Result<MacroBody> parse_post_macro_name(TokenIter& iter);
 
 // Accepts `token` if it is the punctuation `expected`; gives its span. A
 // missing token is reported at the call site.
-[[nodiscard]] Result<Span> assert_punct(std::optional<TokenTree> token, char32_t expected);
+[[nodiscard]] Result<Span> assert_punct(Option<TokenTree> token, char32_t expected);
 
 // ---- Literal text
 
@@ -43,15 +45,15 @@ struct ParsedInput {
 [[nodiscard]] Result<Quib> parse_literal(const TokenTree& literal);
 
 // `"a\x41\u{42}"` -> `aAB`.
-[[nodiscard]] Result<std::string> parse_string(std::string_view text, Span span);
+[[nodiscard]] Result<Text> parse_string(Str text, Span span);
 
 // The byte at `index`, or 0 past the end of `text`.
-[[nodiscard]] uint8_t get_byte(std::string_view text, size_t index) noexcept;
+[[nodiscard]] uint8_t get_byte(Str text, size_t index) noexcept;
 
 // `r#"a"b"#` -> `a"b`.
-[[nodiscard]] Result<std::string> parse_raw_string(std::string_view text, Span span);
+[[nodiscard]] Result<Text> parse_raw_string(Str text, Span span);
 
 // `0x41` -> `65`; `1_000` -> `1000`.
-[[nodiscard]] Result<std::string> parse_integer(std::string_view text, Span span);
+[[nodiscard]] Result<Text> parse_integer(Str text, Span span);
 
 }  // namespace quib

@@ -2,14 +2,12 @@
 // made, each with its span already in place, appended to the output.
 #pragma once
 
-#include <string_view>
-
 #include "host_tokens.hpp"
 
 namespace quib {
 
 // `name` as an ordinary identifier at `span`: ident_token(out, "__a", s) is `__a`.
-QUIB_ALWAYS_INLINE void ident_token(Output& out, std::string_view name, Span span) {
+QUIB_ALWAYS_INLINE void ident_token(Output& out, Str name, Span span) {
   out.ident(name, span);
 }
 

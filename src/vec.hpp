@@ -2,17 +2,11 @@
 //
 // The core is compiled on every clean build of every user, and <vector>
 // (with vector<bool> and the range machinery it brings) is about a tenth of
-// that compile; this is all of it that the core needs.
+// that compile; this is all of it that the core needs. Memory comes from the
+// C library's allocator, so no C++ runtime is linked for it.
 #pragma once
 
-#include <cstddef>
-#include <new>
-#include <utility>
-
-// Inlined even at -O0, where Cargo builds the core: for the few small
-// functions that every output token goes through, a call costs more than
-// their work.
-#define QUIB_ALWAYS_INLINE [[gnu::always_inline]] inline
+#include "base.hpp"
 
 namespace quib {
 
@@ -21,15 +15,15 @@ class Vec {
  public:
   Vec() noexcept = default;
   Vec(Vec&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)),
-        size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)) {}
+      : data_(exchange(other.data_, nullptr)),
+        size_(exchange(other.size_, 0)),
+        capacity_(exchange(other.capacity_, 0)) {}
   Vec& operator=(Vec&& other) noexcept {
     if (this != &other) {
       release();
-      data_ = std::exchange(other.data_, nullptr);
-      size_ = std::exchange(other.size_, 0);
-      capacity_ = std::exchange(other.capacity_, 0);
+      data_ = exchange(other.data_, nullptr);
+      size_ = exchange(other.size_, 0);
+      capacity_ = exchange(other.capacity_, 0);
     }
     return *this;
   }
@@ -39,12 +33,12 @@ class Vec {
 
   QUIB_ALWAYS_INLINE void push_back(T&& value) {
     if (size_ == capacity_) grow();
-    new (data_ + size_) T(static_cast<T&&>(value));
+    new (data_ + size_, Place{}) T(static_cast<T&&>(value));
     ++size_;
   }
   QUIB_ALWAYS_INLINE void push_back(const T& value) {
     if (size_ == capacity_) grow();
-    new (data_ + size_) T(value);
+    new (data_ + size_, Place{}) T(value);
     ++size_;
   }
   void pop_back() noexcept { data_[--size_].~T(); }
@@ -53,24 +47,25 @@ class Vec {
   QUIB_ALWAYS_INLINE void append(const T* from, size_t count) {
     static_assert(__is_trivially_copyable(T));
     if (count > capacity_ - size_) reserve(size_ + count > 2 * capacity_ ? size_ + count : 2 * capacity_);
-    if (count > 0) __builtin_memcpy(data_ + size_, from, count * sizeof(T));
+    copy_bytes(data_ + size_, from, count * sizeof(T));
     size_ += count;
   }
 
   // Room for `capacity` elements in all, moved once.
   void reserve(size_t capacity) {
     if (capacity <= capacity_) return;
-    T* moved = static_cast<T*>(::operator new(capacity * sizeof(T)));
     if constexpr (__is_trivially_copyable(T)) {
-      if (size_ > 0) __builtin_memcpy(moved, data_, size_ * sizeof(T));
+      // Plain data moves with its bytes: the allocator may grow it in place.
+      data_ = static_cast<T*>(reallocate(data_, capacity * sizeof(T)));
     } else {
+      T* moved = static_cast<T*>(allocate(capacity * sizeof(T)));
       for (size_t i = 0; i < size_; ++i) {
-        new (moved + i) T(std::move(data_[i]));
+        new (moved + i, Place{}) T(static_cast<T&&>(data_[i]));
         data_[i].~T();
       }
+      deallocate(data_);
+      data_ = moved;
     }
-    ::operator delete(data_);
-    data_ = moved;
     capacity_ = capacity;
   }
 
@@ -94,7 +89,7 @@ class Vec {
 
   void release() noexcept {
     for (size_t i = 0; i < size_; ++i) data_[i].~T();
-    ::operator delete(data_);
+    deallocate(data_);
   }
 
   T* data_ = nullptr;

@@ -2,20 +2,18 @@
 // it at; a `Result<T>` is either a `T` or an `Error`.
 #pragma once
 
-#include <new>
-#include <string>
-#include <string_view>
-#include <utility>
-
 #include "../host_tokens.hpp"
+#include "../text.hpp"
 
 namespace quib {
 
 struct Error {
   // Copies `message`; the caller has formatted it already.
-  Error(Span span, std::string_view message) : message(message), span(span) {}
+  Error(Span span, Str message) : message(message), span(span) {}
+  // Takes `message` as it is.
+  Error(Span span, Text&& message) noexcept : message(move(message)), span(span) {}
 
-  std::string message;
+  Text message;
   Span span;
 };
 
@@ -28,24 +26,24 @@ void to_compile_error(const Error& error, Output& out);
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
+  Result(T value) : ok_(true) { new (&value_, Place{}) T(move(value)); }
   // The value made in place from `args`, moved nowhere.
   template <class... Args>
-  explicit Result(std::in_place_t, Args&&... args) : ok_(true) {
-    new (&value_) T(static_cast<Args&&>(args)...);
+  explicit Result(InPlace, Args&&... args) : ok_(true) {
+    new (&value_, Place{}) T(forward<Args>(args)...);
   }
-  Result(Error error) : ok_(false) { new (&error_) Error(std::move(error)); }
+  Result(Error error) : ok_(false) { new (&error_, Place{}) Error(move(error)); }
   Result(Result&& other) : ok_(other.ok_) {
     if (ok_) {
-      new (&value_) T(std::move(other.value_));
+      new (&value_, Place{}) T(move(other.value_));
     } else {
-      new (&error_) Error(std::move(other.error_));
+      new (&error_, Place{}) Error(move(other.error_));
     }
   }
   Result& operator=(Result&& other) {
     if (this != &other) {
       destroy();
-      new (this) Result(std::move(other));
+      new (this, Place{}) Result(move(other));
     }
     return *this;
   }
@@ -58,14 +56,14 @@ class [[nodiscard]] Result {
 
   T& value() & { return value_; }
   const T& value() const& { return value_; }
-  T&& value() && { return std::move(value_); }
+  T&& value() && { return move(value_); }
   T& operator*() & { return value_; }
-  T&& operator*() && { return std::move(value_); }
+  T&& operator*() && { return move(value_); }
   T* operator->() { return &value_; }
   const T* operator->() const { return &value_; }
 
   const Error& error() const& { return error_; }
-  Error&& error() && { return std::move(error_); }
+  Error&& error() && { return move(error_); }
 
  private:
   void destroy() {

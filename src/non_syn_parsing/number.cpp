@@ -12,40 +12,65 @@ unsigned digit_value(char c) noexcept {
   return 16;
 }
 
-u128 max_of_width(unsigned bits) noexcept {
-  return bits >= 128 ? ~u128{0} : (u128{1} << bits) - 1;
-}
-
 }  // namespace
 
-std::optional<u128> read_number(std::string_view digits, unsigned radix,
-                                unsigned bits) noexcept {
+bool U128::multiply_add(uint32_t factor, uint32_t addend, unsigned bits) noexcept {
+  U128 next;
+  uint32_t carry = addend;
+  for (unsigned i = 0; i < kDigits; ++i) {
+    const uint32_t product = digits_[i] * factor + carry;
+    next.digits_[i] = static_cast<uint16_t>(product & 0xFFFF);
+    carry = product >> 16;
+  }
+  if (carry != 0) return false;  // past 128 bits
+  // Every bit from `bits` up must be clear: whole digits, then part of one.
+  for (unsigned i = (bits + 15) / 16; i < kDigits; ++i) {
+    if (next.digits_[i] != 0) return false;
+  }
+  if (bits % 16 != 0 && (next.digits_[bits / 16] >> (bits % 16)) != 0) return false;
+  *this = next;
+  return true;
+}
+
+uint32_t U128::divide(uint32_t divisor) noexcept {
+  uint32_t remainder = 0;
+  for (unsigned i = kDigits; i > 0; --i) {
+    const uint32_t part = remainder << 16 | digits_[i - 1];
+    digits_[i - 1] = static_cast<uint16_t>(part / divisor);
+    remainder = part % divisor;
+  }
+  return remainder;
+}
+
+bool U128::is_zero() const noexcept {
+  for (const uint16_t digit : digits_) {
+    if (digit != 0) return false;
+  }
+  return true;
+}
+
+Option<U128> read_number(Str digits, unsigned radix, unsigned bits) noexcept {
   // One `+` may stand in front; `+` alone, `++1` and `-1` are still no numbers.
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty()) return std::nullopt;
+  if (digits.empty()) return {};
 
-  const u128 max = max_of_width(bits);
-  u128 value = 0;
+  U128 value;
   for (const char c : digits) {
     const unsigned digit = digit_value(c);
-    if (digit >= radix) return std::nullopt;
-    // value * radix + digit > max, asked without overflowing.
-    if (value > (max - digit) / radix) return std::nullopt;
-    value = value * radix + digit;
+    if (digit >= radix || !value.multiply_add(radix, digit, bits)) return {};
   }
   return value;
 }
 
-std::string to_decimal(u128 value) {
+Text to_decimal(U128 value) {
   // 2^128 has 39 decimal digits; fill from the back.
   char buffer[40];
   char* end = buffer + sizeof buffer;
   char* begin = end;
   do {
-    *--begin = static_cast<char>('0' + static_cast<unsigned>(value % 10));
-    value /= 10;
-  } while (value != 0);
-  return std::string(begin, end);
+    *--begin = static_cast<char>('0' + value.divide(10));
+  } while (!value.is_zero());
+  return Text(Str(begin, static_cast<size_t>(end - begin)));
 }
 
 }  // namespace quib

@@ -15,7 +15,7 @@ size_t utf8_length_from_lead(unsigned char lead) noexcept {
   return 1;
 }
 
-Utf8Char decode_utf8(std::string_view text, size_t pos) noexcept {
+Utf8Char decode_utf8(Str text, size_t pos) noexcept {
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (lead < 0x80) return {lead, 1};
   const size_t length = utf8_length_from_lead(lead);
@@ -35,7 +35,7 @@ Utf8Char decode_utf8(std::string_view text, size_t pos) noexcept {
   return {value, length};
 }
 
-bool is_valid_utf8(std::string_view text) noexcept {
+bool is_valid_utf8(Str text) noexcept {
   size_t pos = 0;
   while (pos < text.size()) {
     const Utf8Char ch = decode_utf8(text, pos);
@@ -45,7 +45,7 @@ bool is_valid_utf8(std::string_view text) noexcept {
   return true;
 }
 
-void append_utf8(std::string& out, char32_t ch) {
+void append_utf8(Text& out, char32_t ch) {
   if (ch < 0x80) {
     out.push_back(static_cast<char>(ch));
   } else if (ch < 0x800) {
@@ -80,7 +80,7 @@ bool is_scalar_value(char32_t ch) noexcept {
   return ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
 }
 
-size_t start_of_last_chars(std::string_view text, size_t count) noexcept {
+size_t start_of_last_chars(Str text, size_t count) noexcept {
   // Every byte that is not a continuation byte starts a character, so walking
   // back over them counts scalar values in valid text. In malformed text a
   // stray continuation byte joins the character before it, and the walk still

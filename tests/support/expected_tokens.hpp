@@ -96,7 +96,7 @@ inline MarkedSource mark(TestHost& host, std::string_view marked) {
   MarkedSource out{plain, stream, {}, {}};
   for (const auto& [begin, end] : ranges) out.marks.push_back(SourceSpan{false, source, begin, end});
   TokenIter iter = stream.into_iter();
-  if (std::optional<TokenTree> first = iter.next(); first && first->is_group()) {
+  if (Option<TokenTree> first = iter.next(); first && first->is_group()) {
     out.path = host.inspect(first->stream());
   }
   return out;

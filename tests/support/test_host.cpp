@@ -250,7 +250,7 @@ TokenView TestHost::inspect(const TokenTree& tree) const {
 
 std::string TestHost::print(const TokenStream& stream) const {
   state_->check_stream(stream);
-  return stream.to_string();
+  return to_std(stream.to_string());
 }
 
 }  // namespace quib::testing

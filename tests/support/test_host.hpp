@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core_text.hpp"
 #include "host_tokens.hpp"
 
 namespace quib::testing {

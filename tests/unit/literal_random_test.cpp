@@ -56,6 +56,13 @@ std::string hex(uint32_t value, bool upper) {
   return out;
 }
 
+// UTF-8 appended to a std::string, through the core's encoder.
+void append_utf8(std::string& out, char32_t ch) {
+  Text encoded;
+  quib::append_utf8(encoded, ch);
+  out += to_std(encoded);
+}
+
 TEST_F(LiteralProperties, AnyEscapingDecodesBackToTheString) {
   for (int round = 0; round < 3000; ++round) {
     std::vector<char32_t> chars(pick(12));
@@ -106,7 +113,7 @@ TEST_F(LiteralProperties, AnyEscapingDecodesBackToTheString) {
     literal += '"';
 
     SCOPED_TRACE(::testing::PrintToString(literal));
-    Result<std::string> decoded = parse_string(literal, Span::call_site());
+    Result<Text> decoded = parse_string(literal, Span::call_site());
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
     EXPECT_EQ(decoded.value(), expected);
   }
@@ -120,7 +127,7 @@ constexpr std::string_view kPieces[] = {
 };
 
 TEST_F(LiteralProperties, NoTextBreaksADecoder) {
-  using Decoder = Result<std::string> (*)(std::string_view, Span);
+  using Decoder = Result<Text> (*)(Str, Span);
   constexpr Decoder kDecoders[] = {parse_string, parse_raw_string, parse_integer};
   const Span span = host.lex("here").into_iter().next()->span();
 
@@ -138,7 +145,7 @@ TEST_F(LiteralProperties, NoTextBreaksADecoder) {
 
     SCOPED_TRACE(::testing::PrintToString(text));
     for (const Decoder decode : kDecoders) {
-      Result<std::string> decoded = decode(text, span);
+      Result<Text> decoded = decode(text, span);
       if (decoded.ok()) {
         ASSERT_TRUE(is_valid_utf8(decoded.value()));
       } else {

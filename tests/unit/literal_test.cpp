@@ -105,7 +105,7 @@ class StringLiteral : public testing::HostTest {
 TEST_F(StringLiteral, DecodesEscapesAndContinuations) {
   for (const Row& row : kGood) {
     SCOPED_TRACE(row.input);
-    Result<std::string> decoded = parse_string(row.input, Span::call_site());
+    Result<Text> decoded = parse_string(row.input, Span::call_site());
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
     EXPECT_EQ(decoded.value(), row.expected);
   }
@@ -114,12 +114,12 @@ TEST_F(StringLiteral, DecodesEscapesAndContinuations) {
 TEST_F(StringLiteral, ReportsEachFailureWithItsContext) {
   for (const Row& row : kBad) {
     SCOPED_TRACE(row.input);
-    Result<std::string> decoded = parse_string(row.input, Span::call_site());
+    Result<Text> decoded = parse_string(row.input, Span::call_site());
     ASSERT_FALSE(decoded.ok()) << decoded.value();
     EXPECT_EQ(decoded.error().message, row.expected);
   }
   for (const std::string_view text : kNotUtf8) {
-    Result<std::string> decoded = parse_string(text, Span::call_site());
+    Result<Text> decoded = parse_string(text, Span::call_site());
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().message, "Literal text is not valid UTF-8");
   }

@@ -25,7 +25,7 @@ struct Runs {
   std::vector<std::pair<size_t, size_t>> seen;  // (offset, length)
 };
 
-void record_run(void* context, std::string_view run, Output& out) {
+void record_run(void* context, Str run, Output& out) {
   auto& runs = *static_cast<Runs*>(context);
   runs.seen.emplace_back(static_cast<size_t>(run.data() - runs.base), run.size());
   paren(out, Span::call_site(), [&](Output& leaf) {

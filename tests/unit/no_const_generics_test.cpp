@@ -50,10 +50,10 @@ bool is_ident_char(char c) {
 }
 
 TEST(ByteNameTest, AllNamesAreDistinctIdentifiersAndReadBackToTheirByte) {
-  std::set<std::string_view> names;
+  std::set<std::string> names;
   int short_names = 0;
   for (int b = 0; b < 256; ++b) {
-    const std::string_view name = byte_name(static_cast<uint8_t>(b));
+    const std::string name = to_std(byte_name(static_cast<uint8_t>(b)));
     names.insert(name);
     ASSERT_GE(name.size(), 3u) << b;
     EXPECT_EQ(name.substr(0, 2), "__") << b;  // never begins with a digit
@@ -120,7 +120,7 @@ TEST_F(MarkerTest, SpellsEachUtf8ByteAsOneMarkerInOrder) {
   for (const MarkerCase& c : cases) {
     const TokenStream path = host.lex("p");
     Output out;
-    output_quib_param(path, Quib{c.text, Span::call_site()}, out);
+    output_quib_param(path, Quib{Text(c.text), Span::call_site()}, out);
     EXPECT_EQ(flat(host.replay(out)), c.markers);
   }
 }
@@ -149,7 +149,7 @@ TEST_F(MarkerTest, RecurringBytesRepeatTheirFirstMarker) {
     const TokenStream path = iter.next()->stream();
     const Span record_span = iter.next()->span();
     Output out;
-    output_quib_param(path, Quib{std::string(row.text), record_span}, out);
+    output_quib_param(path, Quib{Text(row.text), record_span}, out);
     std::vector<uint32_t> slots;
     for (const qb_v1_op& op : out.ops()) {
       if (op.code == QB_V1_OP_REPEAT) slots.push_back(op.c);

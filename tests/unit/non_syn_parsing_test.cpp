@@ -74,14 +74,14 @@ struct Reading {
 Reading read_all(testing::TestHost& host, TokenIter& iter, std::string_view plain) {
   Reading out;
   for (;;) {
-    Result<std::optional<Quib>> next = parse_quib(iter);
+    Result<Option<Quib>> next = parse_quib(iter);
     if (!next) {
-      out.error = next.error().message;
+      out.error = to_std(next.error().message);
       out.error_span = shown(host, next.error().span, plain);
       return out;
     }
     if (!next.value()) return out;
-    out.texts.push_back(next.value()->text);
+    out.texts.push_back(to_std(next.value()->text));
     out.spans.push_back(shown(host, next.value()->span, plain));
   }
 }
@@ -217,8 +217,8 @@ TEST_F(ParseQuibTest, CallsConsumeExactlyWhatTheyRead) {
   for (const ConsumedRow& row : rows) {
     TokenIter iter = host.lex(row.source).into_iter();
     Reading got = read_all(host, iter, row.source);
-    std::optional<TokenTree> next = iter.next();
-    EXPECT_EQ(next ? next->to_string() : "", row.next) << row.source;
+    Option<TokenTree> next = iter.next();
+    EXPECT_EQ(next ? to_std(next->to_string()) : "", row.next) << row.source;
   }
 }
 
@@ -226,7 +226,7 @@ TEST_F(ParseQuibTest, EndOfInputRepeats) {
   TokenIter iter = host.lex(R"("a")").into_iter();
   ASSERT_TRUE(parse_quib(iter).value().has_value());
   for (int i = 0; i < 3; ++i) {
-    Result<std::optional<Quib>> next = parse_quib(iter);
+    Result<Option<Quib>> next = parse_quib(iter);
     ASSERT_TRUE(next.ok());
     EXPECT_FALSE(next.value().has_value());
   }
@@ -245,13 +245,13 @@ TEST_F(ParseQuibTest, JointPunctuationIsMatchedByItsCharacter) {
   w.punct(',', Spacing::Joint);
   w.close();
   TokenIter iter = w.finish().into_iter();
-  Result<std::optional<Quib>> got = parse_quib(iter);
+  Result<Option<Quib>> got = parse_quib(iter);
   ASSERT_TRUE(got.ok()) << got.error().message;
   EXPECT_EQ(got.value()->text, "ab");
 }
 
 TEST_F(ParseQuibTest, AssertPunctReportsAMissingTokenAtTheCallSite) {
-  Result<Span> got = assert_punct(std::nullopt, '!');
+  Result<Span> got = assert_punct(Option<TokenTree>(), '!');
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().message, "Expected some token");
   EXPECT_TRUE(host.where(got.error().span).call_site);
@@ -260,21 +260,21 @@ TEST_F(ParseQuibTest, AssertPunctReportsAMissingTokenAtTheCallSite) {
 TEST_F(ParseQuibTest, PostMacroNameGivesTheGroupSpanAndItsInside) {
   const std::string_view source = R"(! ("a", b) rest)";
   TokenIter iter = host.lex(source).into_iter();
-  Result<std::pair<Span, TokenStream>> got = parse_post_macro_name(iter);
+  Result<MacroBody> got = parse_post_macro_name(iter);
   ASSERT_TRUE(got.ok()) << got.error().message;
-  EXPECT_EQ(host.source_text(got.value().first), R"(("a", b))");
-  EXPECT_EQ(host.print(got.value().second), R"("a" , b)");
+  EXPECT_EQ(host.source_text(got.value().span), R"(("a", b))");
+  EXPECT_EQ(host.print(got.value().inner), R"("a" , b)");
   EXPECT_EQ(iter.next()->to_string(), "rest");
 }
 
 // Runs `parse_quib` over `source` on a thread whose stack is only `stack`
 // bytes, so a parser that used the machine stack for each nesting level would
 // overflow it and crash the test.
-Result<std::optional<Quib>> parse_on_small_stack(testing::TestHost& host, std::string_view source,
+Result<Option<Quib>> parse_on_small_stack(testing::TestHost& host, std::string_view source,
                                                  size_t stack) {
   struct Job {
     TokenIter iter;
-    std::optional<Result<std::optional<Quib>>> result;
+    std::optional<Result<Option<Quib>>> result;
   } job{host.lex(source).into_iter(), std::nullopt};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -314,7 +314,7 @@ TEST_F(ParseQuibTest, AMillionNestedLevelsAreReadOnASmallStack) {
     source += R"("deep")";
     for (size_t i = 0; i < depth; ++i) source += level.close;
     {
-      Result<std::optional<Quib>> got = parse_on_small_stack(host, source, kStack);
+      Result<Option<Quib>> got = parse_on_small_stack(host, source, kStack);
       ASSERT_TRUE(got.ok()) << level.name << ": " << got.error().message;
       ASSERT_TRUE(got.value().has_value());
       EXPECT_EQ(got.value()->text, "deep") << level.name;
@@ -322,7 +322,7 @@ TEST_F(ParseQuibTest, AMillionNestedLevelsAreReadOnASmallStack) {
     if (level.name == "both") {
       // The same depth with the failure innermost.
       source.replace(inner, 6, "  -   ");
-      Result<std::optional<Quib>> got = parse_on_small_stack(host, source, kStack);
+      Result<Option<Quib>> got = parse_on_small_stack(host, source, kStack);
       ASSERT_FALSE(got.ok()) << level.name;
       EXPECT_EQ(got.error().message, std::string(kExpectedSpec) + "-");
       EXPECT_EQ(host.where(got.error().span).begin, inner + 2) << level.name;

@@ -103,7 +103,7 @@ TEST_F(OutputQuibTest, CopiesThePrefixWithItsSpansAndMakesEverythingElseAtTheRec
       SCOPED_TRACE(label);
       const TokenStream path = host.lex(prefix_source);
       const std::vector<TokenView> prefix = host.inspect(path);
-      const Quib record{text, record_span(host)};
+      const Quib record{Text(text), record_span(host)};
       Output out;
       output_quib(path, record, out);
 
@@ -132,7 +132,7 @@ Timing best_timing(size_t length, int rounds) {
   for (int round = 0; round < rounds; ++round) {
     TestHost host;
     const TokenStream path = host.lex(":: quib");
-    const Quib record{text, Span::call_site()};
+    const Quib record{Text(text), Span::call_site()};
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     Output out;

@@ -117,18 +117,18 @@ constexpr Row kBadInteger[] = {
 
 class RawAndInteger : public testing::HostTest {
  protected:
-  using Decoder = Result<std::string> (*)(std::string_view, Span);
+  using Decoder = Result<Text> (*)(Str, Span);
 
   void check_good(Decoder decode, const Row& row) {
     SCOPED_TRACE(row.input);
-    Result<std::string> decoded = decode(row.input, Span::call_site());
+    Result<Text> decoded = decode(row.input, Span::call_site());
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
     EXPECT_EQ(decoded.value(), row.expected);
   }
 
   void check_bad(Decoder decode, const Row& row) {
     SCOPED_TRACE(row.input);
-    Result<std::string> decoded = decode(row.input, Span::call_site());
+    Result<Text> decoded = decode(row.input, Span::call_site());
     ASSERT_FALSE(decoded.ok()) << decoded.value();
     EXPECT_EQ(decoded.error().message, row.expected);
   }
@@ -152,7 +152,7 @@ TEST_F(RawAndInteger, IntegerThatIsNoNumberFails) {
 
 TEST_F(RawAndInteger, ErrorsCarryTheLiteralsSpan) {
   TokenIter iter = host.lex(R"(r"x"suffix 5u8)").into_iter();
-  for (std::optional<TokenTree> tree = iter.next(); tree; tree = iter.next()) {
+  for (Option<TokenTree> tree = iter.next(); tree; tree = iter.next()) {
     Result<Quib> decoded = parse_literal(*tree);
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().span, tree->span());

@@ -1,0 +1,119 @@
+// What every part of the core builds on, from the language alone: the few C
+// library functions it calls, construction in place, and moving values.
+//
+// The core is compiled on every clean build of every user, on every host Rust
+// runs on, and links into the macro with no C++ runtime library. So it
+// includes no C++ standard header: only the compiler's own <stddef.h> and
+// <stdint.h>, which every compiler has even where no C library headers are
+// installed. The C functions are reached through compiler builtins where the
+// compiler has them (GCC, Clang, clang-cl: no declaration is needed, and
+// none can clash with a C header a test includes beside the core) and
+// declared here for MSVC's cl.exe, which has no such builtins.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(__GNUC__) || defined(__clang__)
+// Inlined even at -O0, where Cargo builds the core: for the few small
+// functions that every output token goes through, a call costs more than
+// their work.
+#define QUIB_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define QUIB_C_MEMCPY __builtin_memcpy
+#define QUIB_C_MEMCMP __builtin_memcmp
+#define QUIB_C_MALLOC __builtin_malloc
+#define QUIB_C_REALLOC __builtin_realloc
+#define QUIB_C_FREE __builtin_free
+#define QUIB_C_ABORT __builtin_abort
+#elif defined(_MSC_VER)
+#define QUIB_ALWAYS_INLINE __forceinline
+extern "C" {
+void* __cdecl memcpy(void* to, const void* from, size_t count);
+int __cdecl memcmp(const void* a, const void* b, size_t count);
+void* __cdecl malloc(size_t size);
+void* __cdecl realloc(void* block, size_t size);
+void __cdecl free(void* block);
+__declspec(noreturn) void __cdecl abort(void);
+}
+#define QUIB_C_MEMCPY memcpy
+#define QUIB_C_MEMCMP memcmp
+#define QUIB_C_MALLOC malloc
+#define QUIB_C_REALLOC realloc
+#define QUIB_C_FREE free
+#define QUIB_C_ABORT abort
+#else
+#error "the core needs GCC, Clang or MSVC"
+#endif
+
+namespace quib {
+
+// Selects the placement form of `operator new` below, which is the core's
+// own: the library's comes with <new>.
+struct Place {};
+
+}  // namespace quib
+
+inline void* operator new(size_t, void* at, quib::Place) noexcept { return at; }
+// Never called (nothing throws); declared so that every compiler sees a
+// matching deallocation for the placement form.
+inline void operator delete(void*, void*, quib::Place) noexcept {}
+
+namespace quib {
+
+// Copies `count` bytes; `count` may be 0 with either pointer null.
+QUIB_ALWAYS_INLINE void copy_bytes(void* to, const void* from, size_t count) noexcept {
+  if (count > 0) QUIB_C_MEMCPY(to, from, count);
+}
+
+// Whether the `count` bytes at `a` and `b` are equal.
+QUIB_ALWAYS_INLINE bool same_bytes(const void* a, const void* b, size_t count) noexcept {
+  return count == 0 || QUIB_C_MEMCMP(a, b, count) == 0;
+}
+
+// Memory for `size` bytes, or `block` grown to it. Running out of memory ends
+// the process, as it does in Rust: there is nothing to give the compiler
+// instead of an expansion.
+inline void* reallocate(void* block, size_t size) noexcept {
+  void* grown = QUIB_C_REALLOC(block, size);
+  if (grown == nullptr && size > 0) QUIB_C_ABORT();
+  return grown;
+}
+inline void* allocate(size_t size) noexcept { return reallocate(nullptr, size); }
+inline void deallocate(void* block) noexcept { QUIB_C_FREE(block); }
+
+template <class T>
+struct RemoveReference {
+  using Type = T;
+};
+template <class T>
+struct RemoveReference<T&> {
+  using Type = T;
+};
+template <class T>
+struct RemoveReference<T&&> {
+  using Type = T;
+};
+
+// std::move and std::forward.
+template <class T>
+[[nodiscard]] constexpr typename RemoveReference<T>::Type&& move(T&& value) noexcept {
+  return static_cast<typename RemoveReference<T>::Type&&>(value);
+}
+template <class T>
+[[nodiscard]] constexpr T&& forward(typename RemoveReference<T>::Type& value) noexcept {
+  return static_cast<T&&>(value);
+}
+
+// std::exchange: `target` takes `value`; its old value is returned.
+template <class T, class U>
+constexpr T exchange(T& target, U&& value) noexcept {
+  T old = move(target);
+  target = forward<U>(value);
+  return old;
+}
+
+// Selects the constructors that make a value in place from their arguments.
+struct InPlace {};
+inline constexpr InPlace in_place{};
+
+}  // namespace quib

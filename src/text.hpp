@@ -1,0 +1,38 @@
+// Owned bytes: the text of a decoded string, a message, a printed token.
+// Always moved, never copied by accident: a copy is asked for by name.
+#pragma once
+
+#include "str.hpp"
+#include "vec.hpp"
+
+namespace quib {
+
+class Text {
+ public:
+  Text() noexcept = default;
+  explicit Text(Str text) { append(text); }
+  Text(Text&&) noexcept = default;
+  Text& operator=(Text&&) noexcept = default;
+
+  // An owned copy of the same bytes.
+  [[nodiscard]] Text clone() const { return Text(view()); }
+
+  QUIB_ALWAYS_INLINE void append(Str text) { bytes_.append(text.data(), text.size()); }
+  QUIB_ALWAYS_INLINE void push_back(char ch) { bytes_.push_back(ch); }
+  Text& operator+=(Str text) {
+    append(text);
+    return *this;
+  }
+  void reserve(size_t size) { bytes_.reserve(size); }
+
+  const char* data() const noexcept { return bytes_.data(); }
+  size_t size() const noexcept { return bytes_.size(); }
+  bool empty() const noexcept { return bytes_.empty(); }
+  // Also what a `Str` made from a Text sees.
+  Str view() const noexcept { return Str(bytes_.data(), bytes_.size()); }
+
+ private:
+  Vec<char> bytes_;
+};
+
+}  // namespace quib
