@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails if a built core archive needs anything beyond the few C library
-# functions it is written to call: a C++ runtime symbol (operator new,
+# Fails if a built core archive has a static constructor, or needs anything
+# beyond the few C library functions it is written to call: a C++ runtime symbol (operator new,
 # std::__throw_*, __cxa_*, __gxx_personality_*) or a compiler helper
 # (__udivti3, __chkstk, ...) would make the macro need a library that not
 # every host links.
@@ -20,6 +20,11 @@ for archive in "$@"; do
     comm -23 - <(cat <<<"$defined"))
   unexpected=$(grep -Ev "$allowed" <<<"$symbols" || true)
   echo "$archive: $(tr '\n' ' ' <<<"$symbols")"
+  # A static constructor would run in every rustc that loads the macro.
+  if "$nm" "$archive" | grep -q '_GLOBAL__sub_I'; then
+    echo "error: $archive has static constructors" >&2
+    status=1
+  fi
   if [ -n "$unexpected" ]; then
     echo "error: $archive needs symbols outside the allow-list:" >&2
     sed 's/^/  /' <<<"$unexpected" >&2
