@@ -47,34 +47,39 @@ class TokenIter;
 // One tree of the input.
 class TokenTree {
  public:
-  TokenTree(const Input* input, uint32_t index) noexcept : input_(input), index_(index) {}
+  QUIB_ALWAYS_INLINE TokenTree(const Input* input, uint32_t index) noexcept
+      : input_(input), index_(index) {}
 
-  TreeKind kind() const noexcept { return static_cast<TreeKind>(record().kind); }
-  bool is_group() const noexcept { return kind() == TreeKind::Group; }
-  bool is_ident() const noexcept { return kind() == TreeKind::Ident; }
-  bool is_punct() const noexcept { return kind() == TreeKind::Punct; }
-  bool is_literal() const noexcept { return kind() == TreeKind::Literal; }
+  QUIB_ALWAYS_INLINE TreeKind kind() const noexcept { return static_cast<TreeKind>(record().kind); }
+  QUIB_ALWAYS_INLINE bool is_group() const noexcept { return kind() == TreeKind::Group; }
+  QUIB_ALWAYS_INLINE bool is_ident() const noexcept { return kind() == TreeKind::Ident; }
+  QUIB_ALWAYS_INLINE bool is_punct() const noexcept { return kind() == TreeKind::Punct; }
+  QUIB_ALWAYS_INLINE bool is_literal() const noexcept { return kind() == TreeKind::Literal; }
 
   // For a group, the span of the whole group.
-  Span span() const noexcept { return Span{record().span}; }
+  QUIB_ALWAYS_INLINE Span span() const noexcept { return Span{record().span}; }
   // An ident's name as printed (`r#type` for a raw one), a literal as written;
   // empty for groups and puncts.
   Str text() const noexcept;
   // A punct's character and spacing.
-  char32_t as_char() const noexcept { return record().ch; }
-  Spacing spacing() const noexcept { return static_cast<Spacing>(record().spacing); }
+  QUIB_ALWAYS_INLINE char32_t as_char() const noexcept { return record().ch; }
+  QUIB_ALWAYS_INLINE Spacing spacing() const noexcept {
+    return static_cast<Spacing>(record().spacing);
+  }
   // A group's delimiter, and the trees between its delimiters.
-  Delimiter delimiter() const noexcept { return static_cast<Delimiter>(record().delimiter); }
+  QUIB_ALWAYS_INLINE Delimiter delimiter() const noexcept {
+    return static_cast<Delimiter>(record().delimiter);
+  }
   TokenStream stream() const noexcept;
 
   // The host's printed form.
   Text to_string() const;
 
-  const Input* input() const noexcept { return input_; }
-  uint32_t index() const noexcept { return index_; }
+  QUIB_ALWAYS_INLINE const Input* input() const noexcept { return input_; }
+  QUIB_ALWAYS_INLINE uint32_t index() const noexcept { return index_; }
 
  private:
-  const qb_v1_token& record() const noexcept { return input_->tokens[index_]; }
+  QUIB_ALWAYS_INLINE const qb_v1_token& record() const noexcept { return input_->tokens[index_]; }
 
   const Input* input_;
   uint32_t index_;
@@ -84,19 +89,20 @@ class TokenTree {
 // whole input, or the trees of one group.
 class TokenStream {
  public:
-  TokenStream(const Input* input, uint32_t first, uint32_t end) noexcept
+  QUIB_ALWAYS_INLINE TokenStream(const Input* input, uint32_t first, uint32_t end) noexcept
       : input_(input), first_(first), end_(end) {}
   // Every top-level tree of `input`.
-  explicit TokenStream(const Input* input) noexcept : TokenStream(input, 0, input->token_count) {}
+  QUIB_ALWAYS_INLINE explicit TokenStream(const Input* input) noexcept
+      : TokenStream(input, 0, input->token_count) {}
 
-  bool empty() const noexcept { return first_ == end_; }
+  QUIB_ALWAYS_INLINE bool empty() const noexcept { return first_ == end_; }
   // The host's printed form.
   Text to_string() const;
   TokenIter into_iter() const noexcept;
 
-  const Input* input() const noexcept { return input_; }
-  uint32_t first() const noexcept { return first_; }
-  uint32_t end() const noexcept { return end_; }
+  QUIB_ALWAYS_INLINE const Input* input() const noexcept { return input_; }
+  QUIB_ALWAYS_INLINE uint32_t first() const noexcept { return first_; }
+  QUIB_ALWAYS_INLINE uint32_t end() const noexcept { return end_; }
 
  private:
   const Input* input_;
@@ -107,7 +113,7 @@ class TokenStream {
 // Steps through a stream's trees, a group as one tree.
 class TokenIter {
  public:
-  explicit TokenIter(const TokenStream& stream) noexcept
+  QUIB_ALWAYS_INLINE explicit TokenIter(const TokenStream& stream) noexcept
       : input_(stream.input()), next_(stream.first()), end_(stream.end()) {}
 
   // The next tree; nothing once exhausted, and on every call after that.
@@ -118,7 +124,7 @@ class TokenIter {
     return TokenTree(input_, at);
   }
 
-  const Input* input() const noexcept { return input_; }
+  QUIB_ALWAYS_INLINE const Input* input() const noexcept { return input_; }
 
  private:
   const Input* input_;
@@ -162,15 +168,17 @@ class Output {
     text_.reserve(text_.size() + text);
   }
   // Where the next operation goes: stretches to repeat are marked by it.
-  uint32_t position() const noexcept { return static_cast<uint32_t>(ops_.size()); }
+  QUIB_ALWAYS_INLINE uint32_t position() const noexcept {
+    return static_cast<uint32_t>(ops_.size());
+  }
   // Repeats the operations [first, end), already written, balanced and free of
   // repeats; `slot` numbers the stretch (0, 1, ... in order of first use).
   void repeat(uint32_t first, uint32_t end, uint32_t slot);
   // The next slot number, for a stretch about to be repeated for the first time.
-  uint32_t new_slot() noexcept { return slots_++; }
+  QUIB_ALWAYS_INLINE uint32_t new_slot() noexcept { return slots_++; }
 
-  const Vec<qb_v1_op>& ops() const noexcept { return ops_; }
-  Str text() const noexcept { return Str(text_.data(), text_.size()); }
+  QUIB_ALWAYS_INLINE const Vec<qb_v1_op>& ops() const noexcept { return ops_; }
+  QUIB_ALWAYS_INLINE Str text() const noexcept { return Str(text_.data(), text_.size()); }
 
  private:
   QUIB_ALWAYS_INLINE uint32_t add_text(Str text) {

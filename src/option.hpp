@@ -9,8 +9,8 @@ template <class T>
 class Option {
  public:
   // Nothing.
-  Option() noexcept {}
-  Option(T value) : has_(true) { new (&value_, Place{}) T(move(value)); }
+  QUIB_ALWAYS_INLINE Option() noexcept {}
+  QUIB_ALWAYS_INLINE Option(T value) : has_(true) { new (&value_, Place{}) T(move(value)); }
   // The value made in place from `args`, moved nowhere.
   template <class... Args>
   explicit Option(InPlace, Args&&... args) : has_(true) {
@@ -30,16 +30,16 @@ class Option {
     }
     return *this;
   }
-  ~Option() { reset(); }
+  QUIB_ALWAYS_INLINE ~Option() { reset(); }
 
-  bool has_value() const noexcept { return has_; }
-  explicit operator bool() const noexcept { return has_; }
+  QUIB_ALWAYS_INLINE bool has_value() const noexcept { return has_; }
+  QUIB_ALWAYS_INLINE explicit operator bool() const noexcept { return has_; }
 
-  T& operator*() & noexcept { return value_; }
-  const T& operator*() const& noexcept { return value_; }
-  T&& operator*() && noexcept { return move(value_); }
-  T* operator->() noexcept { return &value_; }
-  const T* operator->() const noexcept { return &value_; }
+  QUIB_ALWAYS_INLINE T& operator*() & noexcept { return value_; }
+  QUIB_ALWAYS_INLINE const T& operator*() const& noexcept { return value_; }
+  QUIB_ALWAYS_INLINE T&& operator*() && noexcept { return move(value_); }
+  QUIB_ALWAYS_INLINE T* operator->() noexcept { return &value_; }
+  QUIB_ALWAYS_INLINE const T* operator->() const noexcept { return &value_; }
 
   void reset() noexcept {
     if (has_) value_.~T();

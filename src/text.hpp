@@ -10,12 +10,12 @@ namespace quib {
 class Text {
  public:
   Text() noexcept = default;
-  explicit Text(Str text) { append(text); }
+  QUIB_ALWAYS_INLINE explicit Text(Str text) { append(text); }
   Text(Text&&) noexcept = default;
   Text& operator=(Text&&) noexcept = default;
 
   // An owned copy of the same bytes.
-  [[nodiscard]] Text clone() const { return Text(view()); }
+  [[nodiscard]] QUIB_ALWAYS_INLINE Text clone() const { return Text(view()); }
 
   QUIB_ALWAYS_INLINE void append(Str text) { bytes_.append(text.data(), text.size()); }
   QUIB_ALWAYS_INLINE void push_back(char ch) { bytes_.push_back(ch); }
@@ -23,13 +23,13 @@ class Text {
     append(text);
     return *this;
   }
-  void reserve(size_t size) { bytes_.reserve(size); }
+  QUIB_ALWAYS_INLINE void reserve(size_t size) { bytes_.reserve(size); }
 
-  const char* data() const noexcept { return bytes_.data(); }
-  size_t size() const noexcept { return bytes_.size(); }
-  bool empty() const noexcept { return bytes_.empty(); }
+  QUIB_ALWAYS_INLINE const char* data() const noexcept { return bytes_.data(); }
+  QUIB_ALWAYS_INLINE size_t size() const noexcept { return bytes_.size(); }
+  QUIB_ALWAYS_INLINE bool empty() const noexcept { return bytes_.empty(); }
   // Also what a `Str` made from a Text sees.
-  Str view() const noexcept { return Str(bytes_.data(), bytes_.size()); }
+  QUIB_ALWAYS_INLINE Str view() const noexcept { return Str(bytes_.data(), bytes_.size()); }
 
  private:
   Vec<char> bytes_;

@@ -14,7 +14,7 @@ template <class T>
 class Vec {
  public:
   Vec() noexcept = default;
-  Vec(Vec&& other) noexcept
+  QUIB_ALWAYS_INLINE Vec(Vec&& other) noexcept
       : data_(exchange(other.data_, nullptr)),
         size_(exchange(other.size_, 0)),
         capacity_(exchange(other.capacity_, 0)) {}
@@ -29,7 +29,7 @@ class Vec {
   }
   Vec(const Vec&) = delete;
   Vec& operator=(const Vec&) = delete;
-  ~Vec() { release(); }
+  QUIB_ALWAYS_INLINE ~Vec() { release(); }
 
   QUIB_ALWAYS_INLINE void push_back(T&& value) {
     if (size_ == capacity_) grow();
@@ -41,12 +41,13 @@ class Vec {
     new (data_ + size_, Place{}) T(value);
     ++size_;
   }
-  void pop_back() noexcept { data_[--size_].~T(); }
+  QUIB_ALWAYS_INLINE void pop_back() noexcept { data_[--size_].~T(); }
 
   // Appends `count` elements copied from `from`; for plain data only.
   QUIB_ALWAYS_INLINE void append(const T* from, size_t count) {
     static_assert(__is_trivially_copyable(T));
-    if (count > capacity_ - size_) reserve(size_ + count > 2 * capacity_ ? size_ + count : 2 * capacity_);
+    if (count > capacity_ - size_)
+      reserve(size_ + count > 2 * capacity_ ? size_ + count : 2 * capacity_);
     copy_bytes(data_ + size_, from, count * sizeof(T));
     size_ += count;
   }
@@ -69,23 +70,23 @@ class Vec {
     capacity_ = capacity;
   }
 
-  bool empty() const noexcept { return size_ == 0; }
-  size_t size() const noexcept { return size_; }
-  T* data() noexcept { return data_; }
-  const T* data() const noexcept { return data_; }
+  QUIB_ALWAYS_INLINE bool empty() const noexcept { return size_ == 0; }
+  QUIB_ALWAYS_INLINE size_t size() const noexcept { return size_; }
+  QUIB_ALWAYS_INLINE T* data() noexcept { return data_; }
+  QUIB_ALWAYS_INLINE const T* data() const noexcept { return data_; }
   QUIB_ALWAYS_INLINE T& operator[](size_t i) noexcept { return data_[i]; }
   QUIB_ALWAYS_INLINE const T& operator[](size_t i) const noexcept { return data_[i]; }
-  T& front() noexcept { return data_[0]; }
-  const T& front() const noexcept { return data_[0]; }
-  T& back() noexcept { return data_[size_ - 1]; }
-  const T& back() const noexcept { return data_[size_ - 1]; }
-  T* begin() noexcept { return data_; }
-  T* end() noexcept { return data_ + size_; }
-  const T* begin() const noexcept { return data_; }
-  const T* end() const noexcept { return data_ + size_; }
+  QUIB_ALWAYS_INLINE T& front() noexcept { return data_[0]; }
+  QUIB_ALWAYS_INLINE const T& front() const noexcept { return data_[0]; }
+  QUIB_ALWAYS_INLINE T& back() noexcept { return data_[size_ - 1]; }
+  QUIB_ALWAYS_INLINE const T& back() const noexcept { return data_[size_ - 1]; }
+  QUIB_ALWAYS_INLINE T* begin() noexcept { return data_; }
+  QUIB_ALWAYS_INLINE T* end() noexcept { return data_ + size_; }
+  QUIB_ALWAYS_INLINE const T* begin() const noexcept { return data_; }
+  QUIB_ALWAYS_INLINE const T* end() const noexcept { return data_ + size_; }
 
  private:
-  void grow() { reserve(capacity_ == 0 ? 4 : 2 * capacity_); }
+  QUIB_ALWAYS_INLINE void grow() { reserve(capacity_ == 0 ? 4 : 2 * capacity_); }
 
   void release() noexcept {
     for (size_t i = 0; i < size_; ++i) data_[i].~T();

@@ -9,9 +9,10 @@ namespace quib {
 
 struct Error {
   // Copies `message`; the caller has formatted it already.
-  Error(Span span, Str message) : message(message), span(span) {}
+  QUIB_ALWAYS_INLINE Error(Span span, Str message) : message(message), span(span) {}
   // Takes `message` as it is.
-  Error(Span span, Text&& message) noexcept : message(move(message)), span(span) {}
+  QUIB_ALWAYS_INLINE Error(Span span, Text&& message) noexcept
+      : message(move(message)), span(span) {}
 
   Text message;
   Span span;
@@ -26,13 +27,13 @@ void to_compile_error(const Error& error, Output& out);
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : ok_(true) { new (&value_, Place{}) T(move(value)); }
+  QUIB_ALWAYS_INLINE Result(T value) : ok_(true) { new (&value_, Place{}) T(move(value)); }
   // The value made in place from `args`, moved nowhere.
   template <class... Args>
   explicit Result(InPlace, Args&&... args) : ok_(true) {
     new (&value_, Place{}) T(forward<Args>(args)...);
   }
-  Result(Error error) : ok_(false) { new (&error_, Place{}) Error(move(error)); }
+  QUIB_ALWAYS_INLINE Result(Error error) : ok_(false) { new (&error_, Place{}) Error(move(error)); }
   Result(Result&& other) : ok_(other.ok_) {
     if (ok_) {
       new (&value_, Place{}) T(move(other.value_));
@@ -49,21 +50,21 @@ class [[nodiscard]] Result {
   }
   Result(const Result&) = delete;
   Result& operator=(const Result&) = delete;
-  ~Result() { destroy(); }
+  QUIB_ALWAYS_INLINE ~Result() { destroy(); }
 
-  bool ok() const { return ok_; }
-  explicit operator bool() const { return ok_; }
+  QUIB_ALWAYS_INLINE bool ok() const { return ok_; }
+  QUIB_ALWAYS_INLINE explicit operator bool() const { return ok_; }
 
-  T& value() & { return value_; }
-  const T& value() const& { return value_; }
-  T&& value() && { return move(value_); }
-  T& operator*() & { return value_; }
-  T&& operator*() && { return move(value_); }
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
+  QUIB_ALWAYS_INLINE T& value() & { return value_; }
+  QUIB_ALWAYS_INLINE const T& value() const& { return value_; }
+  QUIB_ALWAYS_INLINE T&& value() && { return move(value_); }
+  QUIB_ALWAYS_INLINE T& operator*() & { return value_; }
+  QUIB_ALWAYS_INLINE T&& operator*() && { return move(value_); }
+  QUIB_ALWAYS_INLINE T* operator->() { return &value_; }
+  QUIB_ALWAYS_INLINE const T* operator->() const { return &value_; }
 
-  const Error& error() const& { return error_; }
-  Error&& error() && { return move(error_); }
+  QUIB_ALWAYS_INLINE const Error& error() const& { return error_; }
+  QUIB_ALWAYS_INLINE Error&& error() && { return move(error_); }
 
  private:
   void destroy() {
