@@ -86,16 +86,17 @@ const fn bytes_cmp(left: &[u8], right: &[u8]) -> Ordering {
 /// naming both texts. Write it as a statement in a function body, or at
 /// module level as `const _: () = assert_quib_eq!(...);`.
 ///
-/// When each side is written out, as `quib!(...)` (or `quib::quib!(...)`)
-/// or a string literal, the check is a constant item of its own, which
-/// `cargo check` evaluates like `cargo build`. When a side is any other
-/// type, a generic parameter such as `K` or an alias, the macro becomes a
-/// `const { }` block, since only such a block may name a generic parameter:
-/// inside a function body it is evaluated when code is generated, so `cargo
-/// build` and `cargo test` report a mismatch there and `cargo check` does
-/// not, and in a generic function it is checked for each instantiation.
-/// To have `cargo check` see an alias in a function body, write the
-/// module-level form there: `const _: () = assert_quib_eq!(Alias, "text");`.
+/// When each side is written out, as `quib!(...)` (also `quib::quib!(...)`
+/// or `::quib::quib!(...)`) or a string literal, the check is a constant
+/// item of its own, which `cargo check` evaluates like `cargo build`. When a
+/// side is any other type, a generic parameter such as `K` or an alias, the
+/// macro becomes a `const { }` block, since only such a block may name a
+/// generic parameter: inside a function body it is evaluated when code is
+/// generated, so `cargo build` and `cargo test` report a mismatch there and
+/// `cargo check` does not, and in a generic function it is checked for each
+/// instantiation. To have `cargo check` see an alias in a function body,
+/// write the module-level form there:
+/// `const _: () = assert_quib_eq!(Alias, "text");`.
 ///
 /// ```
 /// use quib::{assert_quib_eq, quib};
@@ -124,6 +125,7 @@ const fn bytes_cmp(left: &[u8], right: &[u8]) -> Ordering {
 /// fn body() {
 ///     quib::assert_quib_eq!(Left, "Left"); // reported by `cargo build`, not `cargo check`
 /// }
+/// body();
 /// ```
 #[macro_export]
 macro_rules! assert_quib_eq {

@@ -275,10 +275,16 @@
 //! ```
 //! use quib::{quib, quib_value, Quib};
 //!
-//! let (a, b) = quib_value!(a b);
-//! let c = quib_value!(c);
-//! let all: quib!(a b c) = (Quib::NEW, Quib::NEW, Quib::NEW);
-//! assert_eq!(all, (a, b, c));
+//! // Thirteen texts: twelve values and one,
+//! let (a, _, _, _, _, _, _, _, _, _, _, _) = quib_value!(a b c d e f g h i j k l);
+//! let m = quib_value!(m);
+//! // or the tuple written out.
+//! type All = quib!(a b c d e f g h i j k l m);
+//! let all: All = (
+//!     Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW,
+//!     Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW,
+//! );
+//! assert_eq!((all.0, all.12), (a, m));
 //! ```
 //!
 //! The types that `quib!` writes are an implementation detail: `Quib<T>`
