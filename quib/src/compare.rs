@@ -82,14 +82,21 @@ const fn bytes_cmp(left: &[u8], right: &[u8]) -> Ordering {
 /// Asserts that a type-level string spells the same text as another one or
 /// as a string literal.
 ///
-/// The check runs during compilation: the macro is a `const { }` block, so a
-/// mismatch is a compile error naming both texts. In a generic function the
-/// check runs for each instantiation. At module level write it as
-/// `const _: () = assert_quib_eq!(...);`.
+/// The check runs during compilation, and a mismatch is a compile error
+/// naming both texts. Write it as a statement in a function body, or at
+/// module level as `const _: () = assert_quib_eq!(...);`.
 ///
-/// Inside a function body the compiler evaluates the block when it generates
-/// code: `cargo build` and `cargo test` report a mismatch there, `cargo
-/// check` does not. A module-level `const _` is reported by all three.
+/// When each side is written out, as `quib!(...)` (also `quib::quib!(...)`
+/// or `::quib::quib!(...)`) or a string literal, the check is a constant
+/// item of its own, which `cargo check` evaluates like `cargo build`. When a
+/// side is any other type, a generic parameter such as `K` or an alias, the
+/// macro becomes a `const { }` block, since only such a block may name a
+/// generic parameter: inside a function body it is evaluated when code is
+/// generated, so `cargo build` and `cargo test` report a mismatch there and
+/// `cargo check` does not, and in a generic function it is checked for each
+/// instantiation. To have `cargo check` see an alias in a function body,
+/// write the module-level form there:
+/// `const _: () = assert_quib_eq!(Alias, "text");`.
 ///
 /// ```
 /// use quib::{assert_quib_eq, quib};
@@ -97,7 +104,8 @@ const fn bytes_cmp(left: &[u8], right: &[u8]) -> Ordering {
 /// const _: () = assert_quib_eq!(quib!(concat!("a", "b")), "ab");
 ///
 /// fn check<K: quib::QuibStr>() {
-///     assert_quib_eq!(K, quib!(key));
+///     assert_quib_eq!(K, quib!(key));     // checked for each `K`
+///     assert_quib_eq!(quib!(key), "key"); // checked once, by `cargo check` too
 /// }
 /// check::<quib!("key")>();
 /// ```
@@ -111,19 +119,25 @@ const fn bytes_cmp(left: &[u8], right: &[u8]) -> Ordering {
 /// ```compile_fail,E0080
 /// quib::assert_quib_eq!(quib::quib!(left), "Left");
 /// ```
+///
+/// ```compile_fail,E0080
+/// type Left = quib::quib!(left);
+/// fn body() {
+///     quib::assert_quib_eq!(Left, "Left"); // reported by `cargo build`, not `cargo check`
+/// }
+/// body();
+/// ```
 #[macro_export]
 macro_rules! assert_quib_eq {
-    ($left:ty, $right:literal $(,)?) => {
-        const { $crate::__private::assert_eq_str::<$left>($right) }
-    };
-    ($left:ty, $right:ty $(,)?) => {
-        const { $crate::__private::assert_eq::<$left, $right>() }
+    ($($sides:tt)*) => {
+        $crate::__assert_quib!(assert_eq assert_eq_str; $($sides)*)
     };
 }
 
 /// Asserts that a type-level string spells a different text than another
 /// one or than a string literal; checked during compilation, like
-/// [`assert_quib_eq!`](crate::assert_quib_eq!).
+/// [`assert_quib_eq!`](crate::assert_quib_eq!), and by `cargo check` in the
+/// same cases.
 ///
 /// ```
 /// use quib::{assert_quib_ne, quib};
@@ -139,11 +153,39 @@ macro_rules! assert_quib_eq {
 /// ```
 #[macro_export]
 macro_rules! assert_quib_ne {
-    ($left:ty, $right:literal $(,)?) => {
-        const { $crate::__private::assert_ne_str::<$left>($right) }
+    ($($sides:tt)*) => {
+        $crate::__assert_quib!(assert_ne assert_ne_str; $($sides)*)
     };
-    ($left:ty, $right:ty $(,)?) => {
-        const { $crate::__private::assert_ne::<$left, $right>() }
+}
+
+/// Both assertions: `$types` compares two types, `$text` a type with a
+/// literal.
+///
+/// A side written as `quib!(...)` names no generic parameter, so when both
+/// are written out the check goes into a constant item, which `cargo check`
+/// evaluates; any other type may be a generic parameter, which only a
+/// `const { }` block can name, and rustc evaluates such a block in a body
+/// only when it generates code. The arms match tokens before the `ty`
+/// fragments, since a `ty` fragment hides what it holds.
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __assert_quib {
+    ($types:ident $text:ident;
+     $(::)? $(quib::)? quib! $left:tt, $right:literal $(,)?) => {
+        { const _: () = $crate::__private::$text::<$crate::quib! $left>($right); }
+    };
+    ($types:ident $text:ident;
+     $(::)? $(quib::)? quib! $left:tt, $(::)? $(quib::)? quib! $right:tt $(,)?) => {
+        {
+            const _: () =
+                $crate::__private::$types::<$crate::quib! $left, $crate::quib! $right>();
+        }
+    };
+    ($types:ident $text:ident; $left:ty, $right:literal $(,)?) => {
+        const { $crate::__private::$text::<$left>($right) }
+    };
+    ($types:ident $text:ident; $left:ty, $right:ty $(,)?) => {
+        const { $crate::__private::$types::<$left, $right>() }
     };
 }
 

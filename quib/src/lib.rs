@@ -31,6 +31,56 @@
 //! assert_eq!(show(&p, quib_value!(y)), "y = 4");
 //! ```
 //!
+//! # Getting started
+//!
+//! Add the crate to `Cargo.toml`:
+//!
+//! ```toml
+//! [dependencies]
+//! quib = "0.1"
+//! ```
+//!
+//! Then `use quib::{quib, quib_value, QuibStr};` gives the macro that names
+//! a text's type, the one that makes its value, and the bound for generic
+//! code. The package's `examples/fields.rs` shows field access by name in a
+//! whole program; `cargo run --example fields` in the crate's directory runs
+//! it.
+//!
+//! # Requirements
+//!
+//! - A C++20 compiler (GCC or Clang; MSVC's cl.exe on Windows) where the
+//!   code is compiled. `quib!` calls the procedural macro of the
+//!   `quib_macros` crate, whose core is C++ that its build script compiles;
+//!   without a compiler the build stops with a message that says what to
+//!   install. `CXX` or `HOST_CXX` names another compiler; the variables it
+//!   reads are listed in [its README](https://docs.rs/crate/quib_macros/latest).
+//! - A host that `quib_macros` builds on. A procedural macro runs inside
+//!   the compiler, so this is the machine that compiles, whatever the
+//!   target:
+//!   <!-- hosts -->
+//!   built and tested on x86_64 GNU/Linux (Debian 12) with g++ 12 and with
+//!   clang++ 14; expected to work, untested: other 64-bit GNU/Linux hosts
+//!   (aarch64), macOS and the BSDs with their Clang, and Windows with the
+//!   GNU toolchain (MinGW-w64 g++); refused, with a message from the build
+//!   script: the MSVC toolchain and 32-bit hosts.
+//!   <!-- /hosts -->
+//! - Rust 1.95 or newer (the manifests' `rust-version`); 1.95 is the
+//!   version tested.
+//!
+//! No other crates: `quib` is `no_std`, needs no allocator, and depends only
+//! on `quib_macros`.
+//!
+//! # Build cost
+//!
+//! <!-- cost -->
+//! The C++ core is compiled once per clean build, and `cargo check` and
+//! rust-analyzer need it too. Built on its own, `quib_macros` takes 2.91 s
+//! on two cores (3.31 s of CPU time) and 2.68 s on fifteen, against 0.85 s
+//! and 0.71 s for a plain-Rust macro with the same expansion: see the clean
+//! builds in [BENCHMARKS.md](https://docs.rs/crate/quib_macros/latest/source/BENCHMARKS.md).
+//! Later builds reuse it, as Cargo reuses any dependency it has built.
+//! <!-- /cost -->
+//!
 //! # Writing a text
 //!
 //! `quib!` reads a text from each of these forms:
@@ -44,7 +94,8 @@
 //!   `0b`, underscores anywhere: the text is its value in decimal (`0x1F`
 //!   gives `31`), up to `u128::MAX`;
 //! - an identifier, keywords, `true` and `_` included; a raw identifier
-//!   without its `r#`;
+//!   without its `r#`; `concat` and `stringify` only as raw identifiers
+//!   (below);
 //! - `concat!(...)` of these forms, separated by commas (a trailing comma is
 //!   allowed); unlike Rust's `concat!`, it takes identifiers too;
 //! - `stringify!(...)` of any tokens: the text is the tokens as the compiler
@@ -69,6 +120,46 @@
 //! }
 //! assert_quib_eq!(key!(concat!("id", 2)), "id2");           // through a fragment
 //! ```
+//!
+//! ## `concat` and `stringify` as names
+//!
+//! `quib!` reads the identifiers `concat` and `stringify` as the start of
+//! `concat!(...)` and `stringify!(...)`, so on their own they are errors:
+//! `quib!(concat)` and `quib!(stringify)` fail with "Expected some token",
+//! and `quib!(concat x)` with "Expected `!`, found `x`". Write such a name
+//! as a raw identifier or as a string: `quib!(r#concat)` and
+//! `quib!("concat")` both give `concat`.
+//!
+//! A `macro_rules!` macro that passes names on as `$name:ident` to
+//! `quib!($name)` fails the same way when a caller's name is `concat` or
+//! `stringify`, a field of that name for instance. The caller can write the
+//! name as `r#concat`, which to Rust is the same identifier (`self.r#concat`
+//! is the field `concat`); or the macro can write `quib!(stringify!($name))`,
+//! which gives the text of every identifier as written, `r#` included.
+//!
+//! ```
+//! use quib::{assert_quib_eq, quib};
+//!
+//! assert_quib_eq!(quib!(r#concat), "concat");
+//! assert_quib_eq!(quib!("stringify"), "stringify");
+//!
+//! macro_rules! key {
+//!     ($name:ident) => { quib!($name) };
+//! }
+//! assert_quib_eq!(key!(r#concat), "concat");
+//!
+//! macro_rules! key_as_written {
+//!     ($name:ident) => { quib!(stringify!($name)) };
+//! }
+//! assert_quib_eq!(key_as_written!(concat), "concat");
+//! assert_quib_eq!(key_as_written!(r#type), "r#type");
+//! ```
+//!
+//! ```compile_fail
+//! type Name = quib::quib!(concat); // error: Expected some token
+//! ```
+//!
+//! ## Other tokens
 //!
 //! Any other token is a compile error at that token, also the literals that
 //! Rust's `concat!` accepts besides these: a literal with a suffix (`1u8`),
@@ -146,7 +237,27 @@
 //! is available in `const` items and array lengths; generic code reads the
 //! same constants through the [`QuibStr`] bound. [`eq`], [`eq_str`] and
 //! [`cmp`] compare texts in `const` contexts, and [`assert_quib_eq!`] and
-//! [`assert_quib_ne!`] check them during compilation.
+//! [`assert_quib_ne!`] check them during compilation. `cargo check` reports
+//! a failed assertion too when both of its sides are written out, as
+//! `quib!(...)` or a string literal; one that names another type (a generic
+//! parameter, an alias) inside a function body is reported only by a build
+//! (`cargo build`, `cargo test`), when the compiler generates code.
+//!
+//! # Reading errors
+//!
+//! - "`()` is not a text type from `quib!`" (E0277): a `quib!(...)` that
+//!   fails to expand leaves `()` in its place, so each use of that type
+//!   adds this error. The invocation's own error is reported first; fix
+//!   that one.
+//! - "Expected some token" at `quib!(concat)` or `quib!(stringify)`: write
+//!   `r#concat` or `"concat"` (see [above](#concat-and-stringify-as-names)).
+//! - "`quib_value!` makes the value of at most twelve texts" (E0277): see
+//!   [Limits](#limits).
+//! - "evaluation panicked: assertion \`left == right\` failed" (E0080), with
+//!   both texts: an [`assert_quib_eq!`] or [`assert_quib_ne!`] that does not
+//!   hold.
+//! - A build of `quib_macros` that stops with "the C++ compiler `c++` was
+//!   not found": see [Requirements](#requirements).
 //!
 //! # Limits
 //!
@@ -154,6 +265,27 @@
 //! type, so a text takes less than twice its length in the binary; texts of
 //! up to 2 MiB can be read back, far more than a compiler handles comfortably
 //! as a type.
+//!
+//! `quib!` names a tuple of any number of texts, but [`quib_value!`] makes
+//! the value of at most twelve, as the standard library implements its
+//! traits (`Debug`, `Default`, `PartialEq`, ...) for tuples of up to twelve
+//! elements. For more texts, make the values in groups of at most twelve,
+//! or write the tuple out with one [`Quib::NEW`] per text:
+//!
+//! ```
+//! use quib::{quib, quib_value, Quib};
+//!
+//! // Thirteen texts: twelve values and one,
+//! let (a, _, _, _, _, _, _, _, _, _, _, _) = quib_value!(a b c d e f g h i j k l);
+//! let m = quib_value!(m);
+//! // or the tuple written out.
+//! type All = quib!(a b c d e f g h i j k l m);
+//! let all: All = (
+//!     Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW,
+//!     Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW, Quib::NEW,
+//! );
+//! assert_eq!((all.0, all.12), (a, m));
+//! ```
 //!
 //! The types that `quib!` writes are an implementation detail: `Quib<T>`
 //! spells the text's UTF-8 bytes in `T`, one hidden marker type per byte
@@ -180,7 +312,9 @@ pub use crate::quib_str::QuibStr;
 ///
 /// The argument is a string literal, raw string, integer, identifier,
 /// `concat!(...)` or `stringify!(...)`; see the [crate documentation](crate)
-/// for each form. Several texts in a row name a tuple of their types.
+/// for each form, and for the identifiers `concat` and `stringify`, which
+/// are written `r#concat` and `r#stringify`. Several texts in a row name a
+/// tuple of their types.
 ///
 /// ```
 /// use quib::quib;
@@ -202,13 +336,17 @@ macro_rules! quib {
 /// Makes the value of a [`quib!`] type: `quib_value!(x)` is the one value of
 /// type `quib!(x)`, usable in `const` contexts.
 ///
+/// Several texts give a tuple of values, for up to twelve texts; more are
+/// an error that says so, although `quib!` names their type (see
+/// [Limits](crate#limits) for what to write instead).
+///
 /// ```
 /// use quib::{quib, quib_value};
 ///
 /// const KEY: quib!(key) = quib_value!(key);
 /// assert_eq!(KEY.as_str(), "key");
 ///
-/// // Several texts (up to twelve) give a tuple of values.
+/// // Several texts give a tuple of values.
 /// let (x, y) = quib_value!(x y);
 /// assert_eq!((x.as_str(), y.as_str()), ("x", "y"));
 /// ```

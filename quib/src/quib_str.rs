@@ -31,6 +31,28 @@ use crate::Quib;
 /// ```
 ///
 /// The trait is sealed: [`Quib`] is its only implementer.
+///
+/// A `quib!(...)` that fails to expand leaves `()` in its place, so its
+/// error is followed by "`()` is not a text type from `quib!`" wherever the
+/// type meets this bound; the invocation's own error, reported first, is the
+/// one to fix.
+///
+/// ```compile_fail,E0277
+/// fn text<K: quib::QuibStr>() -> &'static str { K::STR }
+///
+/// type Bad = quib::quib!(1.5); // error: could not parse as integer literal: 1.5
+/// text::<Bad>(); // error[E0277]: `()` is not a text type from `quib!`
+/// ```
+// The note speaks of `()` because that is what a failed `quib!` becomes:
+// rustc types its `compile_error!` as `()`, and the bare "`(): QuibStr` is
+// not satisfied" it would print gives no hint of the error before it.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` is not a text type from `quib!`",
+    label = "`QuibStr` is implemented only for the types that `quib!(...)` names",
+    note = "a `quib!(...)` that fails to expand names `()`; if this type comes from one, \
+            this error follows from that invocation's own error, reported before this \
+            one: fix that one first"
+)]
 pub trait QuibStr:
     Copy + Default + Eq + Ord + Hash + Debug + Display + Send + Sync + 'static + Sealed
 {

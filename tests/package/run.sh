@@ -5,6 +5,7 @@
 # quib reaches the unpacked quib_macros through the user's `[patch]`), and
 # runs clippy on it: clean in the alias form that the docs show, flagged
 # without it, clean again with the crate-level allow that the docs offer.
+# Each package's README may name only files that the package ships.
 # A file that the build needs but the package lacks fails the build here.
 # Everything happens in a temporary directory, which is removed at the end.
 set -euo pipefail
@@ -38,6 +39,8 @@ for crate in quib_macros quib; do
   for file in LICENSE-MIT LICENSE-APACHE; do
     cmp -s "$root/$file" "$work/$crate/$file" || fail "$crate's package lacks $file"
   done
+  # Its README names only what it ships.
+  perl "$root/tests/package/readme_names.pl" "$work/$crate" || fail "$crate's README names files it leaves out"
 done
 checks=$((checks + 1))
 
