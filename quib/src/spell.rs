@@ -41,7 +41,14 @@ pub trait Byte {
 }
 
 /// A marker or a tuple of spellings, as `quib!` writes them.
+// Users meet this trait in generic code over `Quib<T>`, where rustc would
+// otherwise suggest bounding `T` by a hidden trait.
 #[doc(hidden)]
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` is not a spelling that `quib!` writes",
+    label = "not a `quib!` spelling",
+    note = "in generic code, take a key `K: quib::QuibStr` rather than `Quib<T>` for any `T`"
+)]
 pub trait Spell: Sealed + 'static {
     /// Only `u8`s and `#[repr(C)]` structs of images: alignment 1, no
     /// padding, so the size is the number of bytes spelled.

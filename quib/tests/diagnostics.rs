@@ -122,3 +122,17 @@ fn cargo_check_reports_assertions_written_out() {
         assert!(shown_at(error, first_line + i), "{assertion}:\n{all}");
     }
 }
+
+/// Generic code over `Quib<T>` for any `T` is told in words what to take
+/// instead, rather than only being offered the hidden trait as a bound.
+#[test]
+fn a_generic_spelling_is_named() {
+    let source = "fn need<K: quib::QuibStr>(_: K) {}\n\
+                  pub fn g<T>(q: quib::Quib<T>) { need(q) }\n";
+    let diagnostics = check("generic_spelling", source);
+    let errors = errors(&diagnostics);
+    let all = render(&diagnostics);
+    assert_eq!(errors.len(), 1, "{all}");
+    assert_eq!(errors[0].message, "`T` is not a spelling that `quib!` writes", "{all}");
+    assert!(errors[0].rendered.contains("take a key `K: quib::QuibStr`"), "{all}");
+}
