@@ -307,6 +307,17 @@ fn gnu_hosts_of_either_width_build_windows_ones_without_fpic() {
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
+#[test]
+fn an_msvc_host_without_cl_says_what_to_install() {
+    let dir = scratch();
+    let script = compiled_build_script(&dir, "msvc-missing");
+    let host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
+    let out = run_as_host(&dir, &script, &dir.join("msvc-missing-out"), &host, &[]);
+    let stderr = String::from_utf8_lossy(&out.stderr);
+    let texts = ["error: the C++ compiler `cl.exe` was not found", "Developer Command Prompt", "CXX or HOST_CXX"];
+    assert!(!out.status.success() && texts.iter().all(|t| stderr.contains(t)), "{stderr}");
+}
+
 /// The symbols an archive's symbol table names, and whether each object in
 /// it is an x86-64 COFF object: the archive format is the same for `ar` and
 /// `lib.exe` (`!<arch>`, members with 60-byte headers; the first member, `/`,
