@@ -95,36 +95,6 @@ fn main() {
     print!("{watch}");
     println!("cargo:rustc-link-search=native={out_dir}");
     println!("cargo:rustc-link-lib=static=quib_core");
-    if !msvc {
-        link_cxx_runtime(&cxx, &user_flags);
-    }
-}
-
-/// Links the C++ runtime that today's core still needs.
-///
-/// On GNU/Linux the compiler's `libstdc++.a` is preferred: rustc does not
-/// load `libstdc++.so` itself, so linking it dynamically would map the whole
-/// shared library into every rustc that loads the macro. `-print-file-name`
-/// answers with the bare name when the compiler has no such archive.
-fn link_cxx_runtime(cxx: &Tool, user_flags: &[String]) {
-    let os = var("CARGO_CFG_TARGET_OS");
-    if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd" | "netbsd") {
-        println!("cargo:rustc-link-lib=dylib=c++");
-        return;
-    }
-    if os == "linux" && var("CARGO_CFG_TARGET_ENV") == "gnu" {
-        let mut probe = command(cxx);
-        probe.args(user_flags).arg("-print-file-name=libstdc++.a");
-        if let Ok(out) = probe.stderr(std::process::Stdio::null()).output() {
-            let path = std::path::PathBuf::from(String::from_utf8_lossy(&out.stdout).trim());
-            if out.status.success() && path.is_absolute() && path.is_file() {
-                println!("cargo:rustc-link-search=native={}", path.parent().unwrap().display());
-                println!("cargo:rustc-link-lib=static=stdc++");
-                return;
-            }
-        }
-    }
-    println!("cargo:rustc-link-lib=dylib=stdc++");
 }
 
 /// GCC's and Clang's flags for the core.

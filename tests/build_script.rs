@@ -268,6 +268,13 @@ fn command_line<'a>(stdout: &'a str, label: &str) -> Vec<&'a str> {
     stdout.lines().find_map(|l| l.strip_prefix(prefix.as_str())).unwrap_or("").split(' ').collect()
 }
 
+/// Whether the build script's output ends by linking the core's archive in
+/// `out_dir` and nothing else: no C++ runtime library.
+fn links_only_the_core(stdout: &str, out_dir: &Path) -> bool {
+    let links = format!("cargo:rustc-link-search=native={}\ncargo:rustc-link-lib=static=quib_core\n", out_dir.display());
+    stdout.ends_with(&links) && stdout.matches("cargo:rustc-link-").count() == 2
+}
+
 /// Whether `words` holds `flags` in that order (not necessarily together).
 fn in_order(words: &[&str], flags: &[&str]) -> bool {
     let mut rest = words.iter();
@@ -275,7 +282,7 @@ fn in_order(words: &[&str], flags: &[&str]) -> bool {
 }
 
 #[test]
-fn gnu_hosts_of_either_width_build_windows_ones_without_fpic() {
+fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_core() {
     let dir = scratch();
     let script = compiled_build_script(&dir, "gnu-hosts");
     let hosts = [
@@ -299,9 +306,10 @@ fn gnu_hosts_of_either_width_build_windows_ones_without_fpic() {
         let fine = out.status.success()
             && in_order(&compile, &flags)
             && compile.contains(&"-fPIC") == *pic
-            && command_line(&stdout, "ar true").starts_with(&["crs", archive.as_str()]);
+            && command_line(&stdout, "ar true").starts_with(&["crs", archive.as_str()])
+            && links_only_the_core(&stdout, &out_dir);
         if !fine {
-            failures.push(format!("{}: expected {flags:?}\n{stdout}{}", host.triple, String::from_utf8_lossy(&out.stderr)));
+            failures.push(format!("{}: expected {flags:?} and only the core linked\n{stdout}{}", host.triple, String::from_utf8_lossy(&out.stderr)));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
@@ -395,6 +403,9 @@ fn an_msvc_host_gets_cl_and_lib_command_lines() {
             if !in_order(&compile, flags) || !compiles || absent.iter().any(|flag| compile.contains(flag)) {
                 failures.push(format!("{what}: expected {flags:?} in order, none of {absent:?}, got\n{compile:?}"));
             }
+        }
+        if !links_only_the_core(&stdout, &out_dir) {
+            failures.push(format!("{what}: expected only the core linked, got\n{stdout}"));
         }
         let Ok(archive) = fs::read(out_dir.join("quib_core.lib")) else {
             failures.push(format!("{what}: no quib_core.lib\n{stdout}"));
