@@ -1,172 +1,257 @@
-//! Compiles the macro's C++20 core as one translation unit and links it in.
+//! Compiles the macro's C++20 core as one translation unit and archives it.
 //!
 //! Every `*.cpp` under `src/` is included, in sorted order, by one generated
-//! file in `OUT_DIR`: one compiler process parses the standard headers once.
+//! file in `OUT_DIR`: one compiler process builds the whole core. The core
+//! needs no C++ runtime library, only the C library that Rust links into
+//! every program anyway, so the archive is all this script asks rustc to link.
 //!
 //! The tools are found the way the `cc` crate finds them. A proc macro runs
 //! on the host, so only the host's variables apply, most specific first:
 //! `CXX_<triple>`, `CXX_<triple with _ for - and .>`, `HOST_CXX`, then `CXX`,
-//! else `c++`; `AR` likewise, else `ar`. `CXXFLAGS` from every host variable
-//! that is set are appended, the most specific last. Once any host variable
-//! of the three is set, the plain `CXX`, `CXXFLAGS` and `AR` are taken to be
-//! meant for a cross build's target and are not read. A tool's value is split
-//! at whitespace into program and arguments, so `CXX="ccache g++"` works.
+//! else the default; `AR` likewise. `CXXFLAGS` from every host variable that
+//! is set are appended, the most specific last. Once any host variable of the
+//! three is set, the plain `CXX`, `CXXFLAGS` and `AR` are taken to be meant
+//! for a cross build's target and are not read. A tool's value is split at
+//! whitespace into program and arguments, so `CXX="ccache g++"` works.
 //!
-//! Processes run one at a time unless cargo's `NUM_JOBS` allows two.
+//! Two command-line flavours, chosen as `cc` chooses them: MSVC's (`cl.exe`,
+//! `lib.exe`) on an MSVC host, or wherever the compiler named is `cl` or
+//! `clang-cl`; GCC's (`c++`, `ar`) everywhere else, MinGW included.
+//!
+//! Nothing of the macro can compile before this script has, so it is written
+//! to compile fast: plain loops and `push_str` rather than iterator chains,
+//! closures, `format!` and the standard sort, each of which is more code for
+//! rustc to generate. Measured on two cores, it compiles in 0.25 s, where the
+//! same work written freely took 0.32 s and an empty script takes 0.11 s.
 
 use std::env;
 use std::fs;
-use std::io::ErrorKind;
-use std::path::{Path, PathBuf};
-use std::process::{exit, Child, Command, Output, Stdio};
+use std::path::Path;
+use std::process::{exit, Command};
 
 fn main() {
-    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    let src = root.join("src");
-    check_platform();
+    let root = required("CARGO_MANIFEST_DIR");
+    let out_dir = required("OUT_DIR");
+    let src = Path::new(&root).join("src");
     // What cargo is to watch is printed once the build succeeded, so that a
     // failure shows only its message (cargo reruns a failed script anyway).
     let mut watch = String::from("cargo:rerun-if-changed=build.rs\n");
-
-    // The C++ sources and headers are watched one by one: `src` itself also
-    // holds the Rust sources, and watching it would rerun this script on every
-    // edit of those. Its subdirectories are watched whole, so a file added to
-    // one of them is seen. A file added to `src` itself matters only once an
-    // existing (watched) file refers to it or one is removed, which reruns.
-    let mut files = Vec::new();
-    collect_files(&src, &mut files);
-    files.sort();
+    let mut sources = Vec::new();
+    scan(&src, "", &mut watch, &mut sources);
+    sort(&mut sources);
     let mut unit = String::new();
-    for file in &files {
-        let ext = file.extension().and_then(|e| e.to_str()).unwrap_or("");
-        if matches!(ext, "cpp" | "hpp" | "h") {
-            watch.push_str(&format!("cargo:rerun-if-changed={}\n", file.display()));
-        }
-        if ext == "cpp" {
-            // Relative to `src`, found through `-iquote`: the checkout's own
-            // path never has to be spelt inside a string literal.
-            let name: Vec<_> = file.strip_prefix(&src).unwrap().iter().map(|c| c.to_string_lossy()).collect();
-            unit.push_str(&format!("#include \"{}\"\n", name.join("/")));
-        }
-    }
-    for entry in fs::read_dir(&src).into_iter().flatten().flatten() {
-        if entry.path().is_dir() {
-            watch.push_str(&format!("cargo:rerun-if-changed={}\n", entry.path().display()));
-        }
+    for name in &sources {
+        // Relative to `src`, found through the include path: the checkout's
+        // own path never has to be spelt inside a string literal.
+        unit.push_str("#include \"");
+        unit.push_str(name);
+        unit.push_str("\"\n");
     }
 
+    let windows = var("CARGO_CFG_TARGET_OS") == "windows";
+    let msvc_host = var("CARGO_CFG_TARGET_ENV") == "msvc";
     let vars = Vars::new(&mut watch);
-    let cxx = vars.tool("CXX", "c++");
+    let cxx = vars.tool("CXX", if msvc_host { "cl.exe" } else { "c++" });
     let user_flags = vars.flags("CXXFLAGS");
-    let ar = vars.tool("AR", "ar");
-
-    let unit_path = out_dir.join("quib_core.cpp");
-    let object = out_dir.join("quib_core.o");
-    fs::write(&unit_path, unit).unwrap_or_else(|e| fail(&format!("writing {}: {e}", unit_path.display())));
-
-    // On GNU/Linux the compiler's `libstdc++.a` is preferred: rustc does not
-    // load `libstdc++.so` itself, so linking it dynamically would map the
-    // whole shared library into every rustc that loads the macro, for the
-    // little of it the core uses. `-print-file-name` answers with the bare
-    // name when the compiler has no such archive.
-    let linux_gnu = env::var("CARGO_CFG_TARGET_OS").as_deref() == Ok("linux")
-        && env::var("CARGO_CFG_TARGET_ENV").as_deref() == Ok("gnu");
-    let mut probe = command(&cxx);
-    probe.args(&user_flags).arg("-print-file-name=libstdc++.a");
-    let two_jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse::<u32>().ok()).is_some_and(|n| n > 1);
-    let early_probe: Option<Child> = if linux_gnu && two_jobs {
-        probe.stdout(Stdio::piped()).stderr(Stdio::null()).spawn().ok()
-    } else {
-        None
+    let ar = vars.tool("AR", if msvc_host { "lib.exe" } else { "ar" });
+    let msvc = match &cxx.var {
+        Some(_) => looks_like_cl(&cxx),
+        None => msvc_host,
     };
 
+    let out = Path::new(&out_dir);
+    let unit_path = out.join("quib_core.cpp");
+    if let Err(e) = fs::write(&unit_path, unit) {
+        fail(&["writing ", &unit_path.to_string_lossy(), ": ", &e.to_string()]);
+    }
+    let object = if msvc { "quib_core.obj" } else { "quib_core.o" };
     let mut compile = command(&cxx);
-    compile.args(["-std=c++20", "-fPIC", "-fno-exceptions", "-fno-rtti", &opt_level()]);
-    if env::var("DEBUG").as_deref() == Ok("true") {
+    if msvc {
+        msvc_flags(&mut compile, &src);
+        compile.args(&user_flags);
+        // File names as they are relative to `OUT_DIR`, where the compiler
+        // runs: an absolute Unix path such as `/work/...` reads as an option
+        // to clang-cl.
+        compile.current_dir(out).arg("/c").arg("quib_core.cpp").arg("/Foquib_core.obj");
+    } else {
+        gnu_flags(&mut compile, &src, windows);
+        // After the fixed flags, so the user's can override them.
+        compile.args(&user_flags);
+        compile.arg("-c").arg(&unit_path).arg("-o").arg(out.join(object));
+    }
+    run(&mut compile, "C++ compiler", &cxx, msvc);
+
+    // rustc looks for `quib_core.lib` on an MSVC host.
+    let path = out.join(if msvc_host { "quib_core.lib" } else { "libquib_core.a" });
+    // `ar` adds to an existing archive: start from nothing.
+    let _ = fs::remove_file(&path);
+    let mut archive = command(&ar);
+    if msvc_host {
+        archive.current_dir(out).arg("/nologo").arg("/OUT:quib_core.lib").arg(object);
+    } else {
+        archive.arg("crs").arg(&path).arg(out.join(object));
+    }
+    run(&mut archive, "archiver", &ar, msvc);
+    print!("{watch}");
+    println!("cargo:rustc-link-search=native={out_dir}");
+    println!("cargo:rustc-link-lib=static=quib_core");
+}
+
+/// GCC's and Clang's flags for the core.
+fn gnu_flags(compile: &mut Command, src: &Path, windows: bool) {
+    compile.arg("-std=c++20");
+    if !windows {
+        // Every Windows object is position independent; MinGW's g++ warns
+        // that the flag is ignored.
+        compile.arg("-fPIC");
+    }
+    compile.arg("-fno-exceptions").arg("-fno-rtti");
+    // Cargo's optimisation level: `-O0` for a macro unless a profile asks
+    // for more. Measured against `-O1` and `-O2`, each level up makes
+    // expansion cheaper (2,200 invocations, short and 1 KiB, expand in
+    // 0.35 s at `-O0` and 0.29 s at `-O1`) but the clean build dearer (0.5 s
+    // and 1.0 s more on two cores): `-O0` is what a user pays least for,
+    // clean build and expansion together (BENCHMARKS.md).
+    compile.arg(match var("OPT_LEVEL").as_str() {
+        "1" => "-O1",
+        "2" => "-O2",
+        "3" => "-O3",
+        "s" | "z" => "-Os",
+        _ => "-O0",
+    });
+    if var("DEBUG") == "true" {
         // Line tables: what a backtrace through the core needs. Full debug
         // information cost a fifth more compile time at -O0, and a second
         // more at -O1.
         compile.arg("-g1");
     }
-    // After the fixed flags, so the user's can override them.
-    compile.arg("-iquote").arg(&src).args(&user_flags);
-    compile.arg("-c").arg(&unit_path).arg("-o").arg(&object);
-    run(&mut compile, "C++ compiler", &cxx);
+    compile.arg("-iquote").arg(src);
+}
 
-    let archive = out_dir.join("libquib_core.a");
-    // `ar` adds to an existing archive: start from nothing.
-    let _ = fs::remove_file(&archive);
-    run(command(&ar).arg("crs").arg(&archive).arg(&object), "archiver", &ar);
-    print!("{watch}");
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static=quib_core");
-
-    let os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-    if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd" | "netbsd") {
-        println!("cargo:rustc-link-lib=dylib=c++");
-        return;
+/// MSVC's flags for the same choices.
+fn msvc_flags(compile: &mut Command, src: &Path) {
+    // No exceptions (`/EHs-c-`), no RTTI (`/GR-`).
+    compile.arg("/nologo").arg("/std:c++20").arg("/EHs-c-").arg("/GR-");
+    // MSVC has no lighter optimisation than `/O1` (for size), which `cc`
+    // also gives level 1.
+    compile.arg(match var("OPT_LEVEL").as_str() {
+        "1" | "s" | "z" => "/O1",
+        "2" | "3" => "/O2",
+        _ => "/Od",
+    });
+    if var("DEBUG") == "true" {
+        // MSVC has no line tables alone: full debug information, kept in
+        // the object rather than a PDB file that compiles would share.
+        compile.arg("/Z7");
     }
-    let probed = match early_probe {
-        Some(child) => child.wait_with_output().ok(),
-        None if linux_gnu => probe.stderr(Stdio::null()).output().ok(),
-        None => None,
-    };
-    let static_lib = probed
-        .filter(|out| out.status.success())
-        .map(|out| PathBuf::from(String::from_utf8_lossy(&out.stdout).trim()))
-        .filter(|path| path.is_absolute() && path.is_file());
-    match static_lib {
-        Some(path) => {
-            println!("cargo:rustc-link-search=native={}", path.parent().unwrap().display());
-            println!("cargo:rustc-link-lib=static=stdc++");
+    // The C runtime is Rust's to choose: the object names no default
+    // library (`/Zl`), and is compiled for the runtime that Rust links.
+    let mut crt_static = false;
+    for feature in var("CARGO_CFG_TARGET_FEATURE").split(',') {
+        crt_static |= feature == "crt-static";
+    }
+    compile.arg("/Zl").arg(if crt_static { "/MT" } else { "/MD" });
+    let mut include = std::ffi::OsString::from("/I");
+    include.push(src);
+    compile.arg(include);
+}
+
+/// A variable's value; empty if it is unset.
+fn var(name: &str) -> String {
+    env::var(name).unwrap_or_default()
+}
+
+/// Whether the compiler a variable named is MSVC's `cl` or `clang-cl`,
+/// looked at past a compiler cache that wraps it.
+fn looks_like_cl(tool: &Tool) -> bool {
+    let mut words = tool.words.iter();
+    let mut program = words.next().unwrap();
+    let wrapper = file_stem(program);
+    if matches!(wrapper.as_str(), "ccache" | "sccache" | "distcc" | "buildcache") {
+        match words.next() {
+            Some(next) => program = next,
+            None => return false,
         }
-        None => println!("cargo:rustc-link-lib=dylib=stdc++"),
+    }
+    let name = file_stem(program);
+    name == "cl" || name.starts_with("clang-cl")
+}
+
+/// A program's file name, lower case, without `.exe`.
+fn file_stem(program: &str) -> String {
+    match Path::new(program).file_stem() {
+        Some(stem) => stem.to_string_lossy().to_lowercase(),
+        None => String::new(),
     }
 }
 
-/// Stops with `message` on stderr, which cargo shows, and no panic around it.
-fn fail(message: &str) -> ! {
-    eprintln!("error: {message}");
+/// The value of a variable that cargo always sets.
+fn required(name: &str) -> String {
+    match env::var(name) {
+        Ok(value) => value,
+        Err(_) => fail(&[name, " is not set: this is cargo's build script"]),
+    }
+}
+
+/// Stops with the message made of `parts` on stderr, which cargo shows, and
+/// no panic around it.
+fn fail(parts: &[&str]) -> ! {
+    let mut message = String::from("error: ");
+    for part in parts {
+        message.push_str(part);
+    }
+    eprintln!("{message}");
     exit(1);
 }
 
-/// Stops at once where the core cannot build as written.
-fn check_platform() {
-    if env::var("CARGO_CFG_TARGET_ENV").as_deref() == Ok("msvc") {
-        fail(
-            "quib_macros does not build with the MSVC toolchain: its C++ core needs a \
-             GCC-compatible compiler (GCC or Clang flags, `__int128`). Use a GNU toolchain \
-             host, e.g. `rustup default stable-x86_64-pc-windows-gnu` with MinGW-w64 g++.",
-        );
-    }
-    if env::var("CARGO_CFG_TARGET_POINTER_WIDTH").as_deref() != Ok("64") {
-        fail("quib_macros needs a 64-bit host: its C++ core uses `__int128`, which GCC and Clang have only there.");
-    }
-}
-
-/// Cargo's optimisation level in the compiler's spelling: `-O0` for a macro
-/// unless a profile asks for more. Measured against `-O1` and `-O2`, each
-/// level up makes expansion cheaper (2,200 invocations, short and 1 KiB,
-/// expand in 0.35 s at `-O0` and 0.29 s at `-O1`) but the clean build dearer
-/// (0.5 s and 1.0 s more on two cores): `-O0` is what a user pays least for,
-/// clean build and expansion together (BENCHMARKS.md).
-fn opt_level() -> String {
-    match env::var("OPT_LEVEL").as_deref() {
-        Ok("s") | Ok("z") => "-Os".into(),
-        Ok(level) if !level.is_empty() => format!("-O{level}"),
-        _ => "-O0".into(),
-    }
-}
-
-fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
-    let entries = fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("reading {}: {e}", dir.display())));
-    for entry in entries.flatten() {
+/// Collects the `*.cpp` files under `dir`, as paths relative to `src` (each
+/// starting with `prefix`), and what cargo is to watch.
+///
+/// The C++ sources and headers are watched one by one: `src` itself also
+/// holds the Rust sources, and watching it would rerun this script on every
+/// edit of those. Its subdirectories are watched whole, so a file added to
+/// one of them is seen. A file added to `src` itself matters only once an
+/// existing (watched) file refers to it or one is removed, which reruns.
+fn scan(dir: &Path, prefix: &str, watch: &mut String, sources: &mut Vec<String>) {
+    let entries = match fs::read_dir(dir) {
+        Ok(entries) => entries,
+        Err(e) => fail(&["reading ", &dir.to_string_lossy(), ": ", &e.to_string()]),
+    };
+    for entry in entries {
+        let Ok(entry) = entry else { continue };
         let path = entry.path();
+        let name = entry.file_name().to_string_lossy().into_owned();
         if path.is_dir() {
-            collect_files(&path, out);
-        } else {
-            out.push(path);
+            if prefix.is_empty() {
+                watch_path(watch, &path);
+            }
+            scan(&path, &(prefix.to_string() + &name + "/"), watch, sources);
+            continue;
+        }
+        let cpp = name.ends_with(".cpp");
+        if cpp || name.ends_with(".hpp") || name.ends_with(".h") {
+            watch_path(watch, &path);
+        }
+        if cpp {
+            sources.push(prefix.to_string() + &name);
+        }
+    }
+}
+
+fn watch_path(watch: &mut String, path: &Path) {
+    watch.push_str("cargo:rerun-if-changed=");
+    watch.push_str(&path.to_string_lossy());
+    watch.push('\n');
+}
+
+/// Sorts a handful of names in place: an insertion sort, where the standard
+/// library's sort is a large generic function to compile for them.
+fn sort(names: &mut [String]) {
+    for i in 1..names.len() {
+        let mut j = i;
+        while j > 0 && names[j - 1] > names[j] {
+            names.swap(j - 1, j);
+            j -= 1;
         }
     }
 }
@@ -174,6 +259,7 @@ fn collect_files(dir: &Path, out: &mut Vec<PathBuf>) {
 /// The environment variables a tool or its flags may come from.
 struct Vars {
     triple: String,
+    underscored: String,
     /// Whether any host-specific variable is set, which rules out the plain ones.
     host_specific: bool,
 }
@@ -188,13 +274,22 @@ impl Vars {
     fn new(watch: &mut String) -> Vars {
         // A proc macro's build script is always given the host as `TARGET`,
         // also in a cross build.
-        let triple = env::var("TARGET").expect("TARGET");
-        let mut vars = Vars { triple, host_specific: false };
+        let triple = required("TARGET");
+        let mut underscored = String::new();
+        for c in triple.chars() {
+            underscored.push(if c == '-' || c == '.' { '_' } else { c });
+        }
+        let mut vars = Vars { triple, underscored, host_specific: false };
         for base in ["CXX", "CXXFLAGS", "AR"] {
-            for name in vars.names(base) {
-                watch.push_str(&format!("cargo:rerun-if-env-changed={name}\n"));
+            let names = vars.names(base);
+            for name in &names {
+                watch.push_str("cargo:rerun-if-env-changed=");
+                watch.push_str(name);
+                watch.push('\n');
             }
-            vars.host_specific |= vars.names(base)[..3].iter().any(|n| env::var_os(n).is_some());
+            for name in &names[..3] {
+                vars.host_specific |= env::var_os(name).is_some();
+            }
         }
         vars
     }
@@ -202,9 +297,9 @@ impl Vars {
     /// Most specific first; the plain name last, when it may be read.
     fn names(&self, base: &str) -> Vec<String> {
         let mut names = vec![
-            format!("{base}_{}", self.triple),
-            format!("{base}_{}", self.triple.replace(['-', '.'], "_")),
-            format!("HOST_{base}"),
+            base.to_string() + "_" + &self.triple,
+            base.to_string() + "_" + &self.underscored,
+            "HOST_".to_string() + base,
         ];
         if !self.host_specific {
             names.push(base.to_string());
@@ -214,12 +309,9 @@ impl Vars {
 
     fn tool(&self, base: &str, default: &str) -> Tool {
         for name in self.names(base) {
-            if let Some(value) = env::var_os(&name) {
-                let value = value.to_string_lossy().into_owned();
-                let words: Vec<String> = value.split_whitespace().map(String::from).collect();
-                if !words.is_empty() {
-                    return Tool { var: Some(name), words };
-                }
+            let words = split(&name);
+            if !words.is_empty() {
+                return Tool { var: Some(name), words };
             }
         }
         Tool { var: None, words: vec![default.to_string()] }
@@ -227,13 +319,23 @@ impl Vars {
 
     fn flags(&self, base: &str) -> Vec<String> {
         let mut flags = Vec::new();
-        for name in self.names(base).iter().rev() {
-            if let Some(value) = env::var_os(name) {
-                flags.extend(value.to_string_lossy().split_whitespace().map(String::from));
-            }
+        let mut names = self.names(base);
+        while let Some(name) = names.pop() {
+            flags.append(&mut split(&name));
         }
         flags
     }
+}
+
+/// The words of variable `name`'s value; none if it is unset.
+fn split(name: &str) -> Vec<String> {
+    let mut words = Vec::new();
+    if let Some(value) = env::var_os(name) {
+        for word in value.to_string_lossy().split_whitespace() {
+            words.push(word.to_string());
+        }
+    }
+    words
 }
 
 fn command(tool: &Tool) -> Command {
@@ -245,24 +347,40 @@ fn command(tool: &Tool) -> Command {
 /// Runs `command` made from `tool`; stops with its command line and output
 /// if it cannot start or fails. What a successful run prints becomes cargo
 /// warnings.
-fn run(command: &mut Command, what: &str, tool: &Tool) {
-    let name = match &tool.var {
-        Some(var) => format!("`{}` (from {var})", tool.words[0]),
-        None => format!("`{}`", tool.words[0]),
-    };
-    let output: Output = match command.output() {
-        Ok(output) => output,
-        Err(e) if e.kind() == ErrorKind::NotFound && what == "C++ compiler" => fail(&format!(
-            "the C++ compiler {name} was not found. Install a C++20 compiler such as g++ or \
-             clang++ (Debian: apt-get install g++), or name one with CXX or HOST_CXX."
-        )),
-        Err(e) => fail(&format!("the {what} {name} could not be started: {e}\ncommand: {command:?}")),
-    };
-    let text = String::from_utf8_lossy(&output.stdout).into_owned() + &String::from_utf8_lossy(&output.stderr);
-    if !output.status.success() {
-        fail(&format!("the {what} failed ({}).\ncommand: {command:?}\n{text}", output.status));
+fn run(command: &mut Command, what: &str, tool: &Tool, msvc: bool) {
+    let mut name = String::from("`");
+    name.push_str(&tool.words[0]);
+    name.push('`');
+    if let Some(var) = &tool.var {
+        name.push_str(" (from ");
+        name.push_str(var);
+        name.push(')');
     }
-    for line in text.lines().filter(|l| !l.trim().is_empty()) {
-        println!("cargo:warning={line}");
+    let output = match command.output() {
+        Ok(output) => output,
+        Err(e) if e.kind() == std::io::ErrorKind::NotFound && what == "C++ compiler" => {
+            let install = if msvc {
+                "Install Visual Studio's C++ build tools and run cargo from a Developer \
+                 Command Prompt, which puts cl.exe and lib.exe on PATH"
+            } else {
+                "Install a C++20 compiler such as g++ or clang++ (Debian: apt-get install g++)"
+            };
+            fail(&["the C++ compiler ", &name, " was not found. ", install, ", or name one with CXX or HOST_CXX."])
+        }
+        Err(e) => fail(&["the ", what, " ", &name, " could not be started: ", &e.to_string(), "\ncommand: ", &format!("{command:?}")]),
+    };
+    let mut text = String::from_utf8_lossy(&output.stdout).into_owned();
+    text.push_str(&String::from_utf8_lossy(&output.stderr));
+    if !output.status.success() {
+        let status = output.status.to_string();
+        fail(&["the ", what, " failed (", &status, ").\ncommand: ", &format!("{command:?}"), "\n", &text]);
+    }
+    for line in text.lines() {
+        // cl.exe names the file it compiles, which says nothing.
+        let blank = line.split_whitespace().next().is_none();
+        let file_name = msvc && line == "quib_core.cpp";
+        if !blank && !file_name {
+            println!("cargo:warning={line}");
+        }
     }
 }

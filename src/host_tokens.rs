@@ -15,7 +15,7 @@ use std::ffi::{c_char, c_int, c_void, CStr};
 use std::fmt::Write;
 use std::mem::{offset_of, size_of};
 use std::panic::{self, AssertUnwindSafe};
-use std::sync::OnceLock;
+use std::sync::atomic::{AtomicBool, Ordering};
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
@@ -101,77 +101,71 @@ extern "C" {
 }
 
 /// The size of a field, for the layout list.
-fn field_size<T, F>(_: fn(&T) -> &F) -> u32 {
+const fn field_size<T, F>(_: fn(&T) -> &F) -> u32 {
     size_of::<F>() as u32
 }
 
-/// This side's view of the header's `QB_V1_LAYOUT` list, in its order: each
-/// struct's size, then each field's offset and size, then the constants.
-fn layout() -> Vec<(&'static str, u32, u32)> {
-    macro_rules! record {
-        ($name:literal, $t:ty, $($field:ident)*) => {
-            [($name, size_of::<$t>() as u32, 0), $((
-                concat!($name, ".", stringify!($field)),
-                offset_of!($t, $field) as u32,
-                field_size(|x: &$t| &x.$field),
-            )),*]
-        };
-    }
-    macro_rules! constants {
-        ($($name:literal = $value:expr,)*) => {
-            [$(($name, $value as u32, 0)),*]
-        };
-    }
-    let mut list = Vec::new();
-    list.extend(record!("qb_v1_token", Token,
-        kind delimiter spacing reserved ch text text_len end span));
-    list.extend(record!("qb_v1_input", Input,
-        tokens token_count span_count text text_len host print));
-    list.extend(record!("qb_v1_op", Op, code a b c));
-    list.extend(record!("qb_v1_output", Output, ops op_count text text_len owner));
-    list.extend(constants! {
-        "QB_V1_GROUP" = GROUP,
-        "QB_V1_IDENT" = IDENT,
-        "QB_V1_PUNCT" = PUNCT,
-        "QB_V1_LITERAL" = LITERAL,
-        "QB_V1_PARENTHESIS" = 0,
-        "QB_V1_BRACE" = 1,
-        "QB_V1_BRACKET" = 2,
-        "QB_V1_NONE" = 3,
-        "QB_V1_JOINT" = JOINT,
-        "QB_V1_ALONE" = ALONE,
-        "QB_V1_OP_IDENT" = OP_IDENT,
-        "QB_V1_OP_PUNCT" = OP_PUNCT,
-        "QB_V1_OP_OPEN" = OP_OPEN,
-        "QB_V1_OP_CLOSE" = OP_CLOSE,
-        "QB_V1_OP_COPY" = OP_COPY,
-        "QB_V1_OP_STRING" = OP_STRING,
-        "QB_V1_OP_REPEAT" = OP_REPEAT,
-        "QB_V1_OK" = OK,
-        "QB_V1_BAD_INPUT" = BAD_INPUT,
-        "QB_V1_FAILED" = FAILED,
-    });
-    list
+/// The layout list from structs and their fields, then constants.
+macro_rules! layout {
+    ($($name:literal $t:ty { $($field:ident)* })* ; $($constant:literal = $value:expr,)*) => {
+        &[
+            $(
+                ($name, size_of::<$t>() as u32, 0),
+                $((
+                    concat!($name, ".", stringify!($field)),
+                    offset_of!($t, $field) as u32,
+                    field_size(|x: &$t| &x.$field),
+                ),)*
+            )*
+            $(($constant, $value as u32, 0),)*
+        ]
+    };
 }
 
-/// The core's list: (name, a, b) for each entry.
-fn core_layout() -> Vec<(String, u32, u32)> {
+/// This side's view of the header's `QB_V1_LAYOUT` list, in its order: each
+/// struct's size, then each field's offset and size, then the constants. A
+/// constant, which the compiler computes: none of it becomes code.
+const LAYOUT: &[(&str, u32, u32)] = layout! {
+    "qb_v1_token" Token { kind delimiter spacing reserved ch text text_len end span }
+    "qb_v1_input" Input { tokens token_count span_count text text_len host print }
+    "qb_v1_op" Op { code a b c }
+    "qb_v1_output" Output { ops op_count text text_len owner }
+    ;
+    "QB_V1_GROUP" = GROUP,
+    "QB_V1_IDENT" = IDENT,
+    "QB_V1_PUNCT" = PUNCT,
+    "QB_V1_LITERAL" = LITERAL,
+    "QB_V1_PARENTHESIS" = 0,
+    "QB_V1_BRACE" = 1,
+    "QB_V1_BRACKET" = 2,
+    "QB_V1_NONE" = 3,
+    "QB_V1_JOINT" = JOINT,
+    "QB_V1_ALONE" = ALONE,
+    "QB_V1_OP_IDENT" = OP_IDENT,
+    "QB_V1_OP_PUNCT" = OP_PUNCT,
+    "QB_V1_OP_OPEN" = OP_OPEN,
+    "QB_V1_OP_CLOSE" = OP_CLOSE,
+    "QB_V1_OP_COPY" = OP_COPY,
+    "QB_V1_OP_STRING" = OP_STRING,
+    "QB_V1_OP_REPEAT" = OP_REPEAT,
+    "QB_V1_OK" = OK,
+    "QB_V1_BAD_INPUT" = BAD_INPUT,
+    "QB_V1_FAILED" = FAILED,
+};
+
+/// The core's list, as it exports it.
+fn core_layout() -> &'static [LayoutEntry] {
     let mut count = 0;
-    // SAFETY: the core returns a static array of `count` entries whose names
-    // are static C strings.
-    unsafe {
-        let entries = qb_v1_layout(&mut count);
-        std::slice::from_raw_parts(entries, count)
-            .iter()
-            .map(|e| (CStr::from_ptr(e.name).to_string_lossy().into_owned(), e.a, e.b))
-            .collect()
-    }
+    // SAFETY: the core returns a static array of `count` entries.
+    unsafe { slice(qb_v1_layout(&mut count), count) }
 }
 
 /// The first entry on which the two lists disagree.
-fn layout_mismatch(ours: &[(&str, u32, u32)], core: &[(String, u32, u32)]) -> Option<String> {
+fn layout_mismatch(ours: &[(&str, u32, u32)], core: &[LayoutEntry]) -> Option<String> {
     for i in 0..ours.len().max(core.len()) {
-        match (ours.get(i), core.get(i)) {
+        // SAFETY: the core's names are static C strings.
+        let theirs = core.get(i).map(|e| (unsafe { CStr::from_ptr(e.name) }.to_string_lossy(), e.a, e.b));
+        match (ours.get(i), &theirs) {
             (Some(&(name, a, b)), Some((core_name, ca, cb)))
                 if name == core_name && a == *ca && b == *cb => {}
             (ours, core) => return Some(format!("entry {i}: shim {ours:?}, core {core:?}")),
@@ -180,12 +174,18 @@ fn layout_mismatch(ours: &[(&str, u32, u32)], core: &[(String, u32, u32)]) -> Op
     None
 }
 
-/// Checks the layout once per process; every expansion relies on it.
+/// Checks the layout until it has been found to agree, once per process;
+/// every expansion relies on it. Threads that check at once only repeat the
+/// same comparison.
 fn check_layout() {
-    static CHECKED: OnceLock<Option<String>> = OnceLock::new();
-    if let Some(mismatch) = CHECKED.get_or_init(|| layout_mismatch(&layout(), &core_layout())) {
+    static AGREED: AtomicBool = AtomicBool::new(false);
+    if AGREED.load(Ordering::Relaxed) {
+        return;
+    }
+    if let Some(mismatch) = layout_mismatch(LAYOUT, core_layout()) {
         panic!("quib_macros: the Rust shim and the C++ core disagree on the boundary: {mismatch}");
     }
+    AGREED.store(true, Ordering::Relaxed);
 }
 
 // ---- In: the invocation as flat records
@@ -340,8 +340,12 @@ impl Flat {
         }
     }
 
+    /// Keeps the first failure.
     fn fail(&self, message: String) {
-        self.failure.borrow_mut().get_or_insert(message);
+        let mut failure = self.failure.borrow_mut();
+        if failure.is_none() {
+            *failure = Some(message);
+        }
     }
 }
 
@@ -543,9 +547,10 @@ impl Replay<'_> {
         if slot != self.stretches.len() || first >= end || end as usize > at {
             return Err(format!("op {at}: repeats [{first}, {end}) as slot {slot}"));
         }
-        let ops = &self.ops[first as usize..end as usize];
-        if ops.iter().any(|op| op.code == OP_REPEAT) {
-            return Err(format!("op {at}: repeats a stretch that repeats"));
+        for op in &self.ops[first as usize..end as usize] {
+            if op.code == OP_REPEAT {
+                return Err(format!("op {at}: repeats a stretch that repeats"));
+            }
         }
         let built = self.run(first as usize, end as usize)?;
         let made = if self.ops.len() >= LONG_EXPANSION {
@@ -652,7 +657,7 @@ mod tests {
 
     #[test]
     fn the_shim_and_the_core_agree_on_every_field_and_constant() {
-        assert_eq!(layout_mismatch(&layout(), &core_layout()), None);
+        assert_eq!(layout_mismatch(LAYOUT, core_layout()), None);
     }
 
     /// Records for `((a) b) c`: a group holding a group holding `a`, then
@@ -702,13 +707,13 @@ mod tests {
 
     #[test]
     fn a_field_out_of_place_is_reported_by_name() {
-        let mut ours = layout();
+        let mut ours = LAYOUT.to_vec();
         let at = ours.iter().position(|e| e.0 == "qb_v1_op.b").unwrap();
         ours.swap(at, at + 1);
-        let mismatch = layout_mismatch(&ours, &core_layout()).expect("a mismatch");
+        let mismatch = layout_mismatch(&ours, core_layout()).expect("a mismatch");
         assert!(mismatch.contains("qb_v1_op.c"), "{mismatch}");
-        let mut ours = layout();
+        let mut ours = LAYOUT.to_vec();
         ours.pop();
-        assert!(layout_mismatch(&ours, &core_layout()).is_some(), "a missing entry");
+        assert!(layout_mismatch(&ours, core_layout()).is_some(), "a missing entry");
     }
 }

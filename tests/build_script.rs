@@ -9,6 +9,11 @@
 //! build script turns that output into cargo warnings, which shows both which
 //! variable won and that a successful run's output reaches the user. The
 //! label `fail` makes the wrapper exit with an error instead.
+//!
+//! Other hosts' builds run the compiled build script directly, with the
+//! environment cargo gives it on such a host: 32-bit and MinGW hosts with
+//! GCC's command line, and an MSVC host with `clang-cl` and `llvm-lib`
+//! standing in for `cl.exe` and `lib.exe`.
 
 use std::env;
 use std::fs;
@@ -44,10 +49,15 @@ fn scratch() -> PathBuf {
         "#!/bin/sh\nlabel=$1\nshift\necho \"via $label $*\" >&2\n[ \"$label\" = fail ] && exit 1\nexec \"$@\"\n",
     )
     .unwrap();
+    // Stands in for cl.exe and shows its command line as `via cl ARGS...`;
+    // named like clang-cl, as the build script tells an MSVC compiler by
+    // its name.
+    let logged = dir.join("clang-cl-logged");
+    fs::write(&logged, "#!/bin/sh\necho \"via cl $*\" >&2\nexec clang-cl-14 \"$@\"\n").unwrap();
     #[cfg(unix)]
-    {
+    for script in [wrap, logged] {
         use std::os::unix::fs::PermissionsExt;
-        fs::set_permissions(&wrap, fs::Permissions::from_mode(0o755)).unwrap();
+        fs::set_permissions(&script, fs::Permissions::from_mode(0o755)).unwrap();
     }
     dir
 }
@@ -200,32 +210,220 @@ fn build_script(target: &Path) -> PathBuf {
         .expect("a build script")
 }
 
-#[test]
-fn hosts_the_core_cannot_build_on_stop_at_once() {
-    let dir = scratch();
-    let _ = fs::remove_dir_all(dir.join("platform"));
-    let out = cargo_build(&dir, "platform", &[("CXX", "/bin/false")], &[]);
-    assert!(!out.status.success());
-    let script = build_script(&dir.join("platform"));
-    // (CARGO_CFG_TARGET_ENV, CARGO_CFG_TARGET_POINTER_WIDTH, the message's start)
-    let cases = [
-        ("msvc", "64", "error: quib_macros does not build with the MSVC toolchain"),
-        ("gnu", "32", "error: quib_macros needs a 64-bit host"),
-    ];
-    for (target_env, width, message) in cases {
-        let out_dir = dir.join("platform-out");
-        fs::create_dir_all(&out_dir).unwrap();
-        let out = Command::new(&script)
-            .env("CARGO_MANIFEST_DIR", env!("CARGO_MANIFEST_DIR"))
-            .env("OUT_DIR", &out_dir)
-            .env("TARGET", host())
-            .env("CARGO_CFG_TARGET_ENV", target_env)
-            .env("CARGO_CFG_TARGET_POINTER_WIDTH", width)
-            .env("CXX", "/bin/false")
-            .output()
-            .unwrap();
-        let stderr = String::from_utf8_lossy(&out.stderr);
-        assert!(!out.status.success() && stderr.starts_with(message), "{target_env} {width}: {stderr}");
-        assert!(!String::from_utf8_lossy(&out.stdout).contains("/bin/false"), "it ran the compiler");
+/// The build script compiled for this host, stopped before it builds.
+fn compiled_build_script(dir: &Path, target: &str) -> PathBuf {
+    let _ = fs::remove_dir_all(dir.join(target));
+    cargo_build(dir, target, &[("CXX", "/bin/false")], &[]);
+    build_script(&dir.join(target))
+}
+
+/// A host as cargo describes it to a build script.
+struct Host {
+    triple: &'static str,
+    arch: &'static str,
+    os: &'static str,
+    env: &'static str,
+    width: &'static str,
+}
+
+/// Runs `script` as cargo would on `host`, with none of the tool variables
+/// but `vars` (names and values as for [`cargo_build`], and
+/// `clang-cl-logged` for that script's path), into a fresh `out_dir`.
+fn run_as_host(dir: &Path, script: &Path, out_dir: &Path, host: &Host, vars: Vars) -> Output {
+    let _ = fs::remove_dir_all(out_dir);
+    fs::create_dir_all(out_dir).unwrap();
+    let mut command = Command::new(script);
+    for name in tool_vars(host.triple) {
+        command.env_remove(name);
     }
+    let family = if host.os == "windows" { "windows" } else { "unix" };
+    command
+        .env("CARGO_MANIFEST_DIR", env!("CARGO_MANIFEST_DIR"))
+        .env("OUT_DIR", out_dir)
+        .env("TARGET", host.triple)
+        .env("HOST", host.triple)
+        .env("CARGO_CFG_TARGET_ARCH", host.arch)
+        .env("CARGO_CFG_TARGET_OS", host.os)
+        .env("CARGO_CFG_TARGET_ENV", host.env)
+        .env("CARGO_CFG_TARGET_FAMILY", family)
+        .env("CARGO_CFG_TARGET_POINTER_WIDTH", host.width)
+        .env("PROFILE", "debug")
+        .env("NUM_JOBS", "2")
+        .env("OPT_LEVEL", "0")
+        .env("DEBUG", "false");
+    let underscored = host.triple.replace(['-', '.'], "_");
+    for (name, value) in vars {
+        let name = name.replace("<triple>", host.triple).replace("<triple_>", &underscored);
+        let value = value
+            .replace("clang-cl-logged", &dir.join("clang-cl-logged").to_string_lossy())
+            .replace("wrap", &dir.join("wrap").to_string_lossy());
+        command.env(name, value);
+    }
+    command.output().unwrap()
+}
+
+/// The words of the first `via LABEL` line the build script passed on.
+fn command_line<'a>(stdout: &'a str, label: &str) -> Vec<&'a str> {
+    let prefix = format!("cargo:warning=via {label} ");
+    stdout.lines().find_map(|l| l.strip_prefix(prefix.as_str())).unwrap_or("").split(' ').collect()
+}
+
+/// Whether the build script's output ends by linking the core's archive in
+/// `out_dir` and nothing else: no C++ runtime library.
+fn links_only_the_core(stdout: &str, out_dir: &Path) -> bool {
+    let links = format!("cargo:rustc-link-search=native={}\ncargo:rustc-link-lib=static=quib_core\n", out_dir.display());
+    stdout.ends_with(&links) && stdout.matches("cargo:rustc-link-").count() == 2
+}
+
+/// Whether `words` holds `flags` in that order (not necessarily together).
+fn in_order(words: &[&str], flags: &[&str]) -> bool {
+    let mut rest = words.iter();
+    flags.iter().all(|flag| rest.any(|w| w == flag))
+}
+
+#[test]
+fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_core() {
+    let dir = scratch();
+    let script = compiled_build_script(&dir, "gnu-hosts");
+    let hosts = [
+        (Host { triple: "i686-unknown-linux-gnu", arch: "x86", os: "linux", env: "gnu", width: "32" }, true),
+        (Host { triple: "x86_64-pc-windows-gnu", arch: "x86_64", os: "windows", env: "gnu", width: "64" }, false),
+        (Host { triple: "i686-pc-windows-gnu", arch: "x86", os: "windows", env: "gnu", width: "32" }, false),
+    ];
+    let mut failures = Vec::new();
+    for (i, (host, pic)) in hosts.iter().enumerate() {
+        // The tools only show what they were asked to do.
+        let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("OPT_LEVEL", "2"), ("DEBUG", "true")];
+        let out_dir = dir.join(format!("gnu-out-{i}"));
+        let out = run_as_host(&dir, &script, &out_dir, host, vars);
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let compile = command_line(&stdout, "cxx true");
+        let mut flags = vec!["-std=c++20", "-fPIC", "-fno-exceptions", "-fno-rtti", "-O2", "-g1", "-iquote"];
+        if !pic {
+            flags.remove(1);
+        }
+        let archive = out_dir.join("libquib_core.a").to_string_lossy().into_owned();
+        let fine = out.status.success()
+            && in_order(&compile, &flags)
+            && compile.contains(&"-fPIC") == *pic
+            && command_line(&stdout, "ar true").starts_with(&["crs", archive.as_str()])
+            && links_only_the_core(&stdout, &out_dir);
+        if !fine {
+            failures.push(format!("{}: expected {flags:?} and only the core linked\n{stdout}{}", host.triple, String::from_utf8_lossy(&out.stderr)));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+#[test]
+fn an_msvc_host_without_cl_says_what_to_install() {
+    let dir = scratch();
+    let script = compiled_build_script(&dir, "msvc-missing");
+    let host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
+    let out = run_as_host(&dir, &script, &dir.join("msvc-missing-out"), &host, &[]);
+    let stderr = String::from_utf8_lossy(&out.stderr);
+    let texts = ["error: the C++ compiler `cl.exe` was not found", "Developer Command Prompt", "CXX or HOST_CXX"];
+    assert!(!out.status.success() && texts.iter().all(|t| stderr.contains(t)), "{stderr}");
+}
+
+/// The symbols an archive's symbol table names, and whether each object in
+/// it is an x86-64 COFF object: the archive format is the same for `ar` and
+/// `lib.exe` (`!<arch>`, members with 60-byte headers; the first member, `/`,
+/// lists the symbols the members define).
+fn archive_contents(bytes: &[u8]) -> (Vec<String>, bool) {
+    assert!(bytes.starts_with(b"!<arch>\n"), "not an archive");
+    let (mut symbols, mut coff, mut objects) = (Vec::new(), true, 0);
+    let mut at = 8;
+    while at + 60 <= bytes.len() {
+        let header = &bytes[at..at + 60];
+        let name = String::from_utf8_lossy(&header[..16]).trim_end().to_string();
+        let size: usize = String::from_utf8_lossy(&header[48..58]).trim().parse().unwrap();
+        let body = &bytes[at + 60..at + 60 + size];
+        if name == "/" && symbols.is_empty() {
+            let count = u32::from_be_bytes(body[..4].try_into().unwrap()) as usize;
+            let names = &body[4 + 4 * count..];
+            symbols = names.split(|&b| b == 0).take(count).map(|n| String::from_utf8_lossy(n).into_owned()).collect();
+        } else if name != "/" && name != "//" {
+            // IMAGE_FILE_MACHINE_AMD64, little-endian, opens the COFF header.
+            coff &= body.starts_with(&[0x64, 0x86]);
+            objects += 1;
+        }
+        at += 60 + size + size % 2;
+    }
+    (symbols, coff && objects > 0)
+}
+
+#[test]
+fn an_msvc_host_gets_cl_and_lib_command_lines() {
+    let tools = ["clang-cl-14", "llvm-lib"];
+    if tools.iter().any(|tool| Command::new(tool).arg("--version").output().is_err()) {
+        eprintln!("skipped: an MSVC host's build needs {tools:?} to stand in for cl.exe and lib.exe");
+        return;
+    }
+    let dir = scratch();
+    let script = compiled_build_script(&dir, "msvc");
+    let host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
+    let include = format!("/I{}", Path::new(env!("CARGO_MANIFEST_DIR")).join("src").display());
+    // `/X`: clang-cl without the system's headers, as there are no MSVC ones
+    // here; the core needs only the compiler's own.
+    // (variables, flags expected in order, flags that must be absent)
+    let cases: &[(Vars, &[&str], &[&str])] = &[
+        (&[("CXX_<triple>", "clang-cl-14 /X"), ("DEBUG", "true")], &[], &[]),
+        (
+            &[("HOST_CXX", "clang-cl-logged /X"), ("DEBUG", "true")],
+            &["/nologo", "/std:c++20", "/EHs-c-", "/GR-", "/Od", "/Z7", "/Zl", "/MD", &include],
+            &["/MT", "-std=c++20", "-fPIC"],
+        ),
+        (
+            &[("CXX_<triple_>", "clang-cl-logged /X"), ("OPT_LEVEL", "s"), ("CARGO_CFG_TARGET_FEATURE", "crt-static")],
+            &["/O1", "/Zl", "/MT"],
+            &["/Z7", "/MD"],
+        ),
+        (
+            &[("HOST_CXX", "clang-cl-logged /X"), ("OPT_LEVEL", "3"), ("CARGO_CFG_TARGET_FEATURE", "fxsr,crt-static,sse")],
+            &["/O2", "/MT"],
+            &["/Z7"],
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (i, (vars, flags, absent)) in cases.iter().enumerate() {
+        let out_dir = dir.join(format!("msvc-out-{i}"));
+        // The plain `AR` is not read once a host variable names the compiler.
+        let vars: Vec<_> = vars.iter().copied().chain([("AR_<triple>", "llvm-lib")]).collect();
+        let out = run_as_host(&dir, &script, &out_dir, &host, &vars);
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let what = format!("case {i} {vars:?}");
+        if !out.status.success() {
+            failures.push(format!("{what}: failed\n{stdout}{}", String::from_utf8_lossy(&out.stderr)));
+            continue;
+        }
+        if !flags.is_empty() {
+            let compile = command_line(&stdout, "cl");
+            let compiles = compile.ends_with(&["/c", "quib_core.cpp", "/Foquib_core.obj"]);
+            if !in_order(&compile, flags) || !compiles || absent.iter().any(|flag| compile.contains(flag)) {
+                failures.push(format!("{what}: expected {flags:?} in order, none of {absent:?}, got\n{compile:?}"));
+            }
+        }
+        if !links_only_the_core(&stdout, &out_dir) {
+            failures.push(format!("{what}: expected only the core linked, got\n{stdout}"));
+        }
+        let Ok(archive) = fs::read(out_dir.join("quib_core.lib")) else {
+            failures.push(format!("{what}: no quib_core.lib\n{stdout}"));
+            continue;
+        };
+        let (symbols, coff) = archive_contents(&archive);
+        let entry_points = ["qb_v1_expand", "qb_v1_output_free", "qb_v1_layout"];
+        if !coff || !entry_points.iter().all(|e| symbols.iter().any(|s| s == e)) {
+            failures.push(format!("{what}: expected a COFF archive defining {entry_points:?}, got {symbols:?}"));
+        }
+        // `/Zl`: the objects leave the choice of C runtime to Rust's link. A
+        // default library is a `/DEFAULTLIB:` directive in an object (the
+        // debug information's copy of the command line holds
+        // `-D_VC_NODEFAULTLIB`, which this does not match).
+        let directive = |w: &[u8]| (w[0] == b'/' || w[0] == b'-') && w[1..].eq_ignore_ascii_case(b"defaultlib:");
+        if archive.windows(12).any(directive) {
+            failures.push(format!("{what}: an object names a default library"));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
