@@ -74,7 +74,8 @@ fn main() {
         // to clang-cl.
         compile.current_dir(out).arg("/c").arg("quib_core.cpp").arg("/Foquib_core.obj");
     } else {
-        gnu_flags(&mut compile, &src, windows);
+        let gcc = is_gcc(&cxx, &var("CARGO_CFG_TARGET_OS"));
+        gnu_flags(&mut compile, &src, windows, gcc);
         // After the fixed flags, so the user's can override them.
         compile.args(&user_flags);
         compile.arg("-c").arg(&unit_path).arg("-o").arg(out.join(object));
@@ -98,7 +99,7 @@ fn main() {
 }
 
 /// GCC's and Clang's flags for the core.
-fn gnu_flags(compile: &mut Command, src: &Path, windows: bool) {
+fn gnu_flags(compile: &mut Command, src: &Path, windows: bool, gcc: bool) {
     compile.arg("-std=c++20");
     if !windows {
         // Every Windows object is position independent; MinGW's g++ warns
@@ -106,17 +107,18 @@ fn gnu_flags(compile: &mut Command, src: &Path, windows: bool) {
         compile.arg("-fPIC");
     }
     compile.arg("-fno-exceptions").arg("-fno-rtti");
-    // Cargo's optimisation level: `-O0` for a macro unless a profile asks
-    // for more. Measured against `-O1` and `-O2`, each level up makes
-    // expansion cheaper (2,200 invocations, short and 1 KiB, expand in
-    // 0.35 s at `-O0` and 0.29 s at `-O1`) but the clean build dearer (0.5 s
-    // and 1.0 s more on two cores): `-O0` is what a user pays least for,
-    // clean build and expansion together (BENCHMARKS.md).
+    // Cargo's optimisation level, 0 for a macro unless a profile asks for
+    // more. At 0, GCC gets `-Og`: it inlines the small functions the core is
+    // made of, for 7 % more compile than `-O0`, and the core then runs 2,000
+    // short invocations in 57 % fewer instructions. Clang's `-Og` is its
+    // `-O1`, four times its `-O0` to compile, so Clang gets `-O0`
+    // (BENCHMARKS.md).
     compile.arg(match var("OPT_LEVEL").as_str() {
         "1" => "-O1",
         "2" => "-O2",
         "3" => "-O3",
         "s" | "z" => "-Os",
+        _ if gcc => "-Og",
         _ => "-O0",
     });
     if var("DEBUG") == "true" {
@@ -164,17 +166,35 @@ fn var(name: &str) -> String {
 /// Whether the compiler a variable named is MSVC's `cl` or `clang-cl`,
 /// looked at past a compiler cache that wraps it.
 fn looks_like_cl(tool: &Tool) -> bool {
-    let mut words = tool.words.iter();
-    let mut program = words.next().unwrap();
-    let wrapper = file_stem(program);
-    if matches!(wrapper.as_str(), "ccache" | "sccache" | "distcc" | "buildcache") {
-        match words.next() {
-            Some(next) => program = next,
-            None => return false,
-        }
-    }
-    let name = file_stem(program);
+    let name = program_name(tool);
     name == "cl" || name.starts_with("clang-cl")
+}
+
+/// Whether a GCC-style compiler is GCC rather than Clang, judged by its name
+/// as `cc` judges it without running it: a name with `clang` in it is Clang,
+/// and so is the plain `c++` or `cc` where the system's compiler is Clang
+/// (Apple's and the BSDs'). A wrong guess only costs compile time.
+fn is_gcc(tool: &Tool, os: &str) -> bool {
+    let name = program_name(tool);
+    if name.contains("clang") {
+        return false;
+    }
+    let clang_systems = matches!(os, "macos" | "ios" | "freebsd" | "openbsd" | "dragonfly");
+    !(clang_systems && (name == "c++" || name == "cc"))
+}
+
+/// The compiler's file name, past a compiler cache or launcher in front.
+fn program_name(tool: &Tool) -> String {
+    let mut words = tool.words.iter();
+    let program = words.next().unwrap();
+    let name = file_stem(program);
+    if matches!(name.as_str(), "ccache" | "sccache" | "distcc" | "buildcache") {
+        return match words.next() {
+            Some(next) => file_stem(next),
+            None => String::new(),
+        };
+    }
+    name
 }
 
 /// A program's file name, lower case, without `.exe`.

@@ -315,6 +315,48 @@ fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_c
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
+/// At Cargo's level 0, GCC gets `-Og` and Clang `-O0`, told apart by the
+/// compiler's name, and the plain `c++` by the host's system compiler.
+#[test]
+fn level_zero_is_og_for_gcc_and_o0_for_clang() {
+    let dir = scratch();
+    let script = compiled_build_script(&dir, "levels");
+    // Compilers that only show their command line, each named as a real one.
+    let names = dir.join("names");
+    fs::create_dir_all(&names).unwrap();
+    for name in ["g++-12", "clang++", "c++"] {
+        let path = names.join(name);
+        fs::write(&path, "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n").unwrap();
+        #[cfg(unix)]
+        {
+            use std::os::unix::fs::PermissionsExt;
+            fs::set_permissions(&path, fs::Permissions::from_mode(0o755)).unwrap();
+        }
+    }
+    let linux = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
+    let macos = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
+    let cases = [
+        (&linux, "g++-12", "-Og"),
+        (&linux, "clang++", "-O0"),
+        (&linux, "c++", "-Og"),
+        (&macos, "c++", "-O0"),
+        (&macos, "g++-12", "-Og"),
+    ];
+    let mut failures = Vec::new();
+    for (i, (host, name, level)) in cases.iter().enumerate() {
+        let cxx = names.join(name).to_string_lossy().into_owned();
+        let vars: Vars = &[("CXX", &cxx), ("AR", "wrap ar true")];
+        let out = run_as_host(&dir, &script, &dir.join(format!("levels-out-{i}")), host, vars);
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let compile = command_line(&stdout, name);
+        let levels: Vec<_> = compile.iter().filter(|w| w.starts_with("-O")).collect();
+        if !out.status.success() || levels != [level] {
+            failures.push(format!("{name} on {}: expected only {level}, got {levels:?}\n{stdout}", host.triple));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
 #[test]
 fn an_msvc_host_without_cl_says_what_to_install() {
     let dir = scratch();
