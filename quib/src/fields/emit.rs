@@ -51,6 +51,16 @@ macro_rules! __fields_emit {
             }
         };
     };
+    ([unit] [$d:tt [$($attrs:tt)*] [$($cfg:tt)*] [$($vis:tt)*] $name:ident] [$($gen:tt)*] $params:tt [$($w:tt)*]
+        ; $state:tt) => {
+        $($attrs)*
+        $($vis)* struct $name $($gen)* where $($w)*;
+
+        $($cfg)*
+        const _: () = {
+            $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state }
+        };
+    };
     ([named] $($rest:tt)*) => {
         ::core::compile_error! {
             "quib::fields!: expected named fields, `attributes visibility name: Type`, separated by commas"

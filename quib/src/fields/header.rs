@@ -94,7 +94,7 @@ macro_rules! __fields_item {
         $crate::__fields_item! { @where_tuple $head [] ( $($fields)* ) $($rest)* }
     };
     (@body $head:tt ;) => {
-        $crate::__fields_item! { @options [tuple] [] () $head }
+        $crate::__fields_item! { @options [unit] [] ; $head }
     };
     (@body $head:tt $($rest:tt)*) => {
         ::core::compile_error! {
@@ -107,6 +107,9 @@ macro_rules! __fields_item {
     (@where_named $head:tt [$($w:tt)*] { $($fields:tt)* }) => {
         $crate::__fields_item! { @options [named] [$($w)*] { $($fields)* } $head }
     };
+    (@where_named $head:tt [$($w:tt)*] ;) => {
+        $crate::__fields_item! { @options [unit] [$($w)*] ; $head }
+    };
     (@where_named $head:tt [$($w:tt)*] $t:tt $($rest:tt)+) => {
         $crate::__fields_item! { @where_named $head [$($w)* $t] $($rest)+ }
     };
@@ -117,7 +120,7 @@ macro_rules! __fields_item {
         $crate::__fields_item! { @where_tuple $head [$($w)* $t] $body $($rest)+ }
     };
     (@where_named $($rest:tt)*) => {
-        ::core::compile_error! { "quib::fields!: expected the fields in braces after the where clause" }
+        ::core::compile_error! { "quib::fields!: expected the fields in braces, or `;`, after the where clause" }
     };
     (@where_tuple $($rest:tt)*) => {
         ::core::compile_error! { "quib::fields!: expected `;` after the where clause of a tuple struct" }
