@@ -212,6 +212,13 @@ def report(quib, ir):
     L.append("| expansion of `fields!` on the generic struct, Ir | %s | %s | %.2fx | <= %.1fx | %s |"
              % ("{:,.0f}".format(expand[small]), "{:,.0f}".format(expand[large]), expand_growth,
                 EXPAND_GROWTH_TARGET, mark(expand_growth <= EXPAND_GROWTH_TARGET)))
+    # The same target held to the whole check of the impls, not only their
+    # expansion.
+    impls = {size: ir[("impls", size)] - ir[("plain", size)] for size in SIZES}
+    impls_growth = impls[large] / impls[small]
+    L.append("| the impls, expanded and checked, Ir | %s | %s | %.2fx | <= %.1fx | %s |"
+             % ("{:,.0f}".format(impls[small]), "{:,.0f}".format(impls[large]), impls_growth,
+                EXPAND_GROWTH_TARGET, mark(impls_growth <= EXPAND_GROWTH_TARGET)))
     return L
 
 
