@@ -41,8 +41,9 @@
 //!
 //! The methods belong to [`Fields`], a supertrait of every one of them: a
 //! bound such as `S: GetField<K>` brings them along, and outside generic
-//! code `use quib::Fields` does. `&S` and `&mut S` have the same fields as
-//! `S`, except by value. A missing field is reported in words:
+//! code `use quib::Fields` does. `&S` and `&mut S` forward shared and
+//! mutable access to `S` (a method call reaches `S` through them anyway).
+//! A missing field is reported in words:
 //!
 //! ```compile_fail
 //! use quib::{fields, quib, Fields};
@@ -108,6 +109,12 @@
 //! settle(&mut account);
 //! assert_eq!(account.balance, 18);
 //! ```
+//!
+//! `fields!` writes one `unsafe impl` of [`FieldPlace`] per field for this,
+//! with its safety argument beside it (in `quib`'s source: the place is the
+//! field itself, aligned, and no two keys name one field). It is code of an
+//! external macro, so the `unsafe_code` lint of the user's crate does not
+//! report it.
 //!
 //! The keys must be different. Each key is a `Quib` type, and
 //! `get_many_mut` compares every pair of their texts with [`eq`](crate::eq)
