@@ -68,6 +68,34 @@ fields! {
 }
 
 fields! {
+    // A long head, which must stay below the recursion limit: many
+    // parameters of every shape and a long where clause.
+    pub struct LongHead<'a, 'b: 'a, A: ?Sized + Into<u8> = u8, B: Clone + core::fmt::Debug = u16,
+        C: PartialEq<C> + Copy = u32, D: Default = bool, E: AsRef<str> = &'static str, F: Iterator<Item = Vec<u8>> = std::vec::IntoIter<Vec<u8>>,
+        G = (), H: ?Sized = str, const N: usize = 2, const M: u8 = { 1 + 1 }>
+    where
+        A: Clone + core::fmt::Debug + PartialEq,
+        B: Clone + core::fmt::Debug + PartialEq + Default,
+        C: Clone + core::fmt::Debug + PartialEq + Default,
+        D: Clone + core::fmt::Debug + PartialEq + Default,
+        E: Clone + core::fmt::Debug + PartialEq + Default,
+        G: Clone + core::fmt::Debug + PartialEq + Default,
+        H: core::fmt::Debug + PartialEq,
+        for<'x> &'x G: core::fmt::Debug,
+        [u8; N]: Default,
+    {
+        pub a: &'a A,
+        pub b: &'b [B; N],
+        pub c: C,
+        pub d: D,
+        pub e: E,
+        pub f: F,
+        pub g: G,
+        pub h: Box<H>,
+    }
+}
+
+fields! {
     // A tuple struct with generics and a where clause after its fields.
     pub struct Wrapped<T, const N: usize>(pub [T; N], pub usize) where T: Copy;
 }
@@ -170,6 +198,12 @@ fn accepted_definitions_give_each_field_its_key() {
     *wher.get_mut::<quib!(value)>() += 1;
     assert!((wher.get::<quib!(test)>())(wher.get::<quib!(value)>()));
     assert_eq!(**wher.get::<quib!(borrowed)>(), 5);
+
+    let (a, b) = (7u8, [1u16, 2]);
+    let long: LongHead<'_, '_> =
+        LongHead { a: &a, b: &b, c: 3, d: true, e: "e", f: vec![vec![9]].into_iter(), g: (), h: "h".into() };
+    assert_eq!((**long.get::<quib!(a)>(), long.get::<quib!(b)>()[1], *long.get::<quib!(d)>()), (7, 2, true));
+    assert_eq!(&**long.get::<quib!(h)>(), "h");
 
     let wrapped = Wrapped([1u8, 2], 2);
     assert_eq!(*wrapped.get::<quib!(0)>(), [1, 2]);

@@ -110,11 +110,25 @@ macro_rules! __fields_item {
     (@where_named $head:tt [$($w:tt)*] ;) => {
         $crate::__fields_item! { @options [unit] [$($w)*] ; $head }
     };
+    // Thirty-two or eight tokens a step while more remain, to stay far
+    // below the recursion limit on long clauses.
+    (@where_named $head:tt [$($w:tt)*] $t1:tt $t2:tt $t3:tt $t4:tt $t5:tt $t6:tt $t7:tt $t8:tt $t9:tt $t10:tt $t11:tt $t12:tt $t13:tt $t14:tt $t15:tt $t16:tt $t17:tt $t18:tt $t19:tt $t20:tt $t21:tt $t22:tt $t23:tt $t24:tt $t25:tt $t26:tt $t27:tt $t28:tt $t29:tt $t30:tt $t31:tt $t32:tt $($rest:tt)+) => {
+        $crate::__fields_item! { @where_named $head [$($w)* $t1 $t2 $t3 $t4 $t5 $t6 $t7 $t8 $t9 $t10 $t11 $t12 $t13 $t14 $t15 $t16 $t17 $t18 $t19 $t20 $t21 $t22 $t23 $t24 $t25 $t26 $t27 $t28 $t29 $t30 $t31 $t32] $($rest)+ }
+    };
+    (@where_named $head:tt [$($w:tt)*] $t1:tt $t2:tt $t3:tt $t4:tt $t5:tt $t6:tt $t7:tt $t8:tt $($rest:tt)+) => {
+        $crate::__fields_item! { @where_named $head [$($w)* $t1 $t2 $t3 $t4 $t5 $t6 $t7 $t8] $($rest)+ }
+    };
     (@where_named $head:tt [$($w:tt)*] $t:tt $($rest:tt)+) => {
         $crate::__fields_item! { @where_named $head [$($w)* $t] $($rest)+ }
     };
     (@where_tuple $head:tt [$($w:tt)*] $body:tt ;) => {
         $crate::__fields_item! { @options [tuple] [$($w)*] $body $head }
+    };
+    (@where_tuple $head:tt [$($w:tt)*] $body:tt $t1:tt $t2:tt $t3:tt $t4:tt $t5:tt $t6:tt $t7:tt $t8:tt $t9:tt $t10:tt $t11:tt $t12:tt $t13:tt $t14:tt $t15:tt $t16:tt $t17:tt $t18:tt $t19:tt $t20:tt $t21:tt $t22:tt $t23:tt $t24:tt $t25:tt $t26:tt $t27:tt $t28:tt $t29:tt $t30:tt $t31:tt $t32:tt $($rest:tt)+) => {
+        $crate::__fields_item! { @where_tuple $head [$($w)* $t1 $t2 $t3 $t4 $t5 $t6 $t7 $t8 $t9 $t10 $t11 $t12 $t13 $t14 $t15 $t16 $t17 $t18 $t19 $t20 $t21 $t22 $t23 $t24 $t25 $t26 $t27 $t28 $t29 $t30 $t31 $t32] $body $($rest)+ }
+    };
+    (@where_tuple $head:tt [$($w:tt)*] $body:tt $t1:tt $t2:tt $t3:tt $t4:tt $t5:tt $t6:tt $t7:tt $t8:tt $($rest:tt)+) => {
+        $crate::__fields_item! { @where_tuple $head [$($w)* $t1 $t2 $t3 $t4 $t5 $t6 $t7 $t8] $body $($rest)+ }
     };
     (@where_tuple $head:tt [$($w:tt)*] $body:tt $t:tt $($rest:tt)+) => {
         $crate::__fields_item! { @where_tuple $head [$($w)* $t] $body $($rest)+ }
@@ -188,7 +202,8 @@ macro_rules! __fields_item {
 #[doc(hidden)]
 #[macro_export]
 macro_rules! __fields_generics {
-    // A finished parameter, named after its first token.
+    // A finished parameter, named after its first token, then the next one
+    // (`[more]`) or the body (`[end]`).
     (@finish $top:tt [$($done:tt)*] [$l:lifetime $($p:tt)*] $orig:tt $next:tt $($rest:tt)*) => {
         $crate::__fields_generics! { @next $next $top [$($done)* {[$l $($p)*] $l}] $orig $($rest)* }
     };
@@ -212,6 +227,24 @@ macro_rules! __fields_generics {
         $crate::__fields_item! { @body [$ctx $opts $orig $done] $($rest)* }
     };
 
+    // A parameter of the common shapes, taken whole: a lifetime with its
+    // bounds, or a type whose bounds and default are plain paths or
+    // `?Sized` (`T: ?Sized + core::fmt::Debug = str`). Any other falls through to the
+    // token steps below.
+    ($top:tt [$($done:tt)*] [] [] [$($orig:tt)*] [keep]
+        $l:lifetime $(: $b0:lifetime $(+ $b:lifetime)*)? , $($rest:tt)*) => {
+        $crate::__fields_generics! {
+            $top [$($done)* {[$l $(: $b0 $(+ $b)*)?] $l}] [] [] [$($orig)* $l $(: $b0 $(+ $b)*)? ,] [keep] $($rest)*
+        }
+    };
+    ($top:tt [$($done:tt)*] [] [] [$($orig:tt)*] [keep]
+        $n:ident $(: $(? $u0:ident)? $($b0:ident)::* $(+ $(? $u:ident)? $($b:ident)::*)*)? $(= $($default:ident)::+)? , $($rest:tt)*) => {
+        $crate::__fields_generics! {
+            $top [$($done)* {[$n $(: $(? $u0)? $($b0)::* $(+ $(? $u)? $($b)::*)*)?] $n}] [] []
+            [$($orig)* $n $(: $(? $u0)? $($b0)::* $(+ $(? $u)? $($b)::*)*)? $(= $($default)::+)? ,] [keep] $($rest)*
+        }
+    };
+
     // The closing `>`, alone or as the second half of `>>`.
     ($top:tt $done:tt $cur:tt [] [$($orig:tt)*] $mode:tt > $($rest:tt)*) => {
         $crate::__fields_generics! { @finish $top $done $cur [$($orig)* >] [end] $($rest)* }
@@ -221,6 +254,13 @@ macro_rules! __fields_generics {
     };
     ($top:tt $done:tt $cur:tt [$open:tt] [$($orig:tt)*] [drop] >> $($rest:tt)*) => {
         $crate::__fields_generics! { @finish $top $done $cur [$($orig)* >>] [end] $($rest)* }
+    };
+    // A plain default, skipped in one step.
+    ($top:tt $done:tt $cur:tt [] [$($orig:tt)*] [keep] = $($d:ident)::+ , $($rest:tt)*) => {
+        $crate::__fields_generics! { @finish $top $done $cur [$($orig)* = $($d)::+ ,] [more] $($rest)* }
+    };
+    ($top:tt $done:tt $cur:tt [] [$($orig:tt)*] [keep] = $($d:ident)::+ > $($rest:tt)*) => {
+        $crate::__fields_generics! { @finish $top $done $cur [$($orig)* = $($d)::+ >] [end] $($rest)* }
     };
     // A comma between parameters; `=` before a default.
     ($top:tt $done:tt $cur:tt [] [$($orig:tt)*] $mode:tt , $($rest:tt)*) => {
@@ -247,6 +287,30 @@ macro_rules! __fields_generics {
     };
     ($top:tt $done:tt $cur:tt [$o1:tt $o2:tt $($open:tt)*] [$($orig:tt)*] [drop] >> $($rest:tt)*) => {
         $crate::__fields_generics! { $top $done $cur [$($open)*] [$($orig)* >>] [drop] $($rest)* }
+    };
+    // Runs of tokens that never open, close or split a parameter, a few a
+    // step: a simple generic path `Into<u8>`, a path's `a::b`, and a bound
+    // after `:`, `+` or `?`.
+    ($top:tt $done:tt [$($cur:tt)*] $open:tt [$($orig:tt)*] [keep] $a:ident < $b:ident > $($rest:tt)*) => {
+        $crate::__fields_generics! { $top $done [$($cur)* $a < $b >] $open [$($orig)* $a < $b >] [keep] $($rest)* }
+    };
+    ($top:tt $done:tt [$($cur:tt)*] $open:tt [$($orig:tt)*] [keep] + $a:ident < $b:ident > $($rest:tt)*) => {
+        $crate::__fields_generics! { $top $done [$($cur)* + $a < $b >] $open [$($orig)* + $a < $b >] [keep] $($rest)* }
+    };
+    ($top:tt $done:tt [$($cur:tt)*] $open:tt [$($orig:tt)*] [keep] : $a:ident < $b:ident > $($rest:tt)*) => {
+        $crate::__fields_generics! { $top $done [$($cur)* : $a < $b >] $open [$($orig)* : $a < $b >] [keep] $($rest)* }
+    };
+    ($top:tt $done:tt [$($cur:tt)*] $open:tt [$($orig:tt)*] [keep] $a:ident :: $b:ident $($rest:tt)*) => {
+        $crate::__fields_generics! { $top $done [$($cur)* $a :: $b] $open [$($orig)* $a :: $b] [keep] $($rest)* }
+    };
+    ($top:tt $done:tt [$($cur:tt)*] $open:tt [$($orig:tt)*] [keep] : $a:ident $($rest:tt)*) => {
+        $crate::__fields_generics! { $top $done [$($cur)* : $a] $open [$($orig)* : $a] [keep] $($rest)* }
+    };
+    ($top:tt $done:tt [$($cur:tt)*] $open:tt [$($orig:tt)*] [keep] + $a:ident $($rest:tt)*) => {
+        $crate::__fields_generics! { $top $done [$($cur)* + $a] $open [$($orig)* + $a] [keep] $($rest)* }
+    };
+    ($top:tt $done:tt [$($cur:tt)*] $open:tt [$($orig:tt)*] [keep] ? $a:ident $($rest:tt)*) => {
+        $crate::__fields_generics! { $top $done [$($cur)* ? $a] $open [$($orig)* ? $a] [keep] $($rest)* }
     };
     // Any other token.
     ($top:tt $done:tt [$($cur:tt)*] $open:tt [$($orig:tt)*] [keep] $t:tt $($rest:tt)*) => {
