@@ -74,13 +74,13 @@ fields! {
         C: PartialEq<C> + Copy = u32, D: Default = bool, E: AsRef<str> = &'static str, F: Iterator<Item = Vec<u8>> = std::vec::IntoIter<Vec<u8>>,
         G = (), H: ?Sized = str, const N: usize = 2, const M: u8 = { 1 + 1 }>
     where
-        A: Clone + core::fmt::Debug + PartialEq,
-        B: Clone + core::fmt::Debug + PartialEq + Default,
-        C: Clone + core::fmt::Debug + PartialEq + Default,
-        D: Clone + core::fmt::Debug + PartialEq + Default,
-        E: Clone + core::fmt::Debug + PartialEq + Default,
-        G: Clone + core::fmt::Debug + PartialEq + Default,
-        H: core::fmt::Debug + PartialEq,
+        Option<&'a A>: Clone + core::fmt::Debug + PartialEq,
+        Option<B>: Clone + core::fmt::Debug + PartialEq + Default,
+        Option<C>: Clone + core::fmt::Debug + PartialEq + Default,
+        Option<D>: Clone + core::fmt::Debug + PartialEq + Default,
+        Option<E>: Clone + core::fmt::Debug + PartialEq + Default,
+        Option<G>: Clone + core::fmt::Debug + PartialEq + Default,
+        Box<H>: core::fmt::Debug + PartialEq,
         for<'x> &'x G: core::fmt::Debug,
         [u8; N]: Default,
     {
