@@ -161,6 +161,11 @@
 //!                            a string literal or an integer
 //! ```
 //!
+//! The fields are read in one pass, so a struct may have any number of
+//! them; the head before them (attributes, generics, where clause) is read
+//! in steps, a parameter or a few tokens each, so a head of dozens of
+//! parameters with generic bounds may need a higher `#![recursion_limit]`.
+//!
 //! A field is named by its identifier (`quib!(x)`; `r#type` by
 //! `quib!(type)`, and a field named `concat` or `stringify` by
 //! `quib!("concat")`, since `quib!(concat)` would begin the `concat!(...)`
