@@ -1,89 +1,107 @@
 //! Fields looked up by name at compile time.
 //!
-//! Each field of a record gets an `Index` impl keyed by its name's type,
-//! `quib!(name)`. Generic code can then ask for "any record with a `name`
-//! field" and read the field and its name without strings at run time or
-//! any lookup: the compiler picks the impl from the type.
+//! `quib::fields!` wraps each record's definition and gives every public
+//! field impls keyed by its name's type, `quib!(name)`. Generic code can
+//! then ask for "any record with a `name` field" and read or change the
+//! field, with no strings at run time and no lookup: the compiler picks the
+//! impl from the type.
 //!
 //! Run with `cargo run -p quib --example fields`.
 
 use std::fmt::Display;
-use std::ops::{Index, IndexMut};
 
-use quib::{assert_quib_eq, quib, quib_value, QuibStr};
+use quib::{assert_quib_eq, fields, quib, FieldType, Fields, GetField, GetFieldMut, GetManyMut, QuibStr};
 
-struct Person {
-    name: String,
-    age: u32,
+fields! {
+    #[derive(Debug, Clone)]
+    pub struct Person {
+        pub name: String,
+        pub age: u32,
+        pub home: City,
+    }
 }
 
-struct City {
-    name: String,
-    population: u64,
+fields! {
+    #[derive(Debug, Clone)]
+    pub struct City {
+        pub name: String,
+        pub population: u64,
+        pub founded: u32,
+    }
 }
 
-/// Gives a record one `Index`/`IndexMut` impl per listed field, keyed by
-/// the field's name.
-macro_rules! fields {
-    ($record:ty { $($field:ident: $type:ty),* $(,)? }) => {$(
-        impl Index<quib!($field)> for $record {
-            type Output = $type;
-            fn index(&self, _: quib!($field)) -> &$type {
-                &self.$field
-            }
-        }
-
-        impl IndexMut<quib!($field)> for $record {
-            fn index_mut(&mut self, _: quib!($field)) -> &mut $type {
-                &mut self.$field
-            }
-        }
-    )*};
+fields! {
+    // The balance is private: only `expose` gives it impls, and then any
+    // code that can name `Account` can reach it. `Account` has `Drop`, so
+    // no field can be moved out of it: no by-value access.
+    #[fields(expose(balance), access(ref, mut))]
+    pub struct Account {
+        pub owner: String,
+        balance: i64,
+        pub pending: i64,
+    }
 }
 
-fields!(Person { name: String, age: u32 });
-fields!(City { name: String, population: u64 });
+impl Drop for Account {
+    fn drop(&mut self) {}
+}
+
+// The key's text is a constant of its type, checked while compiling.
+const _: () = assert_quib_eq!(quib!(population), "population");
+const KEY: &str = <quib!(population)>::STR;
 
 /// `field = value`, for any record that has the field `K`.
-fn describe<R, K>(record: &R, key: K) -> String
+fn describe<R, K>(record: &R) -> String
 where
-    R: Index<K>,
-    R::Output: Display,
+    R: GetField<K>,
+    FieldType<R, K>: Display,
     K: QuibStr,
 {
-    format!("{} = {}", key.as_str(), &record[key])
+    format!("{} = {}", K::STR, record.get::<K>())
 }
 
 /// Works for every record with a `name: String` field, whatever its type.
-fn greeting<R: Index<quib!(name), Output = String>>(record: &R) -> String {
-    format!("hello, {}", record[quib_value!(name)])
+fn greeting<R: GetField<quib!(name), Type = String>>(record: &R) -> String {
+    format!("hello, {}", record.get::<quib!(name)>())
 }
 
 /// Adds one to a numeric field chosen by the caller.
-fn bump<R, K>(record: &mut R, key: K)
+fn bump<R, K>(record: &mut R)
 where
-    R: IndexMut<K, Output = u32>,
-    K: QuibStr,
+    R: GetFieldMut<K, Type = u32>,
 {
-    record[key] += 1;
+    *record.get_mut::<K>() += 1;
+}
+
+/// Two fields of one record at once: moves `pending` into `balance`.
+fn settle<R>(record: &mut R)
+where
+    for<'a> R: GetManyMut<quib!(balance pending), Refs<'a> = (&'a mut i64, &'a mut i64)>,
+{
+    let (balance, pending) = record.get_many_mut::<quib!(balance pending)>();
+    *balance += std::mem::take(pending);
 }
 
 fn report() -> Vec<String> {
-    let mut ada = Person { name: "Ada".to_string(), age: 36 };
-    let paris = City { name: "Paris".to_string(), population: 2_100_000 };
+    let paris = City { name: "Paris".to_string(), population: 2_100_000, founded: 52 };
+    let mut ada = Person { name: "Ada".to_string(), age: 36, home: paris.clone() };
+    let mut account = Account { owner: "Ada".to_string(), balance: 100, pending: 25 };
 
-    bump(&mut ada, quib_value!(age));
-
-    // The field's name is a constant of its type, checked while compiling.
-    assert_quib_eq!(quib!(population), "population");
-    const KEY: &str = <quib!(population)>::STR;
+    bump::<_, quib!(age)>(&mut ada);
+    bump::<_, quib!(founded)>(ada.get_mut::<quib!(home)>());
+    settle(&mut account);
 
     vec![
-        describe(&ada, quib_value!(name)),
-        describe(&ada, quib_value!(age)),
-        describe(&paris, quib_value!(population)),
+        describe::<_, quib!(name)>(&ada),
+        describe::<_, quib!(age)>(&ada),
+        describe::<_, quib!(population)>(&paris),
         greeting(&ada),
         greeting(&paris),
+        // Nested access, `ada.home.founded`, as a chain.
+        format!("home founded {}", ada.get::<quib!(home)>().get::<quib!(founded)>()),
+        format!("{} has {}", account.get::<quib!(owner)>(), account.get::<quib!(balance)>()),
+        // By value: the rest of the record is dropped.
+        format!("moved out: {}", ada.into_field::<quib!(home)>().into_field::<quib!(name)>()),
         format!("{KEY} has {} bytes", KEY.len()),
     ]
 }
@@ -104,6 +122,9 @@ fn report_reads_fields_by_name() {
             "population = 2100000",
             "hello, Ada",
             "hello, Paris",
+            "home founded 53",
+            "Ada has 125",
+            "moved out: Paris",
             "population has 10 bytes",
         ]
     );

@@ -259,6 +259,13 @@
 //! - A build of `quib_macros` that stops with "the C++ compiler `c++` was
 //!   not found": see [Requirements](#requirements).
 //!
+//! # Field access by name
+//!
+//! [`fields!`](macro@fields) wraps a struct definition and gives each public
+//! field impls keyed by its name, so that `p.get::<quib!(x)>()` reads the
+//! field `x` of any struct that has one; see the [`fields`](mod@fields)
+//! module.
+//!
 //! # Limits
 //!
 //! Reading a text back copies it into a buffer sized by the shape of its
@@ -296,6 +303,7 @@
 #![warn(missing_docs)]
 
 mod compare;
+pub mod fields;
 mod markers;
 mod quib;
 mod quib_str;
@@ -303,6 +311,9 @@ mod spell;
 mod value;
 
 pub use crate::compare::{cmp, eq, eq_str};
+pub use crate::fields::{
+    Field, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
+};
 #[doc(hidden)]
 pub use crate::markers::*;
 pub use crate::quib::Quib;

@@ -1,0 +1,389 @@
+//! Field access by name: [`fields!`](macro@crate::fields) gives a struct
+//! one impl per field, keyed by the field's name as a [`quib!`](crate::quib!)
+//! type, so that generic code can ask for "any struct with a field `x`".
+//!
+//! ```
+//! use quib::{fields, quib, Fields, GetField};
+//!
+//! fields! {
+//!     #[derive(Debug, Clone, Copy)]
+//!     pub struct Point { pub x: f64, pub y: f64 }
+//! }
+//!
+//! fields! {
+//!     pub struct Pixel { pub x: f64, pub y: f64, pub color: u32 }
+//! }
+//!
+//! /// The length of any struct with the fields `x: f64` and `y: f64`.
+//! fn norm<P>(p: &P) -> f64
+//! where
+//!     P: GetField<quib!(x), Type = f64> + GetField<quib!(y), Type = f64>,
+//! {
+//!     p.get::<quib!(x)>().hypot(*p.get::<quib!(y)>())
+//! }
+//!
+//! assert_eq!(norm(&Point { x: 3.0, y: 4.0 }), 5.0);
+//! assert_eq!(norm(&Pixel { x: 6.0, y: 8.0, color: 0xFF0000 }), 10.0);
+//! ```
+//!
+//! # The traits
+//!
+//! For a field `x: T` of a struct `S`, with the key `K = quib!(x)`:
+//!
+//! | trait | gives | method |
+//! |---|---|---|
+//! | [`Field<K>`](Field) | the type: `<S as Field<K>>::Type`, also written [`FieldType<S, K>`](FieldType) | |
+//! | [`GetField<K>`](GetField) | `&T` | `s.get::<K>()` |
+//! | [`GetFieldMut<K>`](GetFieldMut) | `&mut T` | `s.get_mut::<K>()` |
+//! | [`IntoField<K>`](IntoField) | `T`, the rest of `s` dropped | `s.into_field::<K>()` |
+//! | [`FieldPlace<K>`](FieldPlace) | the field's address, for the next row | |
+//! | [`GetManyMut<(K1, K2, ...)>`](GetManyMut) | `(&mut T1, &mut T2, ...)` | `s.get_many_mut::<quib!(x y)>()` |
+//!
+//! The methods belong to [`Fields`], a supertrait of every one of them: a
+//! bound such as `S: GetField<K>` brings them along, and outside generic
+//! code `use quib::Fields` does. `&S` and `&mut S` forward shared and
+//! mutable access to `S` (a method call reaches `S` through them anyway).
+//! A missing field is reported in words:
+//!
+//! ```compile_fail
+//! use quib::{fields, quib, Fields};
+//!
+//! fields! { pub struct Point { pub x: f64, pub y: f64 } }
+//!
+//! // error: `Point` has no field named by `Quib<(quib::__z,)>` to borrow
+//! let z = Point { x: 1.0, y: 2.0 }.get::<quib!(z)>();
+//! ```
+//!
+//! # Nested access: `a.b.c` as a chain
+//!
+//! Each step names one field, and the chain borrows through all of them; in
+//! a bound, each step is the field type of the one before:
+//!
+//! ```
+//! use quib::{fields, quib, FieldType, Fields, GetField};
+//!
+//! fields! { pub struct Inner { pub c: u32 } }
+//! fields! { pub struct Middle { pub b: Inner } }
+//! fields! { pub struct Outer { pub a: Middle } }
+//!
+//! let mut outer = Outer { a: Middle { b: Inner { c: 7 } } };
+//! *outer.get_mut::<quib!(a)>().get_mut::<quib!(b)>().get_mut::<quib!(c)>() += 1;
+//! assert_eq!(*outer.get::<quib!(a)>().get::<quib!(b)>().get::<quib!(c)>(), 8);
+//!
+//! /// `s.a.b.c`, for any types along the way.
+//! fn abc<S>(s: &S) -> &u32
+//! where
+//!     S: GetField<quib!(a)>,
+//!     FieldType<S, quib!(a)>: GetField<quib!(b)>,
+//!     FieldType<FieldType<S, quib!(a)>, quib!(b)>: GetField<quib!(c), Type = u32>,
+//! {
+//!     s.get::<quib!(a)>().get::<quib!(b)>().get::<quib!(c)>()
+//! }
+//! assert_eq!(*abc(&outer), 8);
+//! ```
+//!
+//! # Several fields mutably at once
+//!
+//! `get_many_mut` takes two to eight keys, written as one `quib!` of several
+//! names (a tuple of key types), and gives their fields as a tuple of `&mut`:
+//!
+//! ```
+//! use quib::{fields, quib, Fields, GetManyMut};
+//!
+//! fields! { pub struct Account { pub balance: i64, pub pending: i64, pub owner: String } }
+//!
+//! let mut account = Account { balance: 10, pending: 5, owner: "ada".into() };
+//! let (balance, pending) = account.get_many_mut::<quib!(balance pending)>();
+//! *balance += core::mem::take(pending);
+//! assert_eq!((account.balance, account.pending), (15, 0));
+//!
+//! /// Moves `pending` into `balance`, for any struct that has both.
+//! fn settle<S>(s: &mut S)
+//! where
+//!     for<'a> S: GetManyMut<quib!(balance pending), Refs<'a> = (&'a mut i64, &'a mut i64)>,
+//! {
+//!     let (balance, pending) = s.get_many_mut::<quib!(balance pending)>();
+//!     *balance += core::mem::take(pending);
+//! }
+//! account.pending = 3;
+//! settle(&mut account);
+//! assert_eq!(account.balance, 18);
+//! ```
+//!
+//! `fields!` writes one `unsafe impl` of [`FieldPlace`] per field for this,
+//! with its safety argument beside it (in `quib`'s source: the place is the
+//! field itself, aligned, and no two keys name one field). It is code of an
+//! external macro, so the `unsafe_code` lint of the user's crate does not
+//! report it.
+//!
+//! The keys must be different. Each key is a `Quib` type, and
+//! `get_many_mut` compares every pair of their texts with [`eq`](crate::eq)
+//! in a `const` block, so the same key twice stops the build (`cargo
+//! build`, `cargo test`; `cargo check` does not evaluate it):
+//!
+//! ```compile_fail,E0080
+//! use quib::{fields, quib, Fields};
+//!
+//! fields! { pub struct Pair { pub a: u8, pub b: u8 } }
+//!
+//! let mut pair = Pair { a: 1, b: 2 };
+//! // error: get_many_mut: the same key twice
+//! let (a, also_a) = pair.get_many_mut::<quib!(a a)>();
+//! ```
+//!
+//! # What `fields!` accepts
+//!
+//! One struct definition, re-emitted as written, less the `#[fields(...)]`
+//! attributes, followed by its impls:
+//!
+//! ```text
+//! fields! {
+//!     #[fields(option, ...)]*          // this macro's own, anywhere among the attributes
+//!     #[attribute]*                    // kept; a #[cfg] is also copied onto the impls
+//!     visibility struct Name <generics>? where-clause? { fields }
+//!     visibility struct Name <generics>? ( fields ) where-clause? ;
+//!     visibility struct Name <generics>? where-clause? ;
+//! }
+//!
+//! generics:     lifetimes with bounds ('a: 'b + 'c), types with bounds, ?Sized and
+//!               defaults (T: Clone + ?Sized = u8), const generics with defaults
+//!               (const N: usize = 4); the defaults are dropped in the impls
+//! where-clause: any predicates, several bounds each
+//! named field:  #[attribute]* visibility name: Type      (name may be raw: r#type)
+//! tuple field:  #[attribute]* visibility Type            (at most 64 fields)
+//!
+//! options:
+//!   access(ref, mut, into)   which access to generate; shared access always,
+//!                            `mut` and `into` when listed; all three by default
+//!   skip(field, ...)         no impls for these fields
+//!   expose(field, ...)       impls for these fields, although they are not `pub`
+//!   rename(field = key, ...) key these fields by another name: an identifier,
+//!                            a string literal or an integer
+//! ```
+//!
+//! The fields are read in one pass, so a struct may have any number of
+//! them; the head before them (attributes, generics, where clause) is read
+//! in steps, a parameter or a few tokens each, so a head of dozens of
+//! parameters with generic bounds may need a higher `#![recursion_limit]`.
+//!
+//! A field is named by its identifier (`quib!(x)`; `r#type` by
+//! `quib!(type)`, and a field named `concat` or `stringify` by
+//! `quib!("concat")`, since `quib!(concat)` would begin the `concat!(...)`
+//! form), a tuple field by its index, `quib!(0)`, `quib!(1)`, ...
+//!
+//! ```
+//! use quib::{fields, quib, Fields, GetField};
+//!
+//! fields! {
+//!     #[derive(Debug)]
+//!     #[fields(access(ref, mut), rename(count = n))]
+//!     pub struct Counter<'a, T: core::fmt::Debug + ?Sized = str, const N: usize = 4>
+//!     where
+//!         T: core::fmt::Display,
+//!     {
+//!         pub name: &'a T,
+//!         pub count: [u32; N],
+//!         pub r#type: u8,
+//!         pub concat: bool,
+//!     }
+//! }
+//!
+//! fields! {
+//!     pub struct Rgb(pub u8, pub u8, pub u8);
+//! }
+//!
+//! let mut counter: Counter = Counter { name: "hits", count: [0; 4], r#type: 1, concat: true };
+//! counter.get_mut::<quib!(n)>()[2] += 1;
+//! assert_eq!(counter.get::<quib!(n)>(), &[0, 0, 1, 0]);
+//! assert_eq!(*counter.get::<quib!(type)>(), 1);
+//! assert!(*counter.get::<quib!("concat")>());
+//! assert_eq!(*Rgb(1, 2, 3).get::<quib!(2)>(), 3);
+//!
+//! fn red<C: GetField<quib!(0), Type = u8>>(color: &C) -> u8 {
+//!     *color.get::<quib!(0)>()
+//! }
+//! assert_eq!(red(&Rgb(9, 0, 0)), 9);
+//! ```
+//!
+//! A type with `Drop` cannot give a field away by value, so it needs
+//! `#[fields(access(ref, mut))]`; by-value access was not generated then:
+//!
+//! ```compile_fail
+//! use quib::{fields, quib, Fields};
+//!
+//! fields! {
+//!     #[fields(access(ref, mut))]
+//!     pub struct Guard { pub name: String }
+//! }
+//! impl Drop for Guard {
+//!     fn drop(&mut self) {}
+//! }
+//!
+//! // error: `Guard` has no field named by `...` to take by value
+//! let name = Guard { name: "g".into() }.into_field::<quib!(name)>();
+//! ```
+//!
+//! # Privacy
+//!
+//! Only the fields declared exactly `pub` get impls by default. A field
+//! that is private, `pub(crate)` or `pub(super)` gets none unless it is
+//! listed in `expose(...)`, and then **it becomes reachable wherever the
+//! type is**: a trait impl is as public as the trait and the type, so
+//! `expose` makes the field readable and writable through the traits by
+//! any code that can name the struct, in every crate, whatever its
+//! declared visibility.
+//!
+//! ```compile_fail
+//! use quib::{fields, quib, Fields};
+//!
+//! fields! { pub struct User { pub name: String, password: String } }
+//!
+//! let user = User { name: "ada".into(), password: "secret".into() };
+//! // error: `password` is not `pub` and not exposed, so it has no impls
+//! let password = user.get::<quib!(password)>();
+//! ```
+//!
+//! ```
+//! use quib::{fields, quib, Fields};
+//!
+//! fields! {
+//!     #[fields(expose(id))]
+//!     pub struct User { pub name: String, id: u64 }
+//! }
+//!
+//! // `id` is private to this module, yet readable by name from anywhere.
+//! let user = User { name: "ada".into(), id: 7 };
+//! assert_eq!(*user.get::<quib!(id)>(), 7);
+//! ```
+//!
+//! # What it refuses
+//!
+//! Each with a `compile_error!` saying what to write instead:
+//!
+//! - an enum (give each variant's data a struct) and a union (its fields
+//!   overlap);
+//! - anything that is not one struct definition;
+//! - options other than the four above, and `access(...)` kinds other than
+//!   `ref`, `mut` and `into`;
+//! - a name in `skip`, `expose` or `rename` that is not a field (the error
+//!   is the compiler's "no field");
+//! - `#[cfg]` on a field of a tuple struct (it would renumber the fields
+//!   after it), and a tuple struct of more than 64 fields;
+//! - a field of a packed struct whose alignment is above 1 (the compiler's
+//!   "reference to field of packed struct is unaligned"): skip it.
+//!
+//! ```compile_fail
+//! quib::fields! {
+//!     // error: quib::fields! takes a struct, not an enum
+//!     pub enum Shape { Circle { r: f64 } }
+//! }
+//! ```
+//!
+//! Per-field options are struct-level lists rather than attributes on the
+//! fields: a `macro_rules!` macro cannot take one attribute out of a field's
+//! attributes and keep the others without a step per field, which would
+//! make a large struct hit the recursion limit.
+//!
+//! # Costs
+//!
+//! The macro is declarative and written to be linear in the number of
+//! fields; a read through a key costs the compiler the key's type and one
+//! trait selection. `BENCHMARKS.md` records the figures.
+
+mod access;
+mod emit;
+mod header;
+mod many_mut;
+
+pub use access::{
+    Field, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
+};
+
+/// The forms that `fields!` and the access traits refuse, each on its own.
+///
+/// A union:
+///
+/// ```compile_fail
+/// quib::fields! { pub union Bits { pub int: u32, pub float: f32 } }
+/// ```
+///
+/// A `#[cfg]` on a tuple field:
+///
+/// ```compile_fail
+/// quib::fields! { pub struct T(#[cfg(all())] pub u8, pub u16); }
+/// ```
+///
+/// An option that does not exist, and an access kind that does not:
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(hide(a))] pub struct S { pub a: u8 } }
+/// ```
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(access(ref, move))] pub struct S { pub a: u8 } }
+/// ```
+///
+/// A misspelt field in an option:
+///
+/// ```compile_fail,E0609
+/// quib::fields! { #[fields(skip(nmae))] pub struct S { pub name: u8 } }
+/// ```
+///
+/// Two fields renamed to one key:
+///
+/// ```compile_fail,E0119
+/// quib::fields! { #[fields(rename(a = b))] pub struct S { pub a: u8, pub b: u8 } }
+/// ```
+///
+/// By-value access, generated by default, for a type with `Drop`:
+///
+/// ```compile_fail,E0509
+/// quib::fields! { pub struct S { pub name: String } }
+/// impl Drop for S {
+///     fn drop(&mut self) {}
+/// }
+/// ```
+///
+/// A field of a packed struct that may be unaligned, which no reference can
+/// point to:
+///
+/// ```compile_fail,E0793
+/// quib::fields! {
+///     #[repr(C, packed)]
+///     #[fields(access(ref, mut))]
+///     pub struct P { pub a: u8, pub b: u32 }
+/// }
+/// ```
+///
+/// The same key twice among three:
+///
+/// ```compile_fail,E0080
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { pub struct S { pub a: u8, pub b: u8 } }
+/// let mut s = S { a: 1, b: 2 };
+/// let _ = s.get_many_mut::<quib!(a b a)>();
+/// ```
+///
+/// The same definitions written as the errors say compile:
+///
+/// ```
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { pub struct T(pub u8, pub u16); }
+/// fields! { #[fields(skip(a), access(ref, mut))] pub struct S { pub a: u8, pub name: u8 } }
+/// fields! {
+///     #[repr(C, packed)]
+///     #[fields(skip(b))]
+///     pub struct P { pub a: u8, pub b: u32 }
+/// }
+/// impl Drop for S {
+///     fn drop(&mut self) {}
+/// }
+/// let mut s = S { a: 1, name: 2 };
+/// *s.get_mut::<quib!(name)>() += 1;
+/// assert_eq!(*P { a: 1, b: 2 }.get::<quib!(a)>(), 1);
+/// assert_eq!(*T(1, 2).get::<quib!(1)>(), 2);
+/// ```
+#[cfg(doctest)]
+struct RejectedForms;

@@ -1,0 +1,192 @@
+//! The traits behind field access by name: one impl per field, keyed by the
+//! field's name as a `quib!` type. [`fields!`](crate::fields!) writes them;
+//! see [`fields`](crate::fields) for the whole picture.
+
+/// Types whose fields can be reached by name through the methods below.
+///
+/// Every type with a [`Field`] impl has this one too (it is a supertrait),
+/// so the methods are there wherever a field bound is: `t.get::<K>()` works
+/// inside `fn f<T: GetField<K>>(t: &T)` with no further bound. It is not
+/// implemented for every type, so that importing it cannot shadow a method
+/// found through `Deref`, such as `Vec::get` on `[T]`.
+///
+/// ```
+/// use quib::{fields, quib, Fields};
+///
+/// fields! {
+///     pub struct Point { pub x: f64, pub y: f64 }
+/// }
+///
+/// let mut p = Point { x: 1.0, y: 2.0 };
+/// *p.get_mut::<quib!(y)>() += 1.0;
+/// assert_eq!(*p.get::<quib!(y)>(), 3.0);
+/// let (x, y) = p.get_many_mut::<quib!(x y)>();
+/// core::mem::swap(x, y);
+/// assert_eq!(p.into_field::<quib!(x)>(), 3.0);
+/// ```
+pub trait Fields {
+    /// The field named by `K`, borrowed.
+    fn get<K>(&self) -> &FieldType<Self, K>
+    where
+        Self: GetField<K>,
+    {
+        GetField::get_field(self)
+    }
+
+    /// The field named by `K`, borrowed mutably.
+    fn get_mut<K>(&mut self) -> &mut FieldType<Self, K>
+    where
+        Self: GetFieldMut<K>,
+    {
+        GetFieldMut::get_field_mut(self)
+    }
+
+    /// The field named by `K`, moved out of `self`.
+    fn into_field<K>(self) -> FieldType<Self, K>
+    where
+        Self: IntoField<K> + Sized,
+        FieldType<Self, K>: Sized,
+    {
+        IntoField::take_field(self)
+    }
+
+    /// Several different fields borrowed mutably at once: `Ks` is a tuple of
+    /// two to eight keys, as `quib!(x y)` writes it, and the result is the
+    /// tuple of their references. The same key twice does not compile.
+    fn get_many_mut<Ks>(&mut self) -> <Self as GetManyMut<Ks>>::Refs<'_>
+    where
+        Self: GetManyMut<Ks>,
+    {
+        GetManyMut::get_fields_mut(self)
+    }
+}
+
+/// A field named by the key `K`, a [`quib!`](crate::quib!) type: its type.
+///
+/// Implemented by [`fields!`](crate::fields!) for each field it exposes;
+/// the access traits below build on it.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no field named by `{K}`",
+    label = "no field of this name here",
+    note = "`quib::fields!` gives impls to the fields declared exactly `pub`, and to those listed in `#[fields(expose(...))]`",
+    note = "the key spells the field's name in its marker types: `quib!(name)`, `quib!(0)` for a tuple field"
+)]
+pub trait Field<K>: Fields {
+    /// The field's type.
+    type Type: ?Sized;
+}
+
+/// The type of the field that `K` names in `T`: `FieldType<Point,
+/// quib!(x)>` is `f64`.
+pub type FieldType<T, K> = <T as Field<K>>::Type;
+
+/// Shared access to the field named by `K`.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no field named by `{K}` to borrow",
+    label = "no field of this name here",
+    note = "`quib::fields!` gives impls to the fields declared exactly `pub`, and to those listed in `#[fields(expose(...))]`"
+)]
+pub trait GetField<K>: Field<K> {
+    /// Borrows the field.
+    fn get_field(&self) -> &Self::Type;
+}
+
+/// Mutable access to the field named by `K`.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no field named by `{K}` to borrow mutably",
+    label = "no mutable access to a field of this name here",
+    note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `mut` gives this one"
+)]
+pub trait GetFieldMut<K>: GetField<K> {
+    /// Borrows the field mutably.
+    fn get_field_mut(&mut self) -> &mut Self::Type;
+}
+
+/// By-value access to the field named by `K`: the value is taken apart and
+/// its other fields are dropped.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no field named by `{K}` to take by value",
+    label = "no by-value access to a field of this name here",
+    note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `into` gives this one, and cannot compile for a type with `Drop`"
+)]
+pub trait IntoField<K>: Field<K> {
+    /// Moves the field out of `self`.
+    fn take_field(self) -> Self::Type
+    where
+        Self: Sized,
+        Self::Type: Sized;
+}
+
+/// Where the field named by `K` lies inside a value, for borrowing several
+/// fields mutably at once ([`GetManyMut`]).
+///
+/// # Safety
+///
+/// An implementation promises that `place(this)`, for a `this` that points
+/// to a live `Self`, returns a pointer to one field of `*this` (made with
+/// `&raw mut (*this).field`, without reading or borrowing anything), that
+/// the field is aligned for its type (it is not a field of a packed
+/// struct), and that different keys `K` give different fields of `Self`, so
+/// that their places never overlap. [`fields!`](crate::fields!) writes it
+/// beside the field's [`GetFieldMut`] impl, whose `&mut self.field` does
+/// not compile for a field that may be unaligned.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no field named by `{K}` to borrow mutably",
+    label = "no mutable access to a field of this name here",
+    note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `mut` gives this one"
+)]
+pub unsafe trait FieldPlace<K>: GetFieldMut<K> {
+    /// The field's address inside `*this`.
+    ///
+    /// # Safety
+    ///
+    /// `this` points to a live value of `Self`.
+    unsafe fn place(this: *mut Self) -> *mut Self::Type;
+}
+
+/// Mutable access to several different fields at once; `Ks` is a tuple of
+/// two to eight keys. Implemented for every type that has a [`FieldPlace`]
+/// for each key; call it as [`Fields::get_many_mut`].
+pub trait GetManyMut<Ks>: Fields {
+    /// The tuple of mutable references, one per key, in the keys' order.
+    type Refs<'a>
+    where
+        Self: 'a;
+
+    /// Borrows the fields.
+    fn get_fields_mut(&mut self) -> Self::Refs<'_>;
+}
+
+// A reference reaches the fields of what it points to. By-value access is
+// left out: moving a field out of a `&T` or a `&mut T` is not possible, and
+// `FieldPlace` too, since the places of `*self` are not inside the reference.
+
+impl<T: Fields + ?Sized> Fields for &T {}
+
+impl<T: Fields + ?Sized> Fields for &mut T {}
+
+impl<K, T: Field<K> + ?Sized> Field<K> for &T {
+    type Type = T::Type;
+}
+
+impl<K, T: Field<K> + ?Sized> Field<K> for &mut T {
+    type Type = T::Type;
+}
+
+impl<K, T: GetField<K> + ?Sized> GetField<K> for &T {
+    fn get_field(&self) -> &Self::Type {
+        (**self).get_field()
+    }
+}
+
+impl<K, T: GetField<K> + ?Sized> GetField<K> for &mut T {
+    fn get_field(&self) -> &Self::Type {
+        (**self).get_field()
+    }
+}
+
+impl<K, T: GetFieldMut<K> + ?Sized> GetFieldMut<K> for &mut T {
+    fn get_field_mut(&mut self) -> &mut Self::Type {
+        (**self).get_field_mut()
+    }
+}
