@@ -58,11 +58,13 @@
 //!   the compiler, so this is the machine that compiles, whatever the
 //!   target:
 //!   <!-- hosts -->
-//!   built and tested on x86_64 GNU/Linux (Debian 12) with g++ 12 and with
-//!   clang++ 14; expected to work, untested: other 64-bit GNU/Linux hosts
-//!   (aarch64), macOS and the BSDs with their Clang, and Windows with the
-//!   GNU toolchain (MinGW-w64 g++); refused, with a message from the build
-//!   script: the MSVC toolchain and 32-bit hosts.
+//!   none refused; built and tested end to end, through rustc and
+//!   rust-analyzer, on x86_64 GNU/Linux (Debian 12) with g++ 12 and with
+//!   clang++ 14; the core's unit tests built and run for 32-bit x86 (g++
+//!   `-m32`) and x86_64 Windows (MinGW-w64, under wine); the MSVC command
+//!   line tested with clang-cl and llvm-lib standing in for `cl.exe` and
+//!   `lib.exe`; expected to work, untested: macOS and the BSDs with their
+//!   Clang, other Linux hosts, Windows with Microsoft's tools.
 //!   <!-- /hosts -->
 //! - Rust 1.95 or newer (the manifests' `rust-version`); 1.95 is the
 //!   version tested.
