@@ -30,6 +30,7 @@ push @pieces, $1 while $text =~ /\]\(([^)\s]+)\)/g; # link targets
 my %missing;
 for my $word (map { split ' ' } @pieces) {
     next if $word =~ m{^[a-z]+://};            # a URL
+    next if $word =~ m{^/[\w:+-]+$};          # an MSVC flag: `/Zl`, `/EHs-c-`, `/OUT:x`
     next if $word =~ /["'\\<>(){}!=:#]/ && $word !~ /^[\w.\/*-]+#[\w-]+$/;
     $word =~ s/#[\w-]*$//;                      # an anchor in a link
     $word =~ s/[,.;]+$//;
