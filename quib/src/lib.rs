@@ -76,9 +76,9 @@
 //!
 //! <!-- cost -->
 //! The C++ core is compiled once per clean build, and `cargo check` and
-//! rust-analyzer need it too. Built on its own, `quib_macros` takes 2.91 s
-//! on two cores (3.31 s of CPU time) and 2.68 s on fifteen, against 0.85 s
-//! and 0.71 s for a plain-Rust macro with the same expansion: see the clean
+//! rust-analyzer need it too. Built on its own, `quib_macros` takes 0.99 s
+//! on two cores (1.04 s of CPU time) and 0.90 s on fifteen, against 0.34 s
+//! and 0.32 s for a plain-Rust macro with the same expansion: see the clean
 //! builds in [BENCHMARKS.md](https://docs.rs/crate/quib_macros/latest/source/BENCHMARKS.md).
 //! Later builds reuse it, as Cargo reuses any dependency it has built.
 //! <!-- /cost -->
