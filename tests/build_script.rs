@@ -357,6 +357,57 @@ fn level_zero_is_og_for_gcc_and_o0_for_clang() {
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
+/// The sources of `src`, relative to it, each once: what the units must
+/// include between them.
+fn core_sources() -> Vec<String> {
+    fn walk(dir: &Path, prefix: &str, out: &mut Vec<String>) {
+        for entry in fs::read_dir(dir).unwrap().flatten() {
+            let name = entry.file_name().to_string_lossy().into_owned();
+            if entry.path().is_dir() {
+                walk(&entry.path(), &format!("{prefix}{name}/"), out);
+            } else if name.ends_with(".cpp") {
+                out.push(format!("{prefix}{name}"));
+            }
+        }
+    }
+    let mut sources = Vec::new();
+    walk(&Path::new(env!("CARGO_MANIFEST_DIR")).join("src"), "", &mut sources);
+    sources.sort();
+    sources
+}
+
+/// With two jobs the sources are split into two units side by side, with
+/// one they stay one unit; either way every source is included exactly once.
+#[test]
+fn the_units_include_every_source_once() {
+    let dir = scratch();
+    let script = compiled_build_script(&dir, "units");
+    let host = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
+    let mut failures = Vec::new();
+    for (jobs, units) in [("1", &["quib_core.cpp"][..]), ("2", &["quib_core_0.cpp", "quib_core_1.cpp"][..])] {
+        let out_dir = dir.join(format!("units-out-{jobs}"));
+        let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("NUM_JOBS", jobs)];
+        let out = run_as_host(&dir, &script, &out_dir, &host, vars);
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let compiles = stdout.lines().filter(|l| l.starts_with("cargo:warning=via cxx true")).count();
+        let mut included = Vec::new();
+        for unit in units {
+            let text = fs::read_to_string(out_dir.join(unit)).unwrap_or_default();
+            if text.is_empty() {
+                failures.push(format!("{jobs} jobs: {unit} missing or empty"));
+            }
+            for line in text.lines() {
+                included.push(line.trim_start_matches("#include \"").trim_end_matches('"').to_string());
+            }
+        }
+        included.sort();
+        if !out.status.success() || compiles != units.len() || included != core_sources() {
+            failures.push(format!("{jobs} jobs: {compiles} compiles, included {included:?}\n{stdout}"));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
 #[test]
 fn an_msvc_host_without_cl_says_what_to_install() {
     let dir = scratch();
@@ -441,7 +492,7 @@ fn an_msvc_host_gets_cl_and_lib_command_lines() {
         }
         if !flags.is_empty() {
             let compile = command_line(&stdout, "cl");
-            let compiles = compile.ends_with(&["/c", "quib_core.cpp", "/Foquib_core.obj"]);
+            let compiles = compile.ends_with(&["/c", "quib_core_0.cpp", "/Foquib_core_0.obj"]);
             if !in_order(&compile, flags) || !compiles || absent.iter().any(|flag| compile.contains(flag)) {
                 failures.push(format!("{what}: expected {flags:?} in order, none of {absent:?}, got\n{compile:?}"));
             }
