@@ -1,7 +1,10 @@
-//! Compiles the macro's C++20 core as one translation unit and archives it.
+//! Compiles the macro's C++20 core in one or two translation units and
+//! archives it.
 //!
-//! Every `*.cpp` under `src/` is included, in sorted order, by one generated
-//! file in `OUT_DIR`: one compiler process builds the whole core. The core
+//! Every `*.cpp` under `src/` is included by one generated file in `OUT_DIR`,
+//! or, when Cargo allows a second job, by one of two files of about equal
+//! size compiled side by side: few compiler processes build the whole core,
+//! and the crate, which waits for this script, waits less. The core
 //! needs no C++ runtime library, only the C library that Rust links into
 //! every program anyway, so the archive is all this script asks rustc to link.
 //!
