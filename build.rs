@@ -43,9 +43,9 @@ fn main() {
     scan(&src, "", &mut watch, &mut sources);
     // With a second job to spare, the sources are compiled as two units side
     // by side, of about equal size: the crate waits for this script, so its
-    // run is wall time for every user. On two cores that takes the C++ step
-    // from 0.35 s to 0.22 s, for a tenth more compiler time (the headers are
-    // read twice).
+    // run is wall time for every user. Measured on two cores, that takes a
+    // third off the C++ step (0.52 s to 0.33 s in one run), for a tenth more
+    // compiler time: the headers are read twice.
     let jobs = var("NUM_JOBS").parse::<u32>().unwrap_or(1);
     let units = split_units(&mut sources, if jobs > 1 { 2 } else { 1 });
 
