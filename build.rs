@@ -65,7 +65,11 @@ fn main() {
     let mut objects = Vec::new();
     let mut compiles = Vec::new();
     for (i, unit) in units.iter().enumerate() {
-        let stem = if units.len() == 1 { "quib_core".to_string() } else { format!("quib_core_{i}") };
+        let mut stem = String::from("quib_core");
+        if units.len() > 1 {
+            stem.push('_');
+            stem.push(char::from(b'0' + i as u8));
+        }
         let unit_name = stem.clone() + ".cpp";
         if let Err(e) = fs::write(out.join(&unit_name), unit) {
             fail(&["writing ", &out.join(&unit_name).to_string_lossy(), ": ", &e.to_string()]);
