@@ -14,13 +14,21 @@
 
 #include "test_host.hpp"
 
+// printf-style checking of the test host's messages. MinGW's `printf`
+// archetype is Microsoft's, which knows no `%zu`; built with
+// __USE_MINGW_ANSI_STDIO, the functions behind these messages are GNU's.
+#if defined(__MINGW32__)
+#define QUIB_TEST_PRINTF(string, first) __attribute__((format(gnu_printf, string, first)))
+#else
+#define QUIB_TEST_PRINTF(string, first) __attribute__((format(printf, string, first)))
+#endif
+
 namespace quib::testing::detail {
 
 // Prints `what` to stderr and aborts: misuse must stop the test at the faulty
 // call, not corrupt a later one.
 [[noreturn]] void fail(const char* what) noexcept;
-[[noreturn]] void failf(const char* format, ...) noexcept
-    __attribute__((format(printf, 1, 2)));
+[[noreturn]] void failf(const char* format, ...) noexcept QUIB_TEST_PRINTF(1, 2);
 
 constexpr uint32_t kTopLevel = UINT32_MAX;  // the parent of a top-level tree
 

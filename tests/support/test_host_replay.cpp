@@ -82,7 +82,7 @@ class Replay {
     uint32_t end;
   };
 
-  [[noreturn]] void bad(uint32_t at, const char* format, ...) __attribute__((format(printf, 3, 4))) {
+  [[noreturn]] void bad(uint32_t at, const char* format, ...) QUIB_TEST_PRINTF(3, 4) {
     char message[512];
     va_list args;
     va_start(args, format);
