@@ -76,10 +76,12 @@
 //!
 //! <!-- cost -->
 //! The C++ core is compiled once per clean build, and `cargo check` and
-//! rust-analyzer need it too. Built on its own, `quib_macros` takes 0.99 s
-//! on two cores (1.04 s of CPU time) and 0.90 s on fifteen, against 0.34 s
-//! and 0.32 s for a plain-Rust macro with the same expansion: see the clean
-//! builds in [BENCHMARKS.md](https://docs.rs/crate/quib_macros/latest/source/BENCHMARKS.md).
+//! rust-analyzer need it too. Built on its own, without incremental
+//! compilation, `quib_macros` took 1.13 s on two cores (1.47 s of CPU time)
+//! and 1.12 s on fifteen in the latest run, against 0.50 s and 0.44 s for a
+//! plain-Rust macro with the same expansion: 2.3 to 2.9 times its wall time
+//! across runs here. See the clean builds in
+//! [BENCHMARKS.md](https://docs.rs/crate/quib_macros/latest/source/BENCHMARKS.md).
 //! Later builds reuse it, as Cargo reuses any dependency it has built.
 //! <!-- /cost -->
 //!
