@@ -57,15 +57,41 @@ constexpr Entry kLayout64[] = {
     {"QB_V1_FAILED", 2, 0},
 };
 
+// Where a 32-bit target differs: pointers and sizes are four bytes, and the
+// records of plain 32-bit fields stay as they are.
+constexpr Entry kLayout32Differences[] = {
+    {"qb_v1_input", 28, 0},           {"qb_v1_input.tokens", 0, 4},
+    {"qb_v1_input.token_count", 4, 4}, {"qb_v1_input.span_count", 8, 4},
+    {"qb_v1_input.text", 12, 4},      {"qb_v1_input.text_len", 16, 4},
+    {"qb_v1_input.host", 20, 4},      {"qb_v1_input.print", 24, 4},
+    {"qb_v1_output", 20, 0},          {"qb_v1_output.ops", 0, 4},
+    {"qb_v1_output.op_count", 4, 4},  {"qb_v1_output.text", 8, 4},
+    {"qb_v1_output.text_len", 12, 4}, {"qb_v1_output.owner", 16, 4},
+};
+
+// The expected entry called `name` on this target.
+Entry expected_entry(std::string_view name) {
+  if (sizeof(void*) == 4) {
+    for (const Entry& entry : kLayout32Differences) {
+      if (name == entry.name) return entry;
+    }
+  }
+  for (const Entry& entry : kLayout64) {
+    if (name == entry.name) return entry;
+  }
+  return Entry{"", 0, 0};
+}
+
 TEST(Layout, TheCoresListIsTheHeadersFieldByField) {
-  if (sizeof(void*) != 8) GTEST_SKIP() << "the expected list is a 64-bit target's";
+  if (sizeof(void*) != 8 && sizeof(void*) != 4) GTEST_SKIP() << "expected lists: 64 and 32 bits";
   size_t count = 0;
   const qb_v1_layout_entry* entries = qb_v1_layout(&count);
   ASSERT_EQ(count, std::size(kLayout64));
   for (size_t i = 0; i < count; ++i) {
     EXPECT_STREQ(entries[i].name, kLayout64[i].name) << i;
-    EXPECT_EQ(entries[i].a, kLayout64[i].a) << kLayout64[i].name;
-    EXPECT_EQ(entries[i].b, kLayout64[i].b) << kLayout64[i].name;
+    const Entry want = expected_entry(kLayout64[i].name);
+    EXPECT_EQ(entries[i].a, want.a) << kLayout64[i].name;
+    EXPECT_EQ(entries[i].b, want.b) << kLayout64[i].name;
   }
 }
 
