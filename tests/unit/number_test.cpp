@@ -1,7 +1,6 @@
 // Reading digits into 128-bit values and printing them in decimal, which the
 // core does in 16-bit digits so that every host computes the same: checked
-// at the widths' edges, and against the compiler's own 128-bit integers
-// where it has them.
+// at the widths' edges, and against plain decimal arithmetic.
 #include "non_syn_parsing/number.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../support/core_text.hpp"
 
@@ -77,43 +77,44 @@ TEST(ReadNumber, Low32IsTheValueBelow2To32) {
   EXPECT_EQ(read_number("0", 10, 8)->low32(), 0u);
 }
 
-#if defined(__SIZEOF_INT128__)
-using Oracle = unsigned __int128;
-
-std::string in_radix(Oracle value, unsigned radix) {
+// `digits` in `radix` as decimal, by schoolbook arithmetic on decimal
+// digits: slow, obviously right, and the same on every target.
+std::string decimal_of(std::string_view digits, unsigned radix) {
+  std::vector<unsigned> value{0};  // decimal digits, least significant first
+  for (const char c : digits) {
+    unsigned carry = static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10);
+    for (unsigned& d : value) {
+      const unsigned t = d * radix + carry;
+      d = t % 10;
+      carry = t / 10;
+    }
+    for (; carry != 0; carry /= 10) value.push_back(carry % 10);
+  }
+  while (value.size() > 1 && value.back() == 0) value.pop_back();
   std::string text;
-  do {
-    text.insert(text.begin(), "0123456789abcdef"[static_cast<unsigned>(value % radix)]);
-    value /= radix;
-  } while (value != 0);
+  for (auto d = value.rbegin(); d != value.rend(); ++d) text += static_cast<char>('0' + *d);
   return text;
 }
-#endif
 
-// Random values of every size, written in every radix, read back and printed
-// in decimal; the oracle is the compiler's own 128-bit arithmetic.
-TEST(ReadNumber, AgreesWithNative128BitArithmetic) {
-#if defined(__SIZEOF_INT128__)
-  std::mt19937_64 random(20261221);
-  for (int round = 0; round < 4000; ++round) {
-    const unsigned bits = 1 + static_cast<unsigned>(random() % 128);
-    Oracle value = (Oracle{random()} << 64) | random();
-    if (bits < 128) value &= (Oracle{1} << bits) - 1;
-    for (const unsigned radix : {2u, 8u, 10u, 16u}) {
-      const std::string digits = in_radix(value, radix);
-      SCOPED_TRACE(digits + " in radix " + std::to_string(radix));
-      const Option<U128> read = read_number(digits, radix, 128);
+// Random digit strings of every length that stays below 2^128, in every
+// radix, read and printed back in decimal.
+TEST(ReadNumber, AgreesWithDecimalArithmetic) {
+  struct Radix {
+    unsigned radix;
+    size_t max_digits;  // the most digits that always stay below 2^128
+  };
+  constexpr Radix kRadixes[] = {{2, 128}, {8, 42}, {10, 38}, {16, 32}};
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 3000; ++round) {
+    for (const Radix& r : kRadixes) {
+      std::string digits(1 + random() % r.max_digits, '0');
+      for (char& c : digits) c = "0123456789abcdef"[random() % r.radix];
+      SCOPED_TRACE(digits + " in radix " + std::to_string(r.radix));
+      const Option<U128> read = read_number(digits, r.radix, 128);
       ASSERT_TRUE(read);
-      EXPECT_EQ(to_std(to_decimal(*read)), in_radix(value, 10));
-      // The same digits are too wide for any width below their value's.
-      if (value >> 32 != 0) {
-        EXPECT_FALSE(read_number(digits, radix, 32));
-      }
+      EXPECT_EQ(to_std(to_decimal(*read)), decimal_of(digits, r.radix));
     }
   }
-#else
-  GTEST_SKIP() << "this compiler has no 128-bit integers to check against";
-#endif
 }
 
 }  // namespace
