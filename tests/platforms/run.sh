@@ -38,10 +38,16 @@ mingw() {
   echo "== C++ tests, Windows x64 (MinGW-w64, under wine), in build-mingw"
   local wine
   wine=$(wine_loader) || { echo "missing: wine64" >&2; exit 1; }
-  # A prefix of its own, made on the first run (about 16 s) and removed after.
+  # A prefix of its own, removed after. It is made (about 16 s) before the
+  # tests start, with one server kept running for all of them: sixteen
+  # first starts at once have been seen to race for the server's socket.
   WINEPREFIX=$(mktemp -d)
   export WINEPREFIX WINEDEBUG=-all
   trap 'rm -rf "$WINEPREFIX"' RETURN
+  local server
+  server="$(dirname "$wine")/wineserver"
+  "$server" -p
+  "$wine" wineboot --init >/dev/null 2>&1 || true
   # The posix flavour has the threads the stack test needs; ANSI stdio gives
   # the test host's printf its %zu. Static, so wine finds no DLL missing.
   unit_tests build-mingw -DCMAKE_SYSTEM_NAME=Windows \
@@ -49,7 +55,7 @@ mingw() {
     -DCMAKE_CXX_FLAGS=-D__USE_MINGW_ANSI_STDIO=1 -DCMAKE_EXE_LINKER_FLAGS=-static \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
   # The prefix goes with the function: its server goes first.
-  "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+  "$server" -k 2>/dev/null || true
 }
 
 symbols() {
