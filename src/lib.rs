@@ -9,6 +9,12 @@
 //! The expansion is computed by a C++ core (compiled by `build.rs`); this
 //! crate is the shim that hands it each invocation as flat token records and
 //! builds rustc's tokens from the operations it answers with.
+//!
+//! Building it needs a C++20 compiler on the host (GCC or Clang, or MSVC's
+//! `cl.exe`), found as the `cc` crate finds one (`CXX`, `HOST_CXX`, ...), and
+//! Rust 1.95 or newer. The core links no C++ runtime library. The package's
+//! README lists the hosts built and tested, the variables read and what a
+//! clean build costs.
 
 mod host_tokens;
 
