@@ -178,12 +178,12 @@ class Output {
   QUIB_ALWAYS_INLINE uint32_t new_slot() noexcept { return slots_++; }
 
   QUIB_ALWAYS_INLINE const Vec<qb_v1_op>& ops() const noexcept { return ops_; }
-  QUIB_ALWAYS_INLINE Str text() const noexcept { return Str(text_.data(), text_.size()); }
+  QUIB_ALWAYS_INLINE Str text() const noexcept { return text_.view(); }
 
  private:
   QUIB_ALWAYS_INLINE uint32_t add_text(Str text) {
     const auto at = static_cast<uint32_t>(text_.size());
-    text_.append(text.data(), text.size());
+    text_.append(text);
     return at;
   }
   QUIB_ALWAYS_INLINE void add(uint32_t code, uint32_t a, uint32_t b, uint32_t c) {
@@ -191,7 +191,7 @@ class Output {
   }
 
   Vec<qb_v1_op> ops_;
-  Vec<char> text_;
+  Text text_;
   uint32_t slots_ = 0;
 };
 

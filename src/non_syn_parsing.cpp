@@ -41,9 +41,7 @@ SpecResult end_of_input() { return Option<Quib>(); }
 // A token that cannot begin a specification: punctuation, or a group with
 // visible delimiters (reported as a whole).
 Error unexpected(const TokenTree& token) {
-  Text message(kExpectedSpec);
-  message += token.to_string();
-  return Error(token.span(), move(message));
+  return Error(token.span(), join(kExpectedSpec, token.to_string()));
 }
 
 // Reads the token where a specification begins. A form that holds
@@ -149,12 +147,9 @@ Result<Span> assert_punct(Option<TokenTree> token, char32_t expected) {
   if (!token) return Error(Span::call_site(), "Expected some token");
   // Joint or Alone: only the character matters.
   if (token->is_punct() && token->as_char() == expected) return token->span();
-  Text message("Expected `");
-  append_utf8(message, expected);
-  message += "`, found `";
-  message += token->to_string();
-  message += "`";
-  return Error(token->span(), move(message));
+  Text wanted;
+  append_utf8(wanted, expected);
+  return Error(token->span(), join("Expected `", wanted, "`, found `", token->to_string(), "`"));
 }
 
 Result<ParsedInput> parse_inputs(const TokenStream& input) {
@@ -162,9 +157,7 @@ Result<ParsedInput> parse_inputs(const TokenStream& input) {
   Option<TokenTree> first = iter.next();
   if (!first) return Error(Span::call_site(), "Expected parentheses, found nothing");
   if (!first->is_group() || first->delimiter() != Delimiter::Parenthesis) {
-    Text message("Expected parentheses: found ");
-    message += first->to_string();
-    return Error(first->span(), move(message));
+    return Error(first->span(), join("Expected parentheses: found ", first->to_string()));
   }
   ParsedInput parsed{first->stream(), {}};
   parsed.records.reserve(1);

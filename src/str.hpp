@@ -46,13 +46,7 @@ class Str {
     data_ += count;
     size_ -= count;
   }
-  QUIB_ALWAYS_INLINE constexpr bool starts_with(Str prefix) const noexcept {
-    if (size_ < prefix.size_) return false;
-    for (size_t i = 0; i < prefix.size_; ++i) {
-      if (data_[i] != prefix.data_[i]) return false;
-    }
-    return true;
-  }
+  constexpr bool starts_with(Str prefix) const noexcept;
 
   // The first `ch` from `at` on, or npos.
   QUIB_ALWAYS_INLINE constexpr size_t find(char ch, size_t at = 0) const noexcept {
@@ -90,6 +84,10 @@ QUIB_ALWAYS_INLINE constexpr bool operator==(Str a, Str b) noexcept {
     if (a[i] != b[i]) return false;
   }
   return true;
+}
+
+QUIB_ALWAYS_INLINE constexpr bool Str::starts_with(Str prefix) const noexcept {
+  return size_ >= prefix.size_ && substr(0, prefix.size_) == prefix;
 }
 
 }  // namespace quib

@@ -35,4 +35,16 @@ class Text {
   Vec<char> bytes_;
 };
 
+// The pieces one after another, as one owned text, allocated once:
+// join("Expected `", name, "`") for a message that quotes `name`. One
+// function with empty pieces by default, not a template: each message's
+// literals would otherwise make one more instance to compile.
+[[nodiscard]] inline Text join(Str a, Str b, Str c = {}, Str d = {}, Str e = {}) {
+  Text text;
+  text.reserve(a.size() + b.size() + c.size() + d.size() + e.size());
+  const Str pieces[] = {a, b, c, d, e};
+  for (const Str piece : pieces) text.append(piece);
+  return text;
+}
+
 }  // namespace quib

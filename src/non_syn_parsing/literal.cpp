@@ -18,11 +18,8 @@ using EscapeFailure = Option<Text>;
 // (a view into `text`), the opening quote included when it is that close.
 Error escape_error(Str text, Str rest, Str message, Span span) {
   const Str before = text.substr(0, static_cast<size_t>(rest.data() - text.data()));
-  Text full("Error: ");
-  full += message;
-  full += "    After: ";
-  full += before.substr(start_of_last_chars(before, kContextChars));
-  return Error(span, move(full));
+  const Str context = before.substr(start_of_last_chars(before, kContextChars));
+  return Error(span, join("Error: ", message, "    After: ", context));
 }
 
 // Drops every White_Space character at the front of `rest`, across lines.
@@ -45,9 +42,7 @@ EscapeFailure unicode_escape(Str& rest, Text& out) {
   const Option<U128> value = read_number(digits, 16, 32);
   // \u{}, \u{1_F600}, \u{110000}, \u{D800}: no digits, no hex, too big, surrogate.
   if (!value || !is_scalar_value(value->low32())) {
-    Text message("Invalid unicode escape: ");
-    message += rest.substr(0, close);
-    return message;
+    return join("Invalid unicode escape: ", rest.substr(0, close));
   }
   append_utf8(out, value->low32());
   rest.remove_prefix(close + 1);
@@ -64,9 +59,7 @@ EscapeFailure byte_escape(Str& rest, Text& out) {
   const Option<U128> value = read_number(digits, 16, 8);
   // \x80 is past ASCII; \xG1 is no number; \xé is one character, no number.
   if (!value || value->low32() >= 0x80) {
-    Text message("expected values from \\x00 to \\x7F, found: ");
-    message += digits;
-    return message;
+    return join("expected values from \\x00 to \\x7F, found: ", digits);
   }
   out.push_back(static_cast<char>(value->low32()));
   rest.remove_prefix(2);

@@ -27,9 +27,7 @@ Result<Text> parse_raw_string(Str text, Span span) {
 namespace {
 
 Error make_err(Str text, Span span) {
-  Text message("could not parse as integer literal: ");
-  message += text;
-  return Error(span, move(message));
+  return Error(span, join("could not parse as integer literal: ", text));
 }
 
 }  // namespace
@@ -53,9 +51,7 @@ Result<Text> parse_integer(Str text, Span span) {
     // message shows two characters, so a multi-byte one is shown whole.
     if (radix == 0) {
       const size_t second = utf8_length_from_lead(static_cast<unsigned char>(prefix));
-      Text message("Unknown integer prefix: ");
-      message += cleaned.view().substr(0, 1 + second);
-      return Error(span, move(message));
+      return Error(span, join("Unknown integer prefix: ", cleaned.view().substr(0, 1 + second)));
     }
     // 0x alone, 0b102, 0o8: no digits, or a digit too big for the radix.
     value = read_number(cleaned.view().substr(2), radix, 128);
