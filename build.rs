@@ -284,58 +284,45 @@ fn watch_path(watch: &mut String, path: &Path) {
     watch.push('\n');
 }
 
-/// Sorts a handful of names in place: an insertion sort, where the standard
+/// Sorts a handful of items in place: an insertion sort, where the standard
 /// library's sort is a large generic function to compile for them.
-fn sort(names: &mut [String]) {
-    for i in 1..names.len() {
+fn sort<T: PartialOrd>(items: &mut [T]) {
+    for i in 1..items.len() {
         let mut j = i;
-        while j > 0 && names[j - 1] > names[j] {
-            names.swap(j - 1, j);
+        while j > 0 && items[j - 1] > items[j] {
+            items.swap(j - 1, j);
             j -= 1;
         }
     }
 }
 
-/// The text of `count` translation units that include the `sources`
-/// (relative to `src`) between them: each file in turn, largest first, goes
-/// to the unit with the fewest bytes so far, and each unit includes its
-/// files in name order, so the split is the same on every run.
-fn split_units(sources: &mut Vec<(String, u64)>, count: usize) -> Vec<String> {
-    let mut groups: Vec<(u64, Vec<String>)> = (0..count).map(|_| (0, Vec::new())).collect();
-    while !sources.is_empty() {
-        let mut largest = 0;
-        for i in 1..sources.len() {
-            let (name, size) = &sources[i];
-            let (best_name, best_size) = &sources[largest];
-            if size > best_size || (size == best_size && name < best_name) {
-                largest = i;
-            }
-        }
-        let (name, size) = sources.swap_remove(largest);
+/// The text of `count` translation units that include the `sources` (names
+/// relative to `src`, with their sizes) between them: in name order, each
+/// file goes to the unit with the fewest bytes so far, so the split is the
+/// same on every run and each unit includes its files in name order.
+fn split_units(sources: &mut [(String, u64)], count: usize) -> Vec<String> {
+    sort(sources);
+    let mut units = vec![(0, String::new()); count];
+    for (name, size) in sources.iter() {
         let mut smallest = 0;
         for i in 1..count {
-            if groups[i].0 < groups[smallest].0 {
+            if units[i].0 < units[smallest].0 {
                 smallest = i;
             }
         }
-        groups[smallest].0 += size;
-        groups[smallest].1.push(name);
+        let (bytes, unit) = &mut units[smallest];
+        *bytes += size;
+        // Relative to `src`, found through the include path: the checkout's
+        // own path never has to be spelt inside a string literal.
+        unit.push_str("#include \"");
+        unit.push_str(name);
+        unit.push_str("\"\n");
     }
-    let mut units = Vec::new();
-    for (_, mut names) in groups {
-        sort(&mut names);
-        let mut unit = String::new();
-        for name in &names {
-            // Relative to `src`, found through the include path: the
-            // checkout's own path never has to be spelt inside a string
-            // literal.
-            unit.push_str("#include \"");
-            unit.push_str(name);
-            unit.push_str("\"\n");
-        }
-        units.push(unit);
+    let mut texts = Vec::new();
+    for (_, unit) in units {
+        texts.push(unit);
     }
-    units
+    texts
 }
 
 /// The environment variables a tool or its flags may come from.
