@@ -38,14 +38,14 @@ mingw() {
   echo "== C++ tests, Windows x64 (MinGW-w64, under wine), in build-mingw"
   local wine
   wine=$(wine_loader) || { echo "missing: wine64" >&2; exit 1; }
-  # A prefix of its own, removed after. It is made (about 16 s) before the
-  # tests start, with one server kept running for all of them: sixteen
-  # first starts at once have been seen to race for the server's socket.
+  # A prefix of its own, made (about 16 s) before the tests start, with one
+  # server kept running for all of them: sixteen first starts at once have
+  # been seen to race for the server's socket. Server and prefix go when the
+  # script stops, however it stops.
   WINEPREFIX=$(mktemp -d)
   export WINEPREFIX WINEDEBUG=-all
-  trap 'rm -rf "$WINEPREFIX"' RETURN
-  local server
   server="$(dirname "$wine")/wineserver"
+  trap '"$server" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
   "$server" -p
   "$wine" wineboot --init >/dev/null 2>&1 || true
   # The posix flavour has the threads the stack test needs; ANSI stdio gives
@@ -54,18 +54,16 @@ mingw() {
     -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix -DCMAKE_C_COMPILER=x86_64-w64-mingw32-gcc-posix \
     -DCMAKE_CXX_FLAGS=-D__USE_MINGW_ANSI_STDIO=1 -DCMAKE_EXE_LINKER_FLAGS=-static \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
-  # The prefix goes with the function: its server goes first.
-  "$server" -k 2>/dev/null || true
 }
 
 symbols() {
   echo "== undefined symbols of the core's archives"
-  local archives=()
-  # Cargo's, as the macro links it (run-tests has built the workspace), and
-  # CMake's at its own optimisation level.
-  # The newest of Cargo's: older build directories may hold stale ones.
-  mapfile -t archives < <(ls -t target/*/build/quib_macros-*/out/libquib_core.a 2>/dev/null | head -n 1)
-  local dir
+  # The newest of Cargo's, as the macro links it (run-tests has built the
+  # workspace; older build directories may hold stale ones), and CMake's at
+  # its own optimisation level.
+  local archives=() newest dir
+  newest=$(ls -t target/*/build/quib_macros-*/out/libquib_core.a 2>/dev/null | head -n 1)
+  [ -n "$newest" ] && archives+=("$newest")
   for dir in build build-m32; do
     [ -e "$dir/libquib_core.a" ] && archives+=("$dir/libquib_core.a")
   done

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fails if a built core archive has a static constructor, or needs anything
-# beyond the few C library functions it is written to call: a C++ runtime symbol (operator new,
-# std::__throw_*, __cxa_*, __gxx_personality_*) or a compiler helper
-# (__udivti3, __chkstk, ...) would make the macro need a library that not
-# every host links.
+# beyond the few C library functions it is written to call: a C++ runtime
+# symbol (operator new, std::__throw_*, __cxa_*, __gxx_personality_*) or a
+# compiler helper (__udivti3, __chkstk, ...) would make the macro need a
+# library that not every host links.
 #
 #   undefined_symbols.sh NM ARCHIVE...
 set -euo pipefail
