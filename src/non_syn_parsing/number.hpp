@@ -15,8 +15,6 @@ namespace quib {
 class U128 {
  public:
   constexpr U128() noexcept = default;
-  explicit constexpr U128(uint32_t value) noexcept
-      : digits_{static_cast<uint16_t>(value & 0xFFFF), static_cast<uint16_t>(value >> 16)} {}
 
   // value * factor + addend (factor at most 65536), if that fits in `bits`
   // bits (at most 128); otherwise false, and the value is unchanged.
@@ -29,7 +27,6 @@ class U128 {
   constexpr uint32_t low32() const noexcept {
     return static_cast<uint32_t>(digits_[0]) | static_cast<uint32_t>(digits_[1]) << 16;
   }
-  friend bool operator==(const U128&, const U128&) = default;
 
  private:
   static constexpr unsigned kDigits = 8;
