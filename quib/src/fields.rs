@@ -294,6 +294,8 @@ mod access;
 mod emit;
 mod header;
 mod many_mut;
+#[doc(hidden)]
+pub mod spelling;
 
 pub use access::{
     Field, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,

@@ -376,6 +376,7 @@ macro_rules! quib_value {
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
+    pub use crate::fields::spelling::check_spellings;
     pub use crate::spell::{Byte, Level, Spell, Store};
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;

@@ -32,7 +32,15 @@ macro_rules! __fields_emit {
 
         $($cfg)*
         const _: () = {
-            $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state }
+            $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state [$(::core::stringify!($first $($fname)?)),*] }
+
+            // One associated item per field, named as the field is: two
+            // declarations that the compiler reads as one field (`r#a` and
+            // `a`) are then a duplicate definition here, whatever the
+            // options and attributes made of them.
+            #[allow(dead_code)]
+            struct __QuibNames;
+
             $( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [$fty] } )*
         };
     };
@@ -43,10 +51,11 @@ macro_rules! __fields_emit {
 
         $($cfg)*
         const _: () = {
-            $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state }
+            $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state [] }
             $crate::__fields_tuple! {
                 [0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31
                  32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62 63]
+                []
                 $($fields)*
             }
         };
@@ -58,7 +67,7 @@ macro_rules! __fields_emit {
 
         $($cfg)*
         const _: () = {
-            $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state }
+            $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state [] }
         };
     };
     ([named] $($rest:tt)*) => {
@@ -69,16 +78,40 @@ macro_rules! __fields_emit {
 
     // What every field shares, written once.
     (@shared $d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*]
-        [[$mut:tt $into:tt] [$($skip:tt)*] [$($expose:tt)*] [$({$old:tt $new:tt})*]]) => {
+        [[$mut:tt $into:tt] [$($skip:tt)*] [$($expose:tt)*] [$({$old:tt $new:tt})*]] [$($declared:expr),*]) => {
         impl<$($($decl)*),*> $crate::Fields for $name<$($arg),*> where $($w)* {}
 
-        // Each field that the options name must exist: a misspelt name is an
-        // error here, rather than an option that silently does nothing.
+        // Each field that the options name must be a field of the struct
+        // itself: a misspelt name is an error here (a struct pattern never
+        // looks through `Deref`), rather than an option that silently does
+        // nothing; and it must be spelt as the struct spells it, raw or not,
+        // or the options' matching below would miss it.
         #[allow(dead_code)]
         fn __quib_named_in_options<$($($decl)*),*>(this: &$name<$($arg),*>) where $($w)* {
-            $(let _ = &raw const this.$skip;)*
-            $(let _ = &raw const this.$expose;)*
-            $(let _ = &raw const this.$old;)*
+            $(let $name { $skip: _, .. } = this;)*
+            $(let $name { $expose: _, .. } = this;)*
+            $(let $name { $old: _, .. } = this;)*
+        }
+        const _: () = $crate::__private::check_spellings(
+            &[$(::core::stringify!($skip),)* $(::core::stringify!($expose),)* $(::core::stringify!($old),)*],
+            &[$($declared),*],
+            &[
+                $(::core::concat!("quib::fields!: `", ::core::stringify!($skip), "` in `skip(...)` names a field that the struct spells the other way, with or without `r#`; spell it as the struct does"),)*
+                $(::core::concat!("quib::fields!: `", ::core::stringify!($expose), "` in `expose(...)` names a field that the struct spells the other way, with or without `r#`; spell it as the struct does"),)*
+                $(::core::concat!("quib::fields!: `", ::core::stringify!($old), "` in `rename(...)` names a field that the struct spells the other way, with or without `r#`; spell it as the struct does"),)*
+            ],
+        );
+
+        // The check that a tuple struct has exactly the fields that were
+        // numbered: an exhaustive pattern, so a field that an attribute
+        // removed, which would shift every index after it, stops the build.
+        macro_rules! __quib_exact {
+            ($d($d index:tt)*) => {
+                #[allow(dead_code)]
+                fn __quib_exact<$($($decl)*),*>(this: &$name<$($arg),*>) where $($w)* {
+                    let $name { $d($d index: _),* } = this;
+                }
+            };
         }
 
         macro_rules! __quib_pick {
@@ -106,7 +139,12 @@ macro_rules! __fields_emit {
                     impl<$($($decl)*),*> $crate::GetField<__Key> for $name<$($arg),*> where $($w)* {
                         #[inline]
                         fn get_field(&self) -> &$d ty {
-                            &self.$d field
+                            // A struct pattern names only the fields of
+                            // `Self` itself, never one reached through
+                            // `Deref`; `fields!`'s other impls of this field
+                            // lean on that.
+                            let Self { $d field: __quib_field, .. } = self;
+                            __quib_field
                         }
                     }
 
@@ -126,22 +164,33 @@ macro_rules! __fields_emit {
                 impl<$($($decl)*),*> $crate::GetFieldMut<__Key> for $name<$($arg),*> where $($w)* {
                     #[inline]
                     fn get_field_mut(&mut self) -> &mut $d ty {
-                        &mut self.$d field
+                        let Self { $d field: __quib_field, .. } = self;
+                        __quib_field
                     }
                 }
 
-                // SAFETY: the place is the field itself, made without a
-                // reference or a read; `get_field_mut` above takes
-                // `&mut self.field`, which does not compile for a field that
-                // may be unaligned (packed structs), so the field is aligned;
-                // and each key names one field, a different one for each key,
-                // as the keys are the fields' names or their renames and two
-                // equal keys would be conflicting impls.
+                // SAFETY: what the compiler checks, not what this macro read:
+                // - `field` is a field of `Self` itself: the struct pattern in
+                //   `place` names no other (a pattern never goes through
+                //   `Deref`), and so `(*this).field` is that field;
+                // - it is aligned: `get_field_mut` above binds it by
+                //   reference, which does not compile for a field of a packed
+                //   struct that may be unaligned;
+                // - different keys give different fields: two impls for one
+                //   key conflict, each field declaration has one key, and two
+                //   declarations that are one field to the compiler (`r#a`,
+                //   `a`) are a duplicate item of `__QuibNames`; a tuple
+                //   struct's indices are its fields' by `__quib_exact`.
                 unsafe impl<$($($decl)*),*> $crate::FieldPlace<__Key> for $name<$($arg),*> where $($w)* {
                     #[inline]
                     unsafe fn place(this: *mut Self) -> *mut $d ty {
-                        // SAFETY: the caller passes a pointer to a live `Self`.
-                        unsafe { &raw mut (*this).$d field }
+                        // SAFETY: the caller passes a pointer to a live
+                        // `Self`; the pattern reads nothing (`_` binds
+                        // nothing) and the place is made without a reference.
+                        unsafe {
+                            let Self { $d field: _, .. } = *this;
+                            &raw mut (*this).$d field
+                        }
                     }
                 }
             };
@@ -163,6 +212,9 @@ macro_rules! __fields_emit {
                         Self: ::core::marker::Sized,
                         $d ty: ::core::marker::Sized,
                     {
+                        // The field of `Self` itself, as `get_field`'s
+                        // pattern shows; nothing can be moved out through
+                        // `Deref` anyway.
                         self.$d field
                     }
                 }
@@ -176,8 +228,16 @@ macro_rules! __fields_emit {
     };
 }
 
-/// One field: its visibility (`pub`, restricted or private) and its
-/// `#[cfg]` attributes, then `__quib_pick`.
+/// One field: its visibility (`pub`, restricted or private) and the
+/// attributes that decide whether it exists, then `__quib_pick`.
+///
+/// A named field's `#[cfg]` (also spelt `r#cfg`) is copied onto its impls,
+/// and a `#[cfg_attr(p, cfg(c))]` becomes `#[cfg(any(not(p), c))]`, which
+/// holds exactly when the field is there. An attribute whose effect this
+/// cannot read (one passed in as a `meta` fragment, a nested `cfg_attr`)
+/// is kept on the field only; if it removes the field, the struct patterns
+/// of the impls stop the build. A tuple field is named by its position, so
+/// any attribute that might remove one is refused.
 #[doc(hidden)]
 #[macro_export]
 macro_rules! __fields_field {
@@ -193,58 +253,140 @@ macro_rules! __fields_field {
     (@cfg $field:tt $vis:tt [$($cfg:tt)*] [#[cfg $($c:tt)*] $($attrs:tt)*] $ty:tt) => {
         $crate::__fields_field! { @cfg $field $vis [$($cfg)* #[cfg $($c)*]] [$($attrs)*] $ty }
     };
+    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [#[r#cfg $($c:tt)*] $($attrs:tt)*] $ty:tt) => {
+        $crate::__fields_field! { @cfg $field $vis [$($cfg)* #[cfg $($c)*]] [$($attrs)*] $ty }
+    };
+    (@cfg $field:tt $vis:tt $cfg:tt [#[cfg_attr($p:meta, $($a:tt)*)] $($attrs:tt)*] $ty:tt) => {
+        $crate::__fields_field! { @cfg_attr [$p] [$($a)*] $field $vis $cfg [$($attrs)*] $ty }
+    };
     (@cfg $field:tt $vis:tt $cfg:tt [#[$($a:tt)*] $($attrs:tt)*] $ty:tt) => {
         $crate::__fields_field! { @cfg $field $vis $cfg [$($attrs)*] $ty }
     };
-    (@cfg $field:tt $vis:tt $cfg:tt [] $ty:tt) => {
-        __quib_pick! { $field $vis $cfg $ty }
+    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] $ty:tt) => {
+        $($cfg)*
+        #[allow(dead_code)]
+        impl __QuibNames {
+            #[allow(non_upper_case_globals)]
+            const $field: () = ();
+        }
+
+        __quib_pick! { $field $vis [$($cfg)*] $ty }
+    };
+
+    // The attributes of a named field's `cfg_attr(p, ...)`, a token at a
+    // time: each `cfg(c)` among them adds `cfg(any(not(p), c))`.
+    (@cfg_attr [$p:meta] [$(,)? cfg($($c:tt)*) $($a:tt)*] $field:tt $vis:tt [$($cfg:tt)*] $attrs:tt $ty:tt) => {
+        $crate::__fields_field! { @cfg_attr [$p] [$($a)*] $field $vis [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs $ty }
+    };
+    (@cfg_attr [$p:meta] [$(,)? r#cfg($($c:tt)*) $($a:tt)*] $field:tt $vis:tt [$($cfg:tt)*] $attrs:tt $ty:tt) => {
+        $crate::__fields_field! { @cfg_attr [$p] [$($a)*] $field $vis [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs $ty }
+    };
+    (@cfg_attr $p:tt [$t:tt $($a:tt)*] $field:tt $vis:tt $cfg:tt $attrs:tt $ty:tt) => {
+        $crate::__fields_field! { @cfg_attr $p [$($a)*] $field $vis $cfg $attrs $ty }
+    };
+    (@cfg_attr $p:tt [] $field:tt $vis:tt $cfg:tt $attrs:tt $ty:tt) => {
+        $crate::__fields_field! { @cfg $field $vis $cfg $attrs $ty }
     };
 
     // A tuple field is named by its index; a `#[cfg]` on one would renumber
     // the fields after it.
     (@tuple $index:tt $vis:tt [#[cfg $($c:tt)*] $($attrs:tt)*] $ty:tt) => {
-        ::core::compile_error! {
-            "quib::fields!: `#[cfg]` on a field of a tuple struct would renumber the fields after it; use named fields for a field that is compiled conditionally"
-        }
+        $crate::__fields_field! { @tuple_cfg }
+    };
+    (@tuple $index:tt $vis:tt [#[r#cfg $($c:tt)*] $($attrs:tt)*] $ty:tt) => {
+        $crate::__fields_field! { @tuple_cfg }
+    };
+    (@tuple $index:tt $vis:tt [#[cfg_attr($($a:tt)*)] $($attrs:tt)*] $ty:tt) => {
+        $crate::__fields_field! { @tuple_cfg_attr [$($a)*] $index $vis [$($attrs)*] $ty }
+    };
+    (@tuple $index:tt $vis:tt [#[$first:ident $($a:tt)*] $($attrs:tt)*] $ty:tt) => {
+        $crate::__fields_field! { @tuple $index $vis [$($attrs)*] $ty }
     };
     (@tuple $index:tt $vis:tt [#[$($a:tt)*] $($attrs:tt)*] $ty:tt) => {
-        $crate::__fields_field! { @tuple $index $vis [$($attrs)*] $ty }
+        ::core::compile_error! {
+            "quib::fields!: an attribute on a field of a tuple struct that cannot be read here (passed in as a `meta` fragment?) might remove the field and renumber the fields after it; write it out, or use named fields"
+        }
     };
     (@tuple $index:tt $vis:tt [] $ty:tt) => {
         __quib_pick! { $index $vis [] $ty }
     };
+    (@tuple_cfg) => {
+        ::core::compile_error! {
+            "quib::fields!: `#[cfg]` on a field of a tuple struct, written out or through `cfg_attr`, would renumber the fields after it; use named fields for a field that is compiled conditionally"
+        }
+    };
+    // The attributes that a tuple field's `cfg_attr` may apply: any `cfg`
+    // among them, or one that cannot be read, is refused.
+    (@tuple_cfg_attr [cfg $($a:tt)*] $($rest:tt)*) => {
+        $crate::__fields_field! { @tuple_cfg }
+    };
+    (@tuple_cfg_attr [r#cfg $($a:tt)*] $($rest:tt)*) => {
+        $crate::__fields_field! { @tuple_cfg }
+    };
+    (@tuple_cfg_attr [cfg_attr $($a:tt)*] $($rest:tt)*) => {
+        $crate::__fields_field! { @tuple_cfg }
+    };
+    (@tuple_cfg_attr [, $($a:tt)*] $($rest:tt)*) => {
+        $crate::__fields_field! { @tuple_cfg_attr [$($a)*] $($rest)* }
+    };
+    (@tuple_cfg_attr [$t:ident $($a:tt)*] $($rest:tt)*) => {
+        $crate::__fields_field! { @tuple_cfg_attr [$($a)*] $($rest)* }
+    };
+    (@tuple_cfg_attr [($($g:tt)*) $($a:tt)*] $($rest:tt)*) => {
+        $crate::__fields_field! { @tuple_cfg_attr [$($a)*] $($rest)* }
+    };
+    (@tuple_cfg_attr [$l:literal $($a:tt)*] $($rest:tt)*) => {
+        $crate::__fields_field! { @tuple_cfg_attr [$($a)*] $($rest)* }
+    };
+    (@tuple_cfg_attr [= $($a:tt)*] $($rest:tt)*) => {
+        $crate::__fields_field! { @tuple_cfg_attr [$($a)*] $($rest)* }
+    };
+    (@tuple_cfg_attr [:: $($a:tt)*] $($rest:tt)*) => {
+        $crate::__fields_field! { @tuple_cfg_attr [$($a)*] $($rest)* }
+    };
+    (@tuple_cfg_attr [] $index:tt $vis:tt $attrs:tt $ty:tt) => {
+        $crate::__fields_field! { @tuple $index $vis $attrs $ty }
+    };
+    (@tuple_cfg_attr $($rest:tt)*) => {
+        ::core::compile_error! {
+            "quib::fields!: a `cfg_attr` on a field of a tuple struct whose attributes cannot be read here might remove the field and renumber the fields after it; write them out, or use named fields"
+        }
+    };
 }
 
 /// The fields of a tuple struct, one per step, numbered from the list of
-/// indices. The restricted visibilities come first: `pub (crate)` is a
-/// visibility, `pub (u8, u16)` a public field of a tuple type.
+/// indices; the numbers used are gathered for `__quib_exact`. The
+/// restricted visibilities come first: `pub (crate)` is a visibility,
+/// `pub (u8, u16)` a public field of a tuple type.
 #[doc(hidden)]
 #[macro_export]
 macro_rules! __fields_tuple {
-    ([$($index:tt)*]) => {};
-    ([$index:tt $($more:tt)*] $(#[$($a:tt)*])* pub (crate) $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $($($rest)*)? }
+    ([$($index:tt)*] [$($seen:tt)*]) => {
+        __quib_exact! { $($seen)* }
     };
-    ([$index:tt $($more:tt)*] $(#[$($a:tt)*])* pub (self) $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $($($rest)*)? }
+    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub (crate) $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
     };
-    ([$index:tt $($more:tt)*] $(#[$($a:tt)*])* pub (super) $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $($($rest)*)? }
+    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub (self) $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
     };
-    ([$index:tt $($more:tt)*] $(#[$($a:tt)*])* pub (in $($path:tt)*) $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $($($rest)*)? }
+    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub (super) $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
     };
-    ([$index:tt $($more:tt)*] $(#[$($a:tt)*])* pub $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [pub] [$(#[$($a)*])*] [$ty] [$($more)*] $($($rest)*)? }
+    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub (in $($path:tt)*) $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
     };
-    ([$index:tt $($more:tt)*] $(#[$($a:tt)*])* $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [private] [$(#[$($a)*])*] [$ty] [$($more)*] $($($rest)*)? }
+    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_tuple! { @field $index [pub] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
     };
-    (@field $index:tt $vis:tt $attrs:tt $ty:tt $more:tt $($rest:tt)*) => {
+    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_tuple! { @field $index [private] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
+    };
+    (@field $index:tt $vis:tt $attrs:tt $ty:tt $more:tt [$($seen:tt)*] $($rest:tt)*) => {
         $crate::__fields_field! { @tuple $index $vis $attrs $ty }
-        $crate::__fields_tuple! { $more $($rest)* }
+        $crate::__fields_tuple! { $more [$($seen)* $index] $($rest)* }
     };
-    ([] $($rest:tt)+) => {
+    ([] $seen:tt $($rest:tt)+) => {
         ::core::compile_error! { "quib::fields!: a tuple struct takes at most 64 fields; use named fields" }
     };
 }
