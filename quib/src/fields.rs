@@ -367,6 +367,23 @@ pub use access::{
 /// let _ = s.get_many_mut::<quib!(a b a)>();
 /// ```
 ///
+/// A `#[cfg]` through `cfg_attr` on a tuple field, which would shift the
+/// fields after it to lower indices:
+///
+/// ```compile_fail
+/// quib::fields! { pub struct T(#[cfg_attr(all(), cfg(any()))] pub u8, pub u8, u8); }
+/// ```
+///
+/// An attribute on a tuple field that the macro cannot read, here one
+/// passed in as a `meta` fragment:
+///
+/// ```compile_fail
+/// macro_rules! tuple {
+///     ($m:meta) => { quib::fields! { pub struct T(#[$m] pub u8, pub u8, u8); } };
+/// }
+/// tuple!(cfg(any()));
+/// ```
+///
 /// The same definitions written as the errors say compile:
 ///
 /// ```
@@ -389,3 +406,156 @@ pub use access::{
 /// ```
 #[cfg(doctest)]
 struct RejectedForms;
+
+/// Definitions where what the macro reads of the fields and what the
+/// compiler makes of them could differ; each is refused by the compiler's
+/// own checks in the expansion, beside a form that compiles.
+///
+/// A field removed by a `cfg` that the macro cannot read (a nested
+/// `cfg_attr`) while the type's `Deref` target has a field of that name:
+/// the struct pattern in the field's place names only the struct's own
+/// fields.
+///
+/// ```compile_fail,E0026
+/// use quib::{fields, quib, Fields};
+///
+/// pub struct Inner { pub a: u8 }
+/// fields! {
+///     pub struct S { #[cfg_attr(all(), cfg_attr(all(), cfg(any())))] pub a: u8, pub b: u8, pub inner: Inner }
+/// }
+/// impl core::ops::Deref for S {
+///     type Target = Inner;
+///     fn deref(&self) -> &Inner { &self.inner }
+/// }
+/// impl core::ops::DerefMut for S {
+///     fn deref_mut(&mut self) -> &mut Inner { &mut self.inner }
+/// }
+/// ```
+///
+/// The same with a `cfg_attr` of one level, which the macro reads: the
+/// field's impls carry its condition, and only the fields that are there
+/// have keys.
+///
+/// ```
+/// use quib::{fields, quib, Fields};
+///
+/// pub struct Inner { pub a: u8 }
+/// fields! {
+///     pub struct S { #[cfg_attr(all(), cfg(any()))] pub a: u8, pub b: u8, pub inner: Inner }
+/// }
+/// impl core::ops::Deref for S {
+///     type Target = Inner;
+///     fn deref(&self) -> &Inner { &self.inner }
+/// }
+/// let s = S { b: 1, inner: Inner { a: 2 } };
+/// assert_eq!(*s.get::<quib!(b)>(), 1);
+/// ```
+///
+/// ```compile_fail,E0277
+/// # use quib::{fields, quib, Fields};
+/// # pub struct Inner { pub a: u8 }
+/// # fields! {
+/// #     pub struct S { #[cfg_attr(all(), cfg(any()))] pub a: u8, pub b: u8, pub inner: Inner }
+/// # }
+/// # impl core::ops::Deref for S {
+/// #     type Target = Inner;
+/// #     fn deref(&self) -> &Inner { &self.inner }
+/// # }
+/// let s = S { b: 1, inner: Inner { a: 2 } };
+/// // error: `S` has no field named by `Quib<(quib::__a,)>` to borrow
+/// let a = s.get::<quib!(a)>();
+/// ```
+///
+/// A field removed by an attribute passed in as a `meta` fragment, which
+/// the macro cannot read: its impls name a field that is not there.
+///
+/// ```compile_fail,E0026
+/// macro_rules! with_attribute {
+///     ($m:meta) => { quib::fields! { pub struct S { #[$m] pub b: u8, pub a: u8 } } };
+/// }
+/// with_attribute!(cfg(any()));
+/// ```
+///
+/// ```
+/// use quib::{quib, Fields};
+///
+/// macro_rules! with_attribute {
+///     ($m:meta) => { quib::fields! { pub struct S { #[$m] pub b: u8, pub a: u8 } } };
+/// }
+/// with_attribute!(allow(dead_code));
+/// assert_eq!(*S { b: 1, a: 2 }.get::<quib!(b)>(), 1);
+/// ```
+///
+/// `#[r#cfg]` is `#[cfg]`, and is read as one:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { pub struct S { #[r#cfg(any())] pub b: u8, pub a: u8 } }
+/// let s = S { a: 1 };
+/// let b = s.get::<quib!(b)>();
+/// ```
+///
+/// ```
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { pub struct S { #[r#cfg(any())] pub b: u8, pub a: u8 } }
+/// assert_eq!(*S { a: 1 }.get::<quib!(a)>(), 1);
+/// ```
+///
+/// Two declarations that the compiler takes for one field, `r#a` and `a`,
+/// when the macro cannot see that one of them is removed: a public `r#a`
+/// would otherwise give keys to the private `a`.
+///
+/// ```compile_fail,E0592
+/// quib::fields! {
+///     pub struct S {
+///         #[cfg_attr(all(), cfg_attr(all(), cfg(any())))]
+///         pub r#a: Vec<u64>,
+///         a: Vec<u64>,
+///     }
+/// }
+/// ```
+///
+/// An option that spells a field otherwise than the struct does, raw or
+/// not, which `macro_rules!` matching would miss: here `rename(a = b)`
+/// would leave `r#a` keyed `a` beside `b`, two keys for one field.
+///
+/// ```compile_fail,E0080
+/// use quib::{fields, quib, Fields};
+///
+/// fields! {
+///     #[fields(rename(a = b))]
+///     pub struct S {
+///         #[cfg_attr(all(), cfg(any()))]
+///         pub r#a: Vec<u64>,
+///         pub a: Vec<u64>,
+///     }
+/// }
+///
+/// let mut s = S { a: vec![42; 4] };
+/// let (x, y) = s.get_many_mut::<quib!(a b)>();
+/// ```
+///
+/// ```compile_fail,E0080
+/// quib::fields! { #[fields(skip(c))] pub struct S { pub r#c: u8, pub a: u8 } }
+/// ```
+///
+/// ```compile_fail,E0080
+/// quib::fields! { #[fields(expose(r#c))] pub struct S { c: u8, pub a: u8 } }
+/// ```
+///
+/// Spelt as the struct spells them, the options apply:
+///
+/// ```
+/// use quib::{fields, quib, Fields};
+///
+/// fields! {
+///     #[fields(rename(r#a = b), skip(r#c))]
+///     pub struct S { pub r#a: Vec<u64>, pub r#c: u8 }
+/// }
+/// let s = S { a: vec![1], c: 2 };
+/// assert_eq!(s.get::<quib!(b)>(), &[1]);
+/// ```
+#[cfg(doctest)]
+struct DisagreeingForms;

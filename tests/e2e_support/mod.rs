@@ -124,6 +124,20 @@ impl Crate {
         parse_diagnostics(&stderr)
     }
 
+    /// Compiles the crate as a library with code generation, as `cargo
+    /// build` does, and returns every diagnostic: constants that only an
+    /// instantiated function reaches are evaluated here, not in
+    /// [`Crate::check`]. Panics if rustc did not finish normally.
+    pub fn build(&self) -> Vec<Diagnostic> {
+        let dir = self.dir();
+        let output = self.rustc(&dir, "lib").output().expect("running rustc");
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        if !matches!(output.status.code(), Some(0 | 1)) {
+            panic!("rustc failed on crate `{}` ({}):\n{stderr}", self.name, output.status);
+        }
+        parse_diagnostics(&stderr)
+    }
+
     /// Compiles the crate as a library (`.rlib`) for other crates to use
     /// through [`Crate::extern_crate`], and returns its path; panics with
     /// rustc's messages if it does not compile.

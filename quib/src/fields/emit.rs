@@ -139,12 +139,7 @@ macro_rules! __fields_emit {
                     impl<$($($decl)*),*> $crate::GetField<__Key> for $name<$($arg),*> where $($w)* {
                         #[inline]
                         fn get_field(&self) -> &$d ty {
-                            // A struct pattern names only the fields of
-                            // `Self` itself, never one reached through
-                            // `Deref`; `fields!`'s other impls of this field
-                            // lean on that.
-                            let Self { $d field: __quib_field, .. } = self;
-                            __quib_field
+                            &self.$d field
                         }
                     }
 
@@ -164,29 +159,34 @@ macro_rules! __fields_emit {
                 impl<$($($decl)*),*> $crate::GetFieldMut<__Key> for $name<$($arg),*> where $($w)* {
                     #[inline]
                     fn get_field_mut(&mut self) -> &mut $d ty {
-                        let Self { $d field: __quib_field, .. } = self;
-                        __quib_field
+                        &mut self.$d field
                     }
                 }
 
-                // SAFETY: what the compiler checks, not what this macro read:
-                // - `field` is a field of `Self` itself: the struct pattern in
-                //   `place` names no other (a pattern never goes through
-                //   `Deref`), and so `(*this).field` is that field;
-                // - it is aligned: `get_field_mut` above binds it by
-                //   reference, which does not compile for a field of a packed
-                //   struct that may be unaligned;
+                // SAFETY: each point rests on what the compiler checks, not
+                // on this macro's reading of the struct:
+                // - `field` is a field of `Self` itself: the struct pattern
+                //   in `place` names no other (it never goes through
+                //   `Deref`), so `(*this).field` is that field, not a place
+                //   behind it;
+                // - it is aligned: `get_field_mut` above takes
+                //   `&mut self.field`, which does not compile for a field of
+                //   a packed struct that may be unaligned;
                 // - different keys give different fields: two impls for one
-                //   key conflict, each field declaration has one key, and two
-                //   declarations that are one field to the compiler (`r#a`,
-                //   `a`) are a duplicate item of `__QuibNames`; a tuple
-                //   struct's indices are its fields' by `__quib_exact`.
+                //   key conflict, each field declaration gets one key, and
+                //   two declarations that the compiler takes for one field
+                //   (`r#a` and `a`) are a duplicate item of `__QuibNames`; a
+                //   tuple struct's indices are its fields by `__quib_exact`.
                 unsafe impl<$($($decl)*),*> $crate::FieldPlace<__Key> for $name<$($arg),*> where $($w)* {
                     #[inline]
                     unsafe fn place(this: *mut Self) -> *mut $d ty {
                         // SAFETY: the caller passes a pointer to a live
-                        // `Self`; the pattern reads nothing (`_` binds
-                        // nothing) and the place is made without a reference.
+                        // `Self`. The struct pattern names only a field of
+                        // `Self` itself, never one reached through `Deref`
+                        // (`offset_of!` would too, but not for an unsized
+                        // field), so `(*this).field` is that field; `_`
+                        // reads nothing, and the place is made without a
+                        // reference.
                         unsafe {
                             let Self { $d field: _, .. } = *this;
                             &raw mut (*this).$d field
@@ -212,9 +212,6 @@ macro_rules! __fields_emit {
                         Self: ::core::marker::Sized,
                         $d ty: ::core::marker::Sized,
                     {
-                        // The field of `Self` itself, as `get_field`'s
-                        // pattern shows; nothing can be moved out through
-                        // `Deref` anyway.
                         self.$d field
                     }
                 }
