@@ -357,10 +357,12 @@ fn index(n: usize) -> u32 {
 unsafe extern "C" fn print(host: *mut c_void, first: u32, end: u32, sink: *mut c_void, f: TextSink) {
     // SAFETY: `host` is the `Flat` that `expand` put in the input, alive and
     // only read during the core's call.
-    let flat = &*(host as *const Flat);
+    let flat = unsafe { &*(host as *const Flat) };
     let printed = panic::catch_unwind(AssertUnwindSafe(|| flat.print(first, end)));
     match printed {
-        Ok(Some(text)) => f(sink, text.as_ptr() as *const c_char, text.len()),
+        // SAFETY: `f` and `sink` are the core's, passed together for this
+        // call; the text is `len` bytes of UTF-8, alive until `f` returns.
+        Ok(Some(text)) => unsafe { f(sink, text.as_ptr() as *const c_char, text.len()) },
         Ok(None) => flat.fail(format!("print: [{first}, {end}) is not a range of whole trees")),
         Err(_) => flat.fail("print: printing the tokens panicked".to_string()),
     }
@@ -647,7 +649,9 @@ unsafe fn slice<'a, T>(data: *const T, len: usize) -> &'a [T] {
     if len == 0 {
         &[]
     } else {
-        std::slice::from_raw_parts(data, len)
+        // SAFETY: `len` is not 0, so `data` points to `len` readable values,
+        // as the caller promises.
+        unsafe { std::slice::from_raw_parts(data, len) }
     }
 }
 
