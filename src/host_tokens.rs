@@ -174,18 +174,17 @@ fn layout_mismatch(ours: &[(&str, u32, u32)], core: &[LayoutEntry]) -> Option<St
     None
 }
 
-/// Checks the layout until it has been found to agree, once per process;
-/// every expansion relies on it. Threads that check at once only repeat the
-/// same comparison.
-fn check_layout() {
-    static AGREED: AtomicBool = AtomicBool::new(false);
-    if AGREED.load(Ordering::Relaxed) {
+/// Checks `ours` against the core's list until `agreed` says it has been
+/// found to agree; every expansion relies on it. Threads that check at once
+/// only repeat the same comparison.
+fn check_layout(ours: &[(&str, u32, u32)], agreed: &AtomicBool) {
+    if agreed.load(Ordering::Relaxed) {
         return;
     }
-    if let Some(mismatch) = layout_mismatch(LAYOUT, core_layout()) {
+    if let Some(mismatch) = layout_mismatch(ours, core_layout()) {
         panic!("quib_macros: the Rust shim and the C++ core disagree on the boundary: {mismatch}");
     }
-    AGREED.store(true, Ordering::Relaxed);
+    agreed.store(true, Ordering::Relaxed);
 }
 
 // ---- In: the invocation as flat records
@@ -357,10 +356,12 @@ fn index(n: usize) -> u32 {
 unsafe extern "C" fn print(host: *mut c_void, first: u32, end: u32, sink: *mut c_void, f: TextSink) {
     // SAFETY: `host` is the `Flat` that `expand` put in the input, alive and
     // only read during the core's call.
-    let flat = &*(host as *const Flat);
+    let flat = unsafe { &*(host as *const Flat) };
     let printed = panic::catch_unwind(AssertUnwindSafe(|| flat.print(first, end)));
     match printed {
-        Ok(Some(text)) => f(sink, text.as_ptr() as *const c_char, text.len()),
+        // SAFETY: `f` and `sink` are the core's, passed together for this
+        // call; the text is `len` bytes of UTF-8, alive until `f` returns.
+        Ok(Some(text)) => unsafe { f(sink, text.as_ptr() as *const c_char, text.len()) },
         Ok(None) => flat.fail(format!("print: [{first}, {end}) is not a range of whole trees")),
         Err(_) => flat.fail("print: printing the tokens panicked".to_string()),
     }
@@ -587,7 +588,19 @@ impl Drop for OutputGuard {
 /// boundary's two sides disagree, printing failed, or the core answered with
 /// operations it should never produce.
 pub fn expand(input: TokenStream) -> TokenStream {
-    check_layout();
+    // The layout is checked once per process.
+    static AGREED: AtomicBool = AtomicBool::new(false);
+    expand_with(input, LAYOUT, &AGREED)
+}
+
+/// [`expand`] with this side's layout list and its record of agreement as
+/// parameters, so that a test can hand it a list that disagrees.
+fn expand_with(
+    input: TokenStream,
+    layout: &[(&str, u32, u32)],
+    agreed: &AtomicBool,
+) -> TokenStream {
+    check_layout(layout, agreed);
     let flat = Flat::walk(input);
     let raw = Input {
         tokens: flat.tokens.as_ptr(),
@@ -647,7 +660,9 @@ unsafe fn slice<'a, T>(data: *const T, len: usize) -> &'a [T] {
     if len == 0 {
         &[]
     } else {
-        std::slice::from_raw_parts(data, len)
+        // SAFETY: `len` is not 0, so `data` points to `len` readable values,
+        // as the caller promises.
+        unsafe { std::slice::from_raw_parts(data, len) }
     }
 }
 
@@ -703,6 +718,36 @@ mod tests {
         for (first, end) in bad {
             assert!(!flat.is_tree_range(first, end), "[{first}, {end})");
         }
+    }
+
+    /// Where an expansion outside rustc stops: its panic message, and whether
+    /// the layout was found to agree. It always stops, at the check or at the
+    /// first call into rustc after it, which a test cannot answer.
+    fn expansion_stop(layout: &[(&str, u32, u32)]) -> (String, bool) {
+        let agreed = AtomicBool::new(false);
+        let stopped = panic::catch_unwind(AssertUnwindSafe(|| {
+            expand_with(TokenStream::new(), layout, &agreed);
+        }));
+        let payload = stopped.expect_err("no expansion outside rustc");
+        let message = match payload.downcast::<String>() {
+            Ok(message) => *message,
+            Err(payload) => payload.downcast_ref::<&str>().unwrap_or(&"").to_string(),
+        };
+        (message, agreed.load(Ordering::Relaxed))
+    }
+
+    #[test]
+    fn an_expansion_refuses_a_layout_the_core_does_not_share() {
+        let mut moved = LAYOUT.to_vec();
+        let at = moved.iter().position(|e| e.0 == "qb_v1_op.c").unwrap();
+        moved[at].1 += 4;
+        let (message, agreed) = expansion_stop(&moved);
+        assert!(message.contains("disagree on the boundary: entry"), "{message}");
+        assert!(message.contains("qb_v1_op.c"), "{message}");
+        assert!(!agreed);
+        // The same expansion with the true list gets past the check.
+        let (message, agreed) = expansion_stop(LAYOUT);
+        assert!(agreed, "{message}");
     }
 
     #[test]

@@ -16,6 +16,8 @@
 //! README lists the hosts built and tested, the variables read and what a
 //! clean build costs.
 
+#![deny(unsafe_op_in_unsafe_fn)]
+
 mod host_tokens;
 
 use proc_macro::TokenStream;

@@ -304,6 +304,7 @@
 //! Spell texts with `quib!`, not by hand.
 
 #![no_std]
+#![deny(unsafe_op_in_unsafe_fn)]
 #![warn(missing_docs)]
 
 mod compare;

@@ -25,7 +25,7 @@
 //! constant per tuple (its image), the buffer, and the constant read.
 
 use core::marker::PhantomData;
-use core::mem::size_of;
+use core::mem::{offset_of, size_of};
 
 mod sealed {
     /// Keeps the spelling traits closed: only this crate's types implement them.
@@ -178,3 +178,29 @@ tuple!(Image5 In5 A B C D E);
 tuple!(Image6 In6 A B C D E F);
 tuple!(Image7 In7 A B C D E F G);
 tuple!(Image8 In8 A B C D E F G H);
+
+/// Asserts at compile time that each image keeps its elements in the order
+/// declared, which `Buffer` reads them in and only `#[repr(C)]` promises.
+/// Each probe puts a `u16` after a `u8`, and alternates them: Rust's own
+/// layout would move the `u16`s first and pack the `u8`s together, so the
+/// first element would leave offset 0 and, from three elements, the size
+/// would shrink below two bytes an element.
+macro_rules! in_declared_order {
+    ($($image:ident<$($element:ty),*>)*) => {$(
+        const _: () = {
+            type Probe = $image<$($element),*>;
+            assert!(offset_of!(Probe, 0) == 0 && offset_of!(Probe, 1) == 2);
+            assert!(size_of::<Probe>() == 2 * [$(stringify!($element)),*].len());
+        };
+    )*};
+}
+
+in_declared_order! {
+    Image2<u8, u16>
+    Image3<u8, u16, u8>
+    Image4<u8, u16, u8, u16>
+    Image5<u8, u16, u8, u16, u8>
+    Image6<u8, u16, u8, u16, u8, u16>
+    Image7<u8, u16, u8, u16, u8, u16, u8>
+    Image8<u8, u16, u8, u16, u8, u16, u8, u16>
+}

@@ -84,15 +84,27 @@ fn quib_value_names_its_limit() {
 
 /// Written out with `quib!(...)` and literals, a failing assertion in a
 /// function body is reported without generating code, with both texts; the
-/// forms that may name a generic parameter still compile.
+/// forms that may name a generic parameter still compile. A message shows
+/// up to 160 bytes of a text, a longer one cut there at a character
+/// boundary and marked `...`.
 #[test]
 fn cargo_check_reports_assertions_written_out() {
+    let full = "0123456789abcdef".repeat(10);
+    let (all_but_last, cut) = (&full[..159], format!("{full}..."));
+    let other = format!("{all_but_last}!");
+    let at_capacity = format!("assert_quib_eq!(quib!(\"{full}\"), \"{other}\")");
+    let past_capacity = format!("assert_quib_eq!(quib!(\"{full}x\"), \"{all_but_last}é\")");
+    let cut_before_e9 = format!("{all_but_last}...");
+    let both_cut = format!("assert_quib_ne!(quib!(\"{full}x\"), \"{full}x\")");
     let failing = [
         ("assert_quib_eq!(quib!(population), \"populatio\")", "population", "populatio"),
         ("assert_quib_eq!(quib::quib!(a), quib!(b),)", "a", "b"),
         ("assert_quib_eq!(::quib::quib![a], ::quib::quib!{b})", "a", "b"),
         ("assert_quib_ne!(quib!(same), \"same\")", "same", "same"),
         ("assert_quib_ne!(quib!(same), quib::quib!(\"same\"))", "same", "same"),
+        (&at_capacity, &full, &other), // 160 bytes each: shown whole
+        (&past_capacity, &cut, &cut_before_e9), // 161: cut at 160, and before an `é` across it
+        (&both_cut, &cut, &cut), // 161 each: the longest message
     ];
     let mut source = String::from(
         "use quib::{assert_quib_eq, assert_quib_ne, quib, QuibStr};\n\
