@@ -148,3 +148,43 @@ fn a_generic_spelling_is_named() {
     assert_eq!(errors[0].message, "`T` is not a spelling that `quib!` writes", "{all}");
     assert!(errors[0].rendered.contains("take a key `K: quib::QuibStr`"), "{all}");
 }
+
+/// `get_many_mut` with one key twice, in every pair of positions among two
+/// to eight keys: each call stops the build (an error while instantiating
+/// that function), and the same keys all different build.
+#[test]
+fn get_many_mut_refuses_a_repeated_key_in_any_position() {
+    let names = ["a", "b", "c", "d", "e", "f", "g", "h"];
+    let mut source = String::from(
+        "use quib::Fields;\n\
+         quib::fields! { pub struct S { pub a: u8, pub b: u8, pub c: u8, pub d: u8, pub e: u8, pub f: u8, pub g: u8, pub h: u8 } }\n",
+    );
+    let mut rows = Vec::new();
+    for n in 2..=8 {
+        for first in 0..n {
+            for second in first + 1..n {
+                let mut keys = names[..n].to_vec();
+                keys[second] = keys[first];
+                source += &format!(
+                    "pub fn twice_{n}_{first}_{second}(s: &mut S) {{ let _ = s.get_many_mut::<quib::quib!({})>(); }}\n",
+                    keys.join(" ")
+                );
+                // The error names the impl by its keys.
+                let types: Vec<String> = keys.iter().map(|k| format!("quib::Quib<(quib::__{k},)>")).collect();
+                rows.push(format!("quib::GetManyMut<({})>", types.join(", ")));
+            }
+        }
+        source += &format!(
+            "pub fn distinct_{n}(s: &mut S) {{ let _ = s.get_many_mut::<quib::quib!({})>(); }}\n",
+            names[..n].join(" ")
+        );
+    }
+    let quib = e2e_support::find_dep("quib", "rlib");
+    let diagnostics = Crate::new("repeated_keys", &source).extern_crate("quib", &quib).build();
+    let all = render(&diagnostics);
+    let errors = errors(&diagnostics);
+    for keys in &rows {
+        assert!(errors.iter().any(|e| e.rendered.contains(keys.as_str())), "no error for {keys}:\n{all}");
+    }
+    assert_eq!(errors.len(), rows.len(), "{all}");
+}

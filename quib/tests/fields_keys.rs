@@ -1,0 +1,115 @@
+//! Which fields get keys: a table over the visibilities, and over options
+//! given as several lists and in several attributes. A field has a key
+//! exactly when its struct implements `GetField` for it, which a probe
+//! reads at compile time (an inherent constant whose bound holds shadows
+//! the trait's default).
+
+use core::marker::PhantomData;
+use quib::{quib, GetField};
+
+struct Probe<T: ?Sized, K>(PhantomData<K>, PhantomData<T>);
+
+trait Lacks {
+    const HAS: bool = false;
+}
+impl<T: ?Sized, K> Lacks for Probe<T, K> {}
+
+impl<T: ?Sized + GetField<K>, K> Probe<T, K> {
+    const HAS: bool = true;
+}
+
+macro_rules! has {
+    ($t:ty, $($key:tt)*) => {
+        Probe::<$t, quib!($($key)*)>::HAS
+    };
+}
+
+#[allow(dead_code)]
+mod outer {
+    pub mod inner {
+        quib::fields! {
+            #[fields(expose(exposed, crate_exposed))]
+            pub struct Named {
+                pub public: u8,
+                private: u8,
+                pub(crate) krate: u8,
+                pub(super) sup: u8,
+                pub(in crate::outer) path: u8,
+                pub(self) own: u8,
+                exposed: u8,
+                pub(crate) crate_exposed: u8,
+            }
+        }
+
+        quib::fields! {
+            #[fields(expose(6))]
+            pub struct Tuple(
+                pub u8,
+                u8,
+                pub(crate) u8,
+                pub(super) u8,
+                pub(in crate::outer) u8,
+                pub(self) u8,
+                u8,
+            );
+        }
+    }
+}
+
+use outer::inner::{Named, Tuple};
+
+#[test]
+fn only_pub_and_exposed_fields_have_keys() {
+    let named = [
+        ("public", has!(Named, public), true),
+        ("private", has!(Named, private), false),
+        ("pub(crate)", has!(Named, krate), false),
+        ("pub(super)", has!(Named, sup), false),
+        ("pub(in path)", has!(Named, path), false),
+        ("pub(self)", has!(Named, own), false),
+        ("exposed private", has!(Named, exposed), true),
+        ("exposed pub(crate)", has!(Named, crate_exposed), true),
+    ];
+    let tuple = [
+        ("pub", has!(Tuple, 0), true),
+        ("private", has!(Tuple, 1), false),
+        ("pub(crate)", has!(Tuple, 2), false),
+        ("pub(super)", has!(Tuple, 3), false),
+        ("pub(in path)", has!(Tuple, 4), false),
+        ("pub(self)", has!(Tuple, 5), false),
+        ("exposed private", has!(Tuple, 6), true),
+    ];
+    for (kind, rows) in [("named", &named[..]), ("tuple", &tuple[..])] {
+        for &(visibility, has, expected) in rows {
+            assert_eq!(has, expected, "{kind} field declared {visibility}");
+        }
+    }
+}
+
+quib::fields! {
+    #[fields(skip(a), skip(b), expose(p), rename(c = x))]
+    #[fields(skip(d))]
+    #[derive(Default)]
+    #[fields(expose(q), rename(e = y))]
+    pub struct Lists { pub a: u8, pub b: u8, pub c: u8, pub d: u8, pub e: u8, p: u8, q: u8, pub kept: u8 }
+}
+
+#[test]
+fn options_add_up_over_lists_and_attributes() {
+    let rows = [
+        ("a, skipped in the first list", has!(Lists, a), false),
+        ("b, skipped in the second list", has!(Lists, b), false),
+        ("d, skipped in the second attribute", has!(Lists, d), false),
+        ("p, exposed in the first attribute", has!(Lists, p), true),
+        ("q, exposed in the third attribute", has!(Lists, q), true),
+        ("c, renamed in the first attribute", has!(Lists, c), false),
+        ("x, c's new key", has!(Lists, x), true),
+        ("e, renamed in the third attribute", has!(Lists, e), false),
+        ("y, e's new key", has!(Lists, y), true),
+        ("kept, named in no option", has!(Lists, kept), true),
+    ];
+    for (what, has, expected) in rows {
+        assert_eq!(has, expected, "{what}");
+    }
+    let _ = Lists::default();
+}
