@@ -110,11 +110,13 @@
 //! assert_eq!(account.balance, 18);
 //! ```
 //!
-//! `fields!` writes one `unsafe impl` of [`FieldPlace`] per field for this,
-//! with its safety argument beside it (in `quib`'s source: the place is the
-//! field itself, aligned, and no two keys name one field). It is code of an
-//! external macro, so the `unsafe_code` lint of the user's crate does not
-//! report it.
+//! `fields!` writes one `unsafe impl` of [`FieldPlace`] per field for this.
+//! Its safety rests on checks that the compiler makes in the expansion,
+//! not on the macro's reading of the struct: the place is the field itself
+//! (a struct pattern, which never goes through `Deref`), aligned, and no
+//! two keys name one field; [`FieldPlace`] gives the argument in full. It
+//! is code of an external macro, so the `unsafe_code` lint of the user's
+//! crate does not report it.
 //!
 //! The keys must be different. Each key is a `Quib` type, and
 //! `get_many_mut` compares every pair of their texts with [`eq`](crate::eq)
@@ -267,8 +269,18 @@
 //!   `ref`, `mut` and `into`;
 //! - a name in `skip`, `expose` or `rename` that is not a field (the error
 //!   is the compiler's "no field");
-//! - `#[cfg]` on a field of a tuple struct (it would renumber the fields
-//!   after it), and a tuple struct of more than 64 fields;
+//! - `#[cfg]` on a field of a tuple struct, written out or through
+//!   `cfg_attr` (it would renumber the fields after it), an attribute on a
+//!   tuple field that the macro cannot read (one passed in as a `$m:meta`
+//!   fragment), and a tuple struct of more than 64 fields;
+//! - a name in `skip`, `expose` or `rename` spelt otherwise than the
+//!   struct spells the field, one with `r#` and one without: the compiler
+//!   takes both for one field, the macro's matching would not;
+//! - a named field that an attribute removes in a way the macro cannot
+//!   read (a nested `cfg_attr`, or a `#[$m]` from another macro that turns
+//!   out to be a `cfg`): the expansion names it, so the compiler reports a
+//!   missing field. A `#[cfg]`, `#[r#cfg]` or `#[cfg_attr(p, cfg(c))]`
+//!   written out is read, and copied onto the field's impls;
 //! - a field of a packed struct whose alignment is above 1 (the compiler's
 //!   "reference to field of packed struct is unaligned"): skip it.
 //!

@@ -127,9 +127,34 @@ pub trait IntoField<K>: Field<K> {
 /// `&raw mut (*this).field`, without reading or borrowing anything), that
 /// the field is aligned for its type (it is not a field of a packed
 /// struct), and that different keys `K` give different fields of `Self`, so
-/// that their places never overlap. [`fields!`](crate::fields!) writes it
-/// beside the field's [`GetFieldMut`] impl, whose `&mut self.field` does
-/// not compile for a field that may be unaligned.
+/// that their places never overlap.
+///
+/// # What `fields!` proves, and how
+///
+/// [`fields!`](crate::fields!) writes this impl beside the field's
+/// [`GetFieldMut`], and each promise rests on a check the compiler makes
+/// in that expansion, not on how the macro read the definition (which
+/// cannot always see what an attribute does to a field):
+///
+/// 1. *The place is a field of `Self` itself.* `place` first matches
+///    `let Self { field: _, .. } = *this;`, and a struct pattern names only
+///    the struct's own fields, never one behind `Deref`; so the field is
+///    there under the impl's `cfg`, and `(*this).field` is that field.
+/// 2. *It is aligned.* `get_field_mut` takes `&mut self.field`, which does
+///    not compile for a field of a packed struct that may be unaligned.
+/// 3. *Different keys, different fields.* Two impls for one key conflict
+///    (E0119), so different keys are different field declarations. Each
+///    declaration gets one key, and each also declares an associated
+///    constant named after it on one private type, under the same `cfg`:
+///    two declarations that the compiler takes for one field (`r#a` and
+///    `a`) are then a duplicate definition (E0592). A tuple struct's
+///    fields are named by position, and an exhaustive pattern over the
+///    positions the macro counted shows that the struct has exactly
+///    those.
+///
+/// Options that would apply to one spelling and miss the other (`skip(a)`
+/// for a field `r#a`) are refused by a constant that compares the
+/// spellings.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow mutably",
     label = "no mutable access to a field of this name here",
