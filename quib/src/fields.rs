@@ -307,8 +307,11 @@ mod emit;
 mod header;
 mod many_mut;
 #[doc(hidden)]
+pub mod names;
+#[doc(hidden)]
 pub mod spelling;
 
+pub use names::FieldNames;
 pub use access::{
     Field, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
 };

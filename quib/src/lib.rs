@@ -317,7 +317,7 @@ mod value;
 
 pub use crate::compare::{cmp, eq, eq_str};
 pub use crate::fields::{
-    Field, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
+    Field, FieldNames, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
 };
 #[doc(hidden)]
 pub use crate::markers::*;
@@ -377,6 +377,7 @@ macro_rules! quib_value {
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
+    pub use crate::fields::names::{count, ident_text, texts};
     pub use crate::fields::spelling::check_spellings;
     pub use crate::spell::{Byte, Level, Spell, Store};
     pub use crate::value::Value;

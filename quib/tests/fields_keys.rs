@@ -113,3 +113,44 @@ fn options_add_up_over_lists_and_attributes() {
     }
     let _ = Lists::default();
 }
+
+quib::fields! {
+    #[fields(skip(hidden), rename(count = n, kind = "concat", third = 3))]
+    pub struct Listed {
+        pub count: u8,
+        #[cfg(any())]
+        pub absent: u8,
+        #[cfg_attr(all(), cfg(any()))]
+        pub also_absent: u8,
+        #[cfg(all())]
+        /// Documented, and compiled in.
+        pub r#type: u8,
+        pub hidden: u8,
+        private: u8,
+        pub kind: u8,
+        pub third: u8,
+    }
+}
+
+quib::fields! {
+    #[fields(expose(1))]
+    pub struct ListedTuple(pub u8, u8, u8, pub u8);
+}
+
+quib::fields! { pub struct ListedUnit; }
+
+/// The keys' texts follow the keys: options and `cfg`s applied, raw
+/// identifiers without `r#`, literals as their texts.
+#[test]
+fn names_are_the_keys_texts_in_declaration_order() {
+    use quib::FieldNames;
+    let rows: [(&str, &[&str], &[&str]); 3] = [
+        ("named", Listed::NAMES, &["n", "type", "concat", "3"]),
+        ("tuple", ListedTuple::NAMES, &["0", "1", "3"]),
+        ("unit", ListedUnit::NAMES, &[]),
+    ];
+    for (kind, names, expected) in rows {
+        assert_eq!(names, expected, "{kind}");
+    }
+    let _ = (Listed { count: 0, r#type: 0, hidden: 0, private: 0, kind: 0, third: 0 }.private, ListedTuple(0, 0, 0, 0).2);
+}

@@ -42,6 +42,9 @@ macro_rules! __fields_emit {
             struct __QuibNames;
 
             $( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [$fty] } )*
+
+            const __QUIB_ENTRIES: &[::core::option::Option<&str>] =
+                &[$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@name] } ),*];
         };
     };
     ([tuple] [$d:tt [$($attrs:tt)*] [$($cfg:tt)*] [$($vis:tt)*] $name:ident] [$($gen:tt)*] $params:tt [$($w:tt)*]
@@ -68,6 +71,7 @@ macro_rules! __fields_emit {
         $($cfg)*
         const _: () = {
             $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state [] }
+            const __QUIB_ENTRIES: &[::core::option::Option<&str>] = &[];
         };
     };
     ([named] $($rest:tt)*) => {
@@ -106,12 +110,33 @@ macro_rules! __fields_emit {
         // numbered: an exhaustive pattern, so a field that an attribute
         // removed, which would shift every index after it, stops the build.
         macro_rules! __quib_exact {
-            ($d($d index:tt)*) => {
+            ($d({$d index:tt $d vis:tt})*) => {
                 #[allow(dead_code)]
                 fn __quib_exact<$($($decl)*),*>(this: &$name<$($arg),*>) where $($w)* {
                     let $name { $d($d index: _),* } = this;
                 }
+                const __QUIB_ENTRIES: &[::core::option::Option<&str>] = &[$d(__quib_name! { $d index $d vis [] }),*];
             };
+        }
+
+        // The keys' texts: one entry per declared field, `None` where the
+        // field has no key, kept in order by `texts`.
+        const __QUIB_NAMES: [&str; $crate::__private::count(__QUIB_ENTRIES)] = $crate::__private::texts(__QUIB_ENTRIES);
+        impl<$($($decl)*),*> $crate::FieldNames for $name<$($arg),*> where $($w)* {
+            const NAMES: &'static [&'static str] = &__QUIB_NAMES;
+        }
+
+        // The entry of one field, chosen as `__quib_pick` chooses its impls.
+        macro_rules! __quib_name {
+            $(($skip $d($d rest:tt)*) => { ::core::option::Option::None };)*
+            $(($expose $d vis:tt $d cfg:tt) => { __quib_name_key! { $expose $d cfg } };)*
+            ($d field:tt [pub] $d cfg:tt) => { __quib_name_key! { $d field $d cfg } };
+            ($d field:tt $d vis:tt $d cfg:tt) => { ::core::option::Option::None };
+        }
+
+        macro_rules! __quib_name_key {
+            $(($old $d cfg:tt) => { $crate::__fields_name! { $new $d cfg } };)*
+            ($d field:tt $d cfg:tt) => { $crate::__fields_name! { $d field $d cfg } };
         }
 
         macro_rules! __quib_pick {
@@ -259,6 +284,9 @@ macro_rules! __fields_field {
     (@cfg $field:tt $vis:tt $cfg:tt [#[$($a:tt)*] $($attrs:tt)*] $ty:tt) => {
         $crate::__fields_field! { @cfg $field $vis $cfg [$($attrs)*] $ty }
     };
+    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@name]) => {
+        __quib_name! { $field $vis [$($cfg)*] }
+    };
     (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] $ty:tt) => {
         $($cfg)*
         #[allow(dead_code)]
@@ -381,10 +409,32 @@ macro_rules! __fields_tuple {
     };
     (@field $index:tt $vis:tt $attrs:tt $ty:tt $more:tt [$($seen:tt)*] $($rest:tt)*) => {
         $crate::__fields_field! { @tuple $index $vis $attrs $ty }
-        $crate::__fields_tuple! { $more [$($seen)* $index] $($rest)* }
+        $crate::__fields_tuple! { $more [$($seen)* {$index $vis}] $($rest)* }
     };
     ([] $seen:tt $($rest:tt)+) => {
         ::core::compile_error! { "quib::fields!: a tuple struct takes at most 64 fields; use named fields" }
+    };
+}
+
+/// The entry of a field with a key in the keys' texts: `Some` of the
+/// key's text where the field's `cfg`s hold. An identifier is its own text
+/// less `r#`, and a literal is read back from its key type.
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __fields_name {
+    ($key:ident [$(#[cfg $c:tt])*]) => {
+        if true $(&& ::core::cfg! $c)* {
+            ::core::option::Option::Some($crate::__private::ident_text(::core::stringify!($key)))
+        } else {
+            ::core::option::Option::None
+        }
+    };
+    ($key:literal [$(#[cfg $c:tt])*]) => {
+        if true $(&& ::core::cfg! $c)* {
+            ::core::option::Option::Some(<$crate::__fields_key!($key) as $crate::QuibStr>::STR)
+        } else {
+            ::core::option::Option::None
+        }
     };
 }
 
