@@ -293,11 +293,15 @@
 mod access;
 mod emit;
 mod header;
+mod many;
 mod many_mut;
+mod path;
 
 pub use access::{
     Field, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
 };
+pub use many::GetMany;
+pub use path::{GetPath, GetPathMut};
 
 /// The forms that `fields!` and the access traits refuse, each on its own.
 ///

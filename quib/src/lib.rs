@@ -318,6 +318,7 @@ pub use crate::compare::{cmp, eq, eq_str};
 pub use crate::fields::{
     Field, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
 };
+pub use crate::fields::{GetMany, GetPath, GetPathMut};
 #[doc(hidden)]
 pub use crate::markers::*;
 pub use crate::quib::Quib;
