@@ -308,6 +308,7 @@
 
 mod compare;
 pub mod fields;
+mod has_fields;
 mod markers;
 mod quib;
 mod quib_str;

@@ -133,5 +133,6 @@ fn several_fields_borrow_at_once_and_a_key_may_repeat() {
         (*c, kind)
     }
     assert_eq!(both(&o.pair.1), (4, "p"));
-    assert_eq!((&o.pair.1).get_many::<quib!(type c)>(), (&"p", &4));
+    let by_ref: &Inner = &o.pair.1;
+    assert_eq!(GetMany::<quib!(type c)>::get_fields(&by_ref), (&"p", &4));
 }

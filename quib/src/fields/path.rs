@@ -161,3 +161,90 @@ path!(A B C D E F G H I);
 path!(A B C D E F G H I J);
 path!(A B C D E F G H I J K);
 path!(A B C D E F G H I J K L);
+
+/// The paths that do not compile, each on its own.
+///
+/// A path through a field that is not there, or not public:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+/// fields! { pub struct Inner { pub c: u32, hidden: u32 } }
+/// fields! { pub struct Outer { pub a: Inner } }
+/// let outer = Outer { a: Inner { c: 1, hidden: 2 } };
+/// let _ = outer.get_path::<quib!(a d)>();
+/// ```
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+/// fields! { pub struct Inner { pub c: u32, hidden: u32 } }
+/// fields! { pub struct Outer { pub a: Inner } }
+/// let outer = Outer { a: Inner { c: 1, hidden: 2 } };
+/// let _ = outer.get_path::<quib!(a hidden)>();
+/// ```
+///
+/// Mutable access along a path with a step of shared access only:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+/// fields! { pub struct Inner { pub c: u32 } }
+/// fields! { #[fields(access(ref))] pub struct Outer { pub a: Inner } }
+/// let mut outer = Outer { a: Inner { c: 1 } };
+/// *outer.get_path_mut::<quib!(a c)>() += 1;
+/// ```
+///
+/// A step into a type without field impls, here a tuple:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+/// fields! { pub struct Outer { pub pair: (u8, u8) } }
+/// let _ = Outer { pair: (1, 2) }.get_path::<quib!(pair 1)>();
+/// ```
+///
+/// A path of thirteen keys, one more than the impls take:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+/// fields! { pub struct Node<T> { pub n: T } }
+/// macro_rules! nest {
+///     () => { 0u8 };
+///     ($step:tt $($rest:tt)*) => { Node { n: nest!($($rest)*) } };
+/// }
+/// let deep = nest!(n n n n n n n n n n n n n);
+/// let _ = deep.get_path::<quib!(n n n n n n n n n n n n n)>();
+/// ```
+///
+/// `get_many` with a key that is not a field, and with one key, which is
+/// not a tuple of keys:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+/// fields! { pub struct Point { pub x: f64, pub y: f64 } }
+/// let _ = Point { x: 1.0, y: 2.0 }.get_many::<quib!(x z)>();
+/// ```
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+/// fields! { pub struct Point { pub x: f64, pub y: f64 } }
+/// let _ = Point { x: 1.0, y: 2.0 }.get_many::<quib!(x)>();
+/// ```
+///
+/// The same paths, written to the fields that are there, compile:
+///
+/// ```
+/// use quib::{fields, quib, Fields};
+/// fields! { pub struct Inner { pub c: u32, hidden: u32 } }
+/// fields! { pub struct Outer { pub a: Inner, pub pair: (u8, u8) } }
+/// fields! { pub struct Node<T> { pub n: T } }
+/// let mut outer = Outer { a: Inner { c: 1, hidden: 2 }, pair: (1, 2) };
+/// *outer.get_path_mut::<quib!(a c)>() += 1;
+/// assert_eq!(outer.get_path::<quib!(pair)>().1, 2);
+/// assert_eq!(outer.get_many::<quib!(a pair)>().1, &(1, 2));
+/// macro_rules! nest {
+///     () => { 0u8 };
+///     ($step:tt $($rest:tt)*) => { Node { n: nest!($($rest)*) } };
+/// }
+/// let deep = nest!(n n n n n n n n n n n n);
+/// assert_eq!(*deep.get_path::<quib!(n n n n n n n n n n n n)>(), 0);
+/// ```
+#[cfg(doctest)]
+struct RejectedPaths;
