@@ -142,7 +142,7 @@
 /// ```
 /// use quib::{fields, has_fields};
 ///
-/// has_fields! { pub trait Sized2 { len: usize } }
+/// has_fields! { pub trait HasLen { len: usize } }
 ///
 /// fields! { pub struct Buf { pub len: usize, pub data: Vec<u8> } }
 ///
@@ -154,7 +154,7 @@
 ///
 /// let buf = Buf { len: 7, data: vec![1] };
 /// assert_eq!(buf.len(), 1);
-/// assert_eq!(*Sized2::len(&buf), 7);
+/// assert_eq!(*HasLen::len(&buf), 7);
 /// ```
 ///
 /// # Errors
