@@ -72,6 +72,7 @@
 ///               meet them too
 /// field:        #[attribute]* accessor: Type access?
 ///               #[attribute]* accessor @ key: Type access?
+/// accessor:     an identifier, raw for a keyword (`r#type: u8`, keyed `type`)
 /// key:          the field's name when `@ key` is absent; otherwise an
 ///               identifier, an integer (a tuple field: `first @ 0: u8`) or a
 ///               string literal, as `quib!` reads it
@@ -93,6 +94,12 @@
 /// accessors only, `&mut S` one with mutable accessors too, and only `S`
 /// itself one with by-value accessors (nothing moves a field out of a
 /// reference).
+///
+/// A bound `T: Named` gives the accessors, not the field traits: generic
+/// code under it calls `t.name()`, not `t.get::<quib!(name)>()`. The field
+/// traits cannot be supertraits of a trait that is to be `dyn`, as
+/// [`Fields`](crate::Fields), which carries their methods, has generic
+/// methods; where both are wanted, write the field bounds beside it.
 ///
 /// The trait is implemented for every type with the fields, and only
 /// through them: an impl of it written by hand would overlap the blanket

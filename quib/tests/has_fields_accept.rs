@@ -61,6 +61,11 @@ has_fields! {
 }
 
 has_fields! {
+    // A const generic whose default is a block, last.
+    pub trait Block<const M: usize = { 1 + 1 }> { block: [u8; M] }
+}
+
+has_fields! {
     // Supertraits, among them another field-set trait, and a where clause.
     pub trait Composed<T>: Documented + core::fmt::Debug
     where
@@ -98,6 +103,11 @@ fields! {
 fn accepted_traits_give_each_accessor_its_field() {
     fn nothing(_: &impl Nothing) {}
     nothing(&Tuple(0));
+    fields! { pub struct Blocks { pub block: [u8; 2] } }
+    fn block_sum(b: &impl Block) -> u8 {
+        b.block().iter().sum()
+    }
+    assert_eq!(block_sum(&Blocks { block: [1, 2] }), 3);
 
     let docs = Docs { a: 1, b: "b", c: 3 };
     assert_eq!((*docs.a(), *docs.b()), (1, "b"));

@@ -45,6 +45,8 @@ pub trait GetMany<Ks>: Fields {
     fn get_fields(&self) -> Self::Refs<'_>;
 }
 
+// The keys are bounded `'static`, as every `Quib` is: `&'a FieldType<S, K>`
+// in `Refs<'a>` is only well-formed if `K: 'a`.
 macro_rules! many {
     ($($key:ident)+) => {
         impl<S: ?Sized, $($key: 'static),+> GetMany<($($key,)+)> for S

@@ -103,8 +103,8 @@ impl<S: GetFieldMut<Quib<T>> + ?Sized, T> GetPathMut<Quib<T>> for S {
 }
 
 // A tuple: its first key here, the others on the field's type. The keys
-// are `'static`, as every `Quib` is, so that a borrow of the field between
-// two steps outlives nothing that the keys could hold.
+// are bounded `'static`, as every `Quib` is: the borrow of a field between
+// two steps, `&'a FieldType<S, K>`, is only well-formed if `K: 'a`.
 
 impl<S: GetField<K> + ?Sized, K> GetPath<(K,)> for S {
     type Type = FieldType<S, K>;
