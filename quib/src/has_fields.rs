@@ -103,8 +103,8 @@
 ///
 /// The trait is implemented for every type with the fields, and only
 /// through them: an impl of it written by hand would overlap the blanket
-/// one. A `#[cfg]` on a field is not supported (the impl would keep the
-/// accessor).
+/// one. A `#[cfg]` on a field is refused: declare the trait twice instead,
+/// each under its own `#[cfg]`.
 ///
 /// # Generics and bounds
 ///
@@ -343,6 +343,8 @@ macro_rules! __has_fields {
             $( $($fa)* $($decl)* )*
         }
 
+        $($crate::__has_fields! { @no_cfg [$($fa)*] })*
+
         $($cfg)*
         const _: () = {
             #[allow(non_camel_case_types)]
@@ -359,6 +361,19 @@ macro_rules! __has_fields {
             }
         };
     };
+
+    // A field's `#[cfg]` would take its accessor out of the trait but not
+    // out of the impl, nor its bound out of the impl's where clause, where
+    // attributes are unstable.
+    (@no_cfg [#[cfg $($c:tt)*] $($rest:tt)*]) => {
+        ::core::compile_error! {
+            "quib::has_fields!: `#[cfg]` on a field is not supported; declare the trait twice, each under its own `#[cfg]`"
+        }
+    };
+    (@no_cfg [#[$($a:tt)*] $($rest:tt)*]) => {
+        $crate::__has_fields! { @no_cfg [$($rest)*] }
+    };
+    (@no_cfg []) => {};
 }
 
 /// Splits the trait's generic parameters at their top-level commas, keeping
@@ -467,6 +482,12 @@ macro_rules! __has_fields_generics {
 ///
 /// ```compile_fail
 /// quib::has_fields! { pub trait Named { name: String { mut } } }
+/// ```
+///
+/// A `#[cfg]` on a field:
+///
+/// ```compile_fail
+/// quib::has_fields! { pub trait Named { #[cfg(all())] name: String } }
 /// ```
 ///
 /// Generic parameters that do not end:
