@@ -13,13 +13,15 @@ inside `fields!`, and one generic function that adds up the five fields:
     Five`, reading through its accessors, `*t.a()`;
   * `bounds_decl`: the function bounded by the five field bounds written
     out, `T: GetField<quib!(a), Type = u64> + ...`, reading `*t.get::<quib!(a)>()`;
-  * `trait_calls`, `bounds_calls`: the same and CALLS calls of the function,
-    cycling through the structs.
+  * `free_decl`: the function generic but unbounded, returning 0;
+  * `trait_calls`, `bounds_calls`, `free_calls`: the same and CALLS calls
+    of the function, cycling through the structs.
 
 Each crate is checked with the crate's own rustc command (`--emit=metadata`,
 the work `cargo check` does) under callgrind. A call costs (`*_calls` -
 `*_decl`) / CALLS; the trait's declaration, its expansion and its impl,
-costs `trait_decl` - `bounds_decl`.
+costs `trait_decl` - `bounds_decl`. The unbounded call is the floor of a
+call statement: what a bound adds is the rest.
 """
 import argparse
 import concurrent.futures as futures
@@ -44,7 +46,7 @@ FIELDS = ("a", "b", "c", "d", "e")
 # A call bounded by the trait may cost at most this many times one bounded
 # by the field bounds written out.
 CALL_TARGET = 1.2
-MODES = ("trait_decl", "bounds_decl", "trait_calls", "bounds_calls")
+MODES = ("trait_decl", "bounds_decl", "free_decl", "trait_calls", "bounds_calls", "free_calls")
 
 
 def log(*parts):
@@ -59,6 +61,8 @@ def function(mode):
                 "pub fn total<T: Five>(t: &T) -> u64 {",
                 "    " + " + ".join("*t.%s()" % f for f in FIELDS),
                 "}"]
+    if mode.startswith("free"):
+        return ["pub fn total<T>(_: &T) -> u64 {", "    0", "}"]
     bounds = " + ".join("quib::GetField<quib::quib!(%s), Type = u64>" % f for f in FIELDS)
     return ["pub fn total<T: %s>(t: &T) -> u64 {" % bounds,
             "    " + " + ".join("*t.get::<quib::quib!(%s)>()" % f for f in FIELDS),
@@ -130,6 +134,7 @@ def measure(quib=None, jobs=None):
 def report(quib, ir):
     by_trait = (ir["trait_calls"] - ir["trait_decl"]) / CALLS
     by_bounds = (ir["bounds_calls"] - ir["bounds_decl"]) / CALLS
+    floor = (ir["free_calls"] - ir["free_decl"]) / CALLS
     q = by_trait / by_bounds
     whole = ir["trait_calls"] / ir["bounds_calls"]
     L = ["`quib::has_fields!` in a user crate (bench/has_fields.py), rustc's instructions, "
@@ -141,6 +146,9 @@ def report(quib, ir):
     L.append("| a call | %s | %s | %.2fx | <= %.1fx | %s |" % (
         "{:,.0f}".format(by_trait), "{:,.0f}".format(by_bounds), q, CALL_TARGET,
         fields.mark(q <= CALL_TARGET)))
+    L.append("| the bound alone: a call less an unbounded one (%s Ir) | %s | %s | %.2fx | | |" % (
+        "{:,.0f}".format(floor), "{:,.0f}".format(by_trait - floor),
+        "{:,.0f}".format(by_bounds - floor), (by_trait - floor) / (by_bounds - floor)))
     L.append("| the whole crate, with the calls | %s | %s | %.2fx | | |" % (
         "{:,.0f}".format(ir["trait_calls"]), "{:,.0f}".format(ir["bounds_calls"]), whole))
     L.append("| the declarations: the trait and its impl, or the function alone | %s | %s | "
