@@ -90,10 +90,10 @@
 ///
 /// Each accessor asks for its access from the type: `{ mut ... }` for
 /// [`GetFieldMut`](crate::GetFieldMut), `{ into ... }` for
-/// [`IntoField`](crate::IntoField). So `&S` implements a trait of shared
-/// accessors only, `&mut S` one with mutable accessors too, and only `S`
-/// itself one with by-value accessors (nothing moves a field out of a
-/// reference).
+/// [`IntoField`](crate::IntoField). So `&S` implements the traits whose
+/// accessors are all shared, `&mut S` also those with mutable accessors,
+/// and only `S` itself those with by-value accessors (nothing moves a
+/// field out of a reference).
 ///
 /// A bound `T: Named` gives the accessors, not the field traits: generic
 /// code under it calls `t.name()`, not `t.get::<quib!(name)>()`. The field
@@ -141,8 +141,8 @@
 /// # Names that are also methods
 ///
 /// The impl reaches each field through its key, never as `self.name`, so
-/// an inherent method `name` or a field-less method of another trait does
-/// not change what the accessor returns. A call `p.name()` on a value whose
+/// a method `name` of the type, inherent or from another trait, does not
+/// change what the accessor returns. A call `p.name()` on a value whose
 /// type has an inherent `name` still picks the inherent one, as Rust
 /// always does; `Named::name(&p)` names the accessor.
 ///
