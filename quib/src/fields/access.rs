@@ -79,7 +79,7 @@ pub trait Fields {
     where
         Self: GetPath<P>,
     {
-        GetPath::follow(self)
+        GetPath::get_path_field(self)
     }
 
     /// The field at the end of the path `P`, borrowed mutably.
@@ -87,7 +87,7 @@ pub trait Fields {
     where
         Self: GetPathMut<P>,
     {
-        GetPathMut::follow_mut(self)
+        GetPathMut::get_path_field_mut(self)
     }
 }
 

@@ -52,7 +52,7 @@ pub trait GetPath<P>: Fields {
     type Type: ?Sized;
 
     /// Borrows the field at the end of the path.
-    fn follow(&self) -> &Self::Type;
+    fn get_path_field(&self) -> &Self::Type;
 }
 
 /// Mutable access along a path of keys; its type is [`GetPath`]'s, so
@@ -81,7 +81,7 @@ pub trait GetPath<P>: Fields {
 )]
 pub trait GetPathMut<P>: GetPath<P> {
     /// Borrows the field at the end of the path mutably.
-    fn follow_mut(&mut self) -> &mut Self::Type;
+    fn get_path_field_mut(&mut self) -> &mut Self::Type;
 }
 
 // One key: the field itself.
@@ -90,14 +90,14 @@ impl<S: GetField<Quib<T>> + ?Sized, T> GetPath<Quib<T>> for S {
     type Type = FieldType<S, Quib<T>>;
 
     #[inline]
-    fn follow(&self) -> &Self::Type {
+    fn get_path_field(&self) -> &Self::Type {
         self.get_field()
     }
 }
 
 impl<S: GetFieldMut<Quib<T>> + ?Sized, T> GetPathMut<Quib<T>> for S {
     #[inline]
-    fn follow_mut(&mut self) -> &mut Self::Type {
+    fn get_path_field_mut(&mut self) -> &mut Self::Type {
         self.get_field_mut()
     }
 }
@@ -110,14 +110,14 @@ impl<S: GetField<K> + ?Sized, K> GetPath<(K,)> for S {
     type Type = FieldType<S, K>;
 
     #[inline]
-    fn follow(&self) -> &Self::Type {
+    fn get_path_field(&self) -> &Self::Type {
         self.get_field()
     }
 }
 
 impl<S: GetFieldMut<K> + ?Sized, K> GetPathMut<(K,)> for S {
     #[inline]
-    fn follow_mut(&mut self) -> &mut Self::Type {
+    fn get_path_field_mut(&mut self) -> &mut Self::Type {
         self.get_field_mut()
     }
 }
@@ -132,8 +132,9 @@ macro_rules! path {
             type Type = <FieldType<S, $first> as GetPath<($($rest,)+)>>::Type;
 
             #[inline]
-            fn follow(&self) -> &Self::Type {
-                <FieldType<S, $first> as GetPath<($($rest,)+)>>::follow(<S as GetField<$first>>::get_field(self))
+            fn get_path_field(&self) -> &Self::Type {
+                let field = <S as GetField<$first>>::get_field(self);
+                <FieldType<S, $first> as GetPath<($($rest,)+)>>::get_path_field(field)
             }
         }
 
@@ -143,8 +144,9 @@ macro_rules! path {
             FieldType<S, $first>: GetPathMut<($($rest,)+)>,
         {
             #[inline]
-            fn follow_mut(&mut self) -> &mut Self::Type {
-                <FieldType<S, $first> as GetPathMut<($($rest,)+)>>::follow_mut(<S as GetFieldMut<$first>>::get_field_mut(self))
+            fn get_path_field_mut(&mut self) -> &mut Self::Type {
+                let field = <S as GetFieldMut<$first>>::get_field_mut(self);
+                <FieldType<S, $first> as GetPathMut<($($rest,)+)>>::get_path_field_mut(field)
             }
         }
     };
