@@ -133,6 +133,96 @@
 //! let (a, also_a) = pair.get_many_mut::<quib!(a a)>();
 //! ```
 //!
+//! # Paths, shared access to several fields, and field-set traits
+//!
+//! ## A path as one key
+//!
+//! `get_path` and `get_path_mut` follow a path of keys, written as one
+//! `quib!` of names from left to right (a tuple field by its index), and a
+//! path is one bound, [`GetPath`] or [`GetPathMut`], whatever its length:
+//!
+//! ```
+//! use quib::{fields, quib, Fields, GetPath, GetPathMut};
+//!
+//! fields! { pub struct Inner { pub c: u32 } }
+//! fields! { pub struct Middle(pub String, pub Inner); }
+//! fields! { pub struct Outer { pub a: Middle } }
+//!
+//! /// `s.a.1.c`, for any types along the way.
+//! fn read<S: GetPath<quib!(a 1 c), Type = u32>>(s: &S) -> u32 {
+//!     *s.get_path::<quib!(a 1 c)>()
+//! }
+//! fn bump<S: GetPathMut<quib!(a 1 c), Type = u32>>(s: &mut S) {
+//!     *s.get_path_mut::<quib!(a 1 c)>() += 1;
+//! }
+//!
+//! let mut outer = Outer { a: Middle("m".into(), Inner { c: 7 }) };
+//! bump(&mut outer);
+//! assert_eq!(read(&outer), 8);
+//! assert_eq!(outer.get_path::<quib!(a 0)>(), "m");
+//! ```
+//!
+//! A path takes one to twelve keys (`quib!(a)` alone is a path of one).
+//! Each step needs the field's impls on the type it starts from, as
+//! `get`/`get_mut` do; a step that is missing is reported as that type's
+//! missing field. Write the keys apart, `quib!(a 1 c)`: `a.1.c` is not a
+//! text that `quib!` reads.
+//!
+//! ## Several fields at once, shared
+//!
+//! `get_many` borrows two to eight fields in one call and gives a tuple of
+//! shared references; the same key may appear twice, as shared references
+//! may alias. Its bound is [`GetMany`]:
+//!
+//! ```
+//! use quib::{fields, quib, Fields};
+//!
+//! fields! { pub struct Account { pub balance: i64, pub pending: i64, pub owner: String } }
+//!
+//! let account = Account { balance: 10, pending: 5, owner: "ada".into() };
+//! let (owner, balance, again) = account.get_many::<quib!(owner balance owner)>();
+//! assert_eq!((owner.as_str(), *balance, again.as_str()), ("ada", 10, "ada"));
+//! ```
+//!
+//! ## Traits for "any type with these fields"
+//!
+//! [`has_fields!`](crate::has_fields!) declares a trait of accessors, one
+//! per field, implemented for every type that has the fields, by one
+//! blanket impl over the field traits. It works as `impl Trait`, as a
+//! bound, and as `dyn Trait`; a generic parameter can stand for a field's
+//! type; mutable and by-value accessors are asked for per field, and
+//! named, in braces after the field's type:
+//!
+//! ```
+//! use quib::{fields, has_fields};
+//!
+//! has_fields! {
+//!     pub trait HasPos<T> {
+//!         x: T { mut x_mut },
+//!         y: T { mut y_mut, into into_y },
+//!     }
+//! }
+//!
+//! fields! { pub struct Point { pub x: f64, pub y: f64 } }
+//! fields! { pub struct Sprite { pub x: f64, pub y: f64, pub name: String } }
+//!
+//! fn step(p: &mut dyn HasPos<f64>) {
+//!     *p.x_mut() += 1.0;
+//! }
+//!
+//! let mut point = Point { x: 0.0, y: 2.0 };
+//! let mut sprite = Sprite { x: 5.0, y: 0.0, name: "s".into() };
+//! for p in [&mut point as &mut dyn HasPos<f64>, &mut sprite] {
+//!     step(p);
+//! }
+//! assert_eq!((*point.x(), *sprite.x()), (1.0, 6.0));
+//! assert_eq!(point.into_y(), 2.0);
+//! ```
+//!
+//! The accessors reach the fields through their keys, so a method of the
+//! type with a field's name does not change them; the macro's
+//! documentation gives the grammar it accepts.
+//!
 //! # What `fields!` accepts
 //!
 //! One struct definition, re-emitted as written, less the `#[fields(...)]`
@@ -305,9 +395,11 @@
 mod access;
 mod emit;
 mod header;
+mod many;
 mod many_mut;
 #[doc(hidden)]
 pub mod names;
+mod path;
 #[doc(hidden)]
 pub mod spelling;
 
@@ -315,6 +407,8 @@ pub use names::FieldNames;
 pub use access::{
     Field, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
 };
+pub use many::GetMany;
+pub use path::{GetPath, GetPathMut};
 
 /// The forms that `fields!` and the access traits refuse, each on its own.
 ///

@@ -309,6 +309,7 @@
 
 mod compare;
 pub mod fields;
+mod has_fields;
 mod markers;
 mod quib;
 mod quib_str;
@@ -319,6 +320,7 @@ pub use crate::compare::{cmp, eq, eq_str};
 pub use crate::fields::{
     Field, FieldNames, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
 };
+pub use crate::fields::{GetMany, GetPath, GetPathMut};
 #[doc(hidden)]
 pub use crate::markers::*;
 pub use crate::quib::Quib;

@@ -2,6 +2,9 @@
 //! field's name as a `quib!` type. [`fields!`](crate::fields!) writes them;
 //! see [`fields`](crate::fields) for the whole picture.
 
+use super::many::GetMany;
+use super::path::{GetPath, GetPathMut};
+
 /// Types whose fields can be reached by name through the methods below.
 ///
 /// Every type with a [`Field`] impl has this one too (it is a supertrait),
@@ -58,6 +61,33 @@ pub trait Fields {
         Self: GetManyMut<Ks>,
     {
         GetManyMut::get_fields_mut(self)
+    }
+
+    /// Several fields borrowed at once: `Ks` is a tuple of two to eight
+    /// keys, as `quib!(x y)` writes it, and the result is the tuple of their
+    /// shared references. A key may appear more than once.
+    fn get_many<Ks>(&self) -> <Self as GetMany<Ks>>::Refs<'_>
+    where
+        Self: GetMany<Ks>,
+    {
+        GetMany::get_fields(self)
+    }
+
+    /// The field at the end of the path `P`, borrowed: `quib!(a b c)`
+    /// follows `a`, then `b`, then `c`, as `&self.a.b.c` would.
+    fn get_path<P>(&self) -> &<Self as GetPath<P>>::Type
+    where
+        Self: GetPath<P>,
+    {
+        GetPath::get_path_field(self)
+    }
+
+    /// The field at the end of the path `P`, borrowed mutably.
+    fn get_path_mut<P>(&mut self) -> &mut <Self as GetPath<P>>::Type
+    where
+        Self: GetPathMut<P>,
+    {
+        GetPathMut::get_path_field_mut(self)
     }
 }
 

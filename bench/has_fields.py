@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""What a bound of a `quib::has_fields!` trait costs a user crate, in
+rustc's instructions, against the same bounds written out.
+
+    bench/has_fields.py                 the row
+    bench/has_fields.py --quib PATH     the same against another copy of quib/
+
+It writes four crates that depend on `quib` (bench/target/has_fields/), each
+with STRUCTS structs of the same five `u64` fields (and one of their own)
+inside `fields!`, and one generic function that adds up the five fields:
+
+  * `trait_decl`: the function bounded by a trait of `has_fields!`, `T:
+    Five`, reading through its accessors, `*t.a()`;
+  * `bounds_decl`: the function bounded by the five field bounds written
+    out, `T: GetField<quib!(a), Type = u64> + ...`, reading `*t.get::<quib!(a)>()`;
+  * `free_decl`: the function generic but unbounded, returning 0;
+  * `trait_calls`, `bounds_calls`, `free_calls`: the same and CALLS calls
+    of the function, cycling through the structs.
+
+Each crate is checked with the crate's own rustc command (`--emit=metadata`,
+the work `cargo check` does) under callgrind. A call costs (`*_calls` -
+`*_decl`) / CALLS; the trait's declaration, its expansion and its impl,
+costs `trait_decl` - `bounds_decl`. The unbounded call is the floor of a
+call statement: what a bound adds is the rest.
+"""
+import argparse
+import concurrent.futures as futures
+import json
+import os
+import shutil
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import cg_profile  # noqa: E402
+import fields  # noqa: E402
+import readback  # noqa: E402
+from shell import run  # noqa: E402
+
+ROOT = os.path.dirname(HERE)
+OUT = os.path.join(HERE, "target", "has_fields")
+STRUCTS = 10
+CALLS = 1000
+FIELDS = ("a", "b", "c", "d", "e")
+# A call bounded by the trait may cost at most this many times one bounded
+# by the field bounds written out.
+CALL_TARGET = 1.2
+MODES = ("trait_decl", "bounds_decl", "free_decl", "trait_calls", "bounds_calls", "free_calls")
+
+
+def log(*parts):
+    print("[has_fields]", *parts, file=sys.stderr, flush=True)
+
+
+def function(mode):
+    if mode.startswith("trait"):
+        return ["quib::has_fields! {",
+                "    pub trait Five { %s }" % ", ".join("%s: u64" % f for f in FIELDS),
+                "}",
+                "pub fn total<T: Five>(t: &T) -> u64 {",
+                "    " + " + ".join("*t.%s()" % f for f in FIELDS),
+                "}"]
+    if mode.startswith("free"):
+        return ["pub fn total<T>(_: &T) -> u64 {", "    0", "}"]
+    bounds = " + ".join("quib::GetField<quib::quib!(%s), Type = u64>" % f for f in FIELDS)
+    return ["pub fn total<T: %s>(t: &T) -> u64 {" % bounds,
+            "    " + " + ".join("*t.get::<quib::quib!(%s)>()" % f for f in FIELDS),
+            "}"]
+
+
+def source(mode):
+    lines = ["#![allow(dead_code)]", "#![allow(clippy::type_complexity)]",
+             "use quib::Fields as _;"]
+    for i in range(STRUCTS):
+        lines.append("quib::fields! { pub struct S%d { %s, pub own_%d: u8 } }" % (
+            i, ", ".join("pub %s: u64" % f for f in FIELDS), i))
+    lines += function(mode)
+    if mode.endswith("calls"):
+        lines.append("pub fn calls(%s) -> u64 {" % ", ".join("s%d: &S%d" % (i, i)
+                                                          for i in range(STRUCTS)))
+        lines.append("    let mut sum = 0u64;")
+        lines += ["    sum = sum.wrapping_add(total(s%d));" % (i % STRUCTS) for i in range(CALLS)]
+        lines.append("    sum")
+        lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def crate_dir(mode):
+    return os.path.join(OUT, mode)
+
+
+def dependencies():
+    """Builds quib (and the macro) once; returns rustc's arguments that make
+    `quib` available to a crate."""
+    env = dict(os.environ, CARGO_TARGET_DIR=os.path.join(OUT, "cargo"))
+    proc = run(["cargo", "check", "--message-format=json", "--manifest-path",
+                os.path.join(crate_dir(MODES[0]), "Cargo.toml")], env=env)
+    for line in proc.stdout.decode().splitlines():
+        message = json.loads(line)
+        if message.get("reason") == "compiler-artifact" and message["target"]["name"] == "quib":
+            meta = [f for f in message["filenames"] if f.endswith(".rmeta")][0]
+            return ["-L", "dependency=" + os.path.dirname(meta), "--extern", "quib=" + meta]
+    raise SystemExit("cargo reported no quib artifact")
+
+
+def instructions(rustc, deps, mode):
+    out = os.path.join(OUT, "out", mode)
+    os.makedirs(out, exist_ok=True)
+    profile = os.path.join(OUT, "out", "%s.cg" % mode)
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile,
+         rustc, "--crate-name", "hf", "--edition=2021", "src/lib.rs", "--crate-type", "lib",
+         "--emit=metadata", "--out-dir", out] + deps,
+        cwd=crate_dir(mode), env=dict(os.environ, RUSTC_BOOTSTRAP="1"))
+    total = cg_profile.total(profile)
+    if total is None:
+        raise SystemExit("no total in " + profile)
+    return total
+
+
+def measure(quib=None, jobs=None):
+    """Runs everything and returns the Markdown lines of the report."""
+    quib = os.path.abspath(quib or os.path.join(ROOT, "quib"))
+    shutil.rmtree(os.path.join(OUT, "out"), ignore_errors=True)
+    for mode in MODES:
+        readback.write_crate(crate_dir(mode), "hf_%s" % mode, "lib", source(mode), quib)
+    rustc, deps = readback.rustc_path(), dependencies()
+    log("counting instructions under callgrind")
+    with futures.ThreadPoolExecutor(jobs or os.cpu_count() or 1) as pool:
+        ir = dict(zip(MODES, pool.map(lambda m: instructions(rustc, deps, m), MODES)))
+    return report(quib, ir)
+
+
+def report(quib, ir):
+    by_trait = (ir["trait_calls"] - ir["trait_decl"]) / CALLS
+    by_bounds = (ir["bounds_calls"] - ir["bounds_decl"]) / CALLS
+    floor = (ir["free_calls"] - ir["free_decl"]) / CALLS
+    q = by_trait / by_bounds
+    whole = ir["trait_calls"] / ir["bounds_calls"]
+    L = ["`quib::has_fields!` in a user crate (bench/has_fields.py), rustc's instructions, "
+         "`quib` from %s: %s calls of a generic function bounded by a %d-field trait, "
+         "on %d structs, against the same bounds written out:" % (
+             os.path.relpath(quib, ROOT), "{:,}".format(CALLS), len(FIELDS), STRUCTS), ""]
+    L.append("| measure | trait, Ir | bounds written out, Ir | trait / bounds | target | |")
+    L.append("|---|---:|---:|---:|---:|---|")
+    L.append("| a call | %s | %s | %.2fx | <= %.1fx | %s |" % (
+        "{:,.0f}".format(by_trait), "{:,.0f}".format(by_bounds), q, CALL_TARGET,
+        fields.mark(q <= CALL_TARGET)))
+    L.append("| the bound alone: a call less an unbounded one (%s Ir) | %s | %s | %.2fx | | |" % (
+        "{:,.0f}".format(floor), "{:,.0f}".format(by_trait - floor),
+        "{:,.0f}".format(by_bounds - floor), (by_trait - floor) / (by_bounds - floor)))
+    L.append("| the whole crate, with the calls | %s | %s | %.2fx | | |" % (
+        "{:,.0f}".format(ir["trait_calls"]), "{:,.0f}".format(ir["bounds_calls"]), whole))
+    L.append("| the declarations: the trait and its impl, or the function alone | %s | %s | "
+             "%s more | | |" % ("{:,.0f}".format(ir["trait_decl"]),
+                                "{:,.0f}".format(ir["bounds_decl"]),
+                                "{:,.0f}".format(ir["trait_decl"] - ir["bounds_decl"])))
+    return L
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--quib", help="the quib crate to measure (default: quib/)")
+    args = parser.parse_args()
+    print("\n".join(measure(args.quib)))
+
+
+if __name__ == "__main__":
+    main()
