@@ -393,6 +393,8 @@
 //! trait selection. `BENCHMARKS.md` records the figures.
 
 mod access;
+#[doc(hidden)]
+pub mod convert;
 mod emit;
 mod header;
 mod many;

@@ -45,6 +45,13 @@ macro_rules! __fields_emit {
 
             const __QUIB_ENTRIES: &[::core::option::Option<&str>] =
                 &[$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@name] } ),*];
+
+            __quib_convert! {
+                [__quib_target __quib_source __quib_this]
+                [$( __quib_slot_key!($first $($fname)?) )*]
+                [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@write __quib_target __quib_source] } )*]
+                [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@drop __quib_this] } )*]
+            }
         };
     };
     ([tuple] [$d:tt [$($attrs:tt)*] [$($cfg:tt)*] [$($vis:tt)*] $name:ident] [$($gen:tt)*] $params:tt [$($w:tt)*]
@@ -72,6 +79,7 @@ macro_rules! __fields_emit {
         const _: () = {
             $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state [] }
             const __QUIB_ENTRIES: &[::core::option::Option<&str>] = &[];
+            __quib_convert! { [__quib_target __quib_source __quib_this] [] [] [] }
         };
     };
     ([named] $($rest:tt)*) => {
@@ -115,7 +123,14 @@ macro_rules! __fields_emit {
                 fn __quib_exact<$($($decl)*),*>(this: &$name<$($arg),*>) where $($w)* {
                     let $name { $d($d index: _),* } = this;
                 }
-                const __QUIB_ENTRIES: &[::core::option::Option<&str>] = &[$d(__quib_name! { $d index $d vis [] }),*];
+                const __QUIB_ENTRIES: &[::core::option::Option<&str>] =
+                    &[$d(__quib_sort! { [__quib_name] $d index $d vis [] }),*];
+                __quib_convert! {
+                    [__quib_target __quib_source __quib_this]
+                    [$d(__quib_slot_key!($d index))*]
+                    [$d(__quib_sort! { [__quib_write] $d index $d vis [] __quib_target __quib_source })*]
+                    [$d(__quib_sort! { [__quib_drop] $d index $d vis [] __quib_this })*]
+                }
             };
         }
 
@@ -126,33 +141,43 @@ macro_rules! __fields_emit {
             const NAMES: &'static [&'static str] = &__QUIB_NAMES;
         }
 
-        // The entry of one field, chosen as `__quib_pick` chooses its impls.
+        // Which fields have keys, and what each key is: `__quib_sort` tells
+        // the fields that get impls (`pub` or exposed, not skipped) from
+        // the others, `__quib_rekey` applies `rename`, and the macro named
+        // first gets `field [key] [picked|private]` and the rest.
+        macro_rules! __quib_sort {
+            $(([$d then:ident] $skip $d vis:tt $d($d rest:tt)*) => { __quib_rekey! { [$d then] [private] $skip $d($d rest)* } };)*
+            $(([$d then:ident] $expose $d vis:tt $d($d rest:tt)*) => { __quib_rekey! { [$d then] [picked] $expose $d($d rest)* } };)*
+            ([$d then:ident] $d field:tt [pub] $d($d rest:tt)*) => { __quib_rekey! { [$d then] [picked] $d field $d($d rest)* } };
+            ([$d then:ident] $d field:tt $d vis:tt $d($d rest:tt)*) => { __quib_rekey! { [$d then] [private] $d field $d($d rest)* } };
+        }
+
+        macro_rules! __quib_rekey {
+            $(([$d then:ident] $d p:tt $old $d($d rest:tt)*) => { $d then! { $old [$new] $d p $d($d rest)* } };)*
+            ([$d then:ident] $d p:tt $d field:tt $d($d rest:tt)*) => { $d then! { $d field [$d field] $d p $d($d rest)* } };
+        }
+
+        // The key type of a field declared `vis name` or `name`, or of a
+        // tuple field's index, after `rename`.
+        macro_rules! __quib_slot_key {
+            ($d vis:ident $d field:tt) => { __quib_slot_key!($d field) };
+            $(($old) => { $crate::__fields_key!($new) };)*
+            ($d field:tt) => { $crate::__fields_key!($d field) };
+        }
+
+        // A field's entry in the keys' texts.
         macro_rules! __quib_name {
-            $(($skip $d($d rest:tt)*) => { ::core::option::Option::None };)*
-            $(($expose $d vis:tt $d cfg:tt) => { __quib_name_key! { $expose $d cfg } };)*
-            ($d field:tt [pub] $d cfg:tt) => { __quib_name_key! { $d field $d cfg } };
-            ($d field:tt $d vis:tt $d cfg:tt) => { ::core::option::Option::None };
-        }
-
-        macro_rules! __quib_name_key {
-            $(($old $d cfg:tt) => { $crate::__fields_name! { $new $d cfg } };)*
-            ($d field:tt $d cfg:tt) => { $crate::__fields_name! { $d field $d cfg } };
-        }
-
-        macro_rules! __quib_pick {
-            $(($skip $d($d rest:tt)*) => {};)*
-            $(($expose $d vis:tt $d($d rest:tt)*) => { __quib_key! { $expose $d($d rest)* } };)*
-            ($d field:tt [pub] $d($d rest:tt)*) => { __quib_key! { $d field $d($d rest)* } };
-            ($d field:tt $d vis:tt $d($d rest:tt)*) => {};
-        }
-
-        macro_rules! __quib_key {
-            $(($old $d($d rest:tt)*) => { __quib_impls! { $old [$new] $d($d rest)* } };)*
-            ($d field:tt $d($d rest:tt)*) => { __quib_impls! { $d field [$d field] $d($d rest)* } };
+            ($d field:tt [$d key:tt] [picked] $d cfg:tt) => { $crate::__fields_name! { $d key $d cfg } };
+            ($d field:tt [$d key:tt] [private] $d cfg:tt) => { ::core::option::Option::None };
         }
 
         macro_rules! __quib_impls {
-            ($d field:tt [$d key:tt] [$d($d cfg:tt)*] [$d ty:ty]) => {
+            ($d field:tt [$d key:tt] [private] $d cfg:tt $d ty:tt) => {
+                __quib_slot! { [$d key] [private] $d cfg $d ty }
+            };
+            ($d field:tt [$d key:tt] [picked] [$d($d cfg:tt)*] [$d ty:ty]) => {
+                __quib_slot! { [$d key] [present] [$d($d cfg)*] [$d ty] }
+
                 $d($d cfg)*
                 const _: () = {
                     type __Key = $crate::__fields_key!($d key);
@@ -242,9 +267,149 @@ macro_rules! __fields_emit {
                 }
             };
         }
+
+        // What each declared field needs from a conversion's source: its
+        // value, nothing (a `cfg` removed it), or a key no source can give.
+        #[allow(dead_code)]
+        struct __QuibSlots<T: ?::core::marker::Sized>(::core::marker::PhantomData<T>);
+
+        macro_rules! __quib_slot {
+            ([$d key:tt] [present] [$d(#[cfg($d($d c:tt)*)])*] [$d ty:ty]) => {
+                $d(#[cfg($d($d c)*)])*
+                impl<$($($decl)*),*> $crate::__private::Slot<$crate::__fields_key!($d key)> for __QuibSlots<$name<$($arg),*>> where $($w)* {
+                    type Part = $crate::__private::Present<$d ty>;
+                }
+                __quib_slot! { [$d key] [absent] [$d(#[cfg($d($d c)*)])*] }
+            };
+            ([$d key:tt] [private] [$d(#[cfg($d($d c:tt)*)])*] $d ty:tt) => {
+                $d(#[cfg($d($d c)*)])*
+                impl<$($($decl)*),*> $crate::__private::Slot<$crate::__fields_key!($d key)> for __QuibSlots<$name<$($arg),*>> where $($w)* {
+                    type Part = $crate::__private::Private;
+                }
+                __quib_slot! { [$d key] [absent] [$d(#[cfg($d($d c)*)])*] }
+            };
+            ([$d key:tt] [absent] [$d(#[cfg($d($d c:tt)*)])*]) => {
+                #[cfg(not(all($d($d($d c)*),*)))]
+                impl<$($($decl)*),*> $crate::__private::Slot<$crate::__fields_key!($d key)> for __QuibSlots<$name<$($arg),*>> where $($w)* {
+                    type Part = $crate::__private::Absent;
+                }
+            };
+        }
+
+        // One field of `from_fields`'s target, written from the source.
+        macro_rules! __quib_write {
+            ($d field:tt [$d key:tt] $d p:tt [$d($d cfg:tt)*] $d target:ident $d source:ident) => {
+                $d($d cfg)*
+                {
+                    // A field of `Self` itself, never one behind `Deref`.
+                    let _ = ::core::mem::offset_of!(Self, $d field);
+                    // SAFETY: `source` points to the live source, whose
+                    // field of this key no other field of the target has
+                    // (the target's keys are different), so it was not
+                    // given before.
+                    let value = unsafe {
+                        <__S as $crate::__private::Give<
+                            $crate::__fields_key!($d key),
+                            <__QuibSlots<Self> as $crate::__private::Slot<$crate::__fields_key!($d key)>>::Part,
+                        >>::give($d source)
+                    };
+                    // SAFETY: `target` points into the `MaybeUninit` being
+                    // filled, and the place is made without a reference.
+                    unsafe { ::core::ptr::write(&raw mut (*$d target).$d field, __quib_value!($d p value)) }
+                }
+            };
+        }
+
+        // A field without a key is never given (`Private` has no `Give`),
+        // and its part's value is uninhabited.
+        macro_rules! __quib_value {
+            ([picked] $d value:ident) => { $d value };
+            ([private] $d value:ident) => { match $d value {} };
+        }
+
+        // One field of a source, dropped unless the target took it.
+        macro_rules! __quib_drop {
+            ($d field:tt [$d key:tt] [picked] [$d($d cfg:tt)*] $d this:ident) => {
+                $d($d cfg)*
+                {
+                    let _ = ::core::mem::offset_of!(Self, $d field);
+                    if !const {
+                        $crate::__private::taken(
+                            <__T as $crate::FieldNames>::NAMES,
+                            <$crate::__fields_key!($d key) as $crate::QuibStr>::STR,
+                        )
+                    } {
+                        // SAFETY: the caller's `this` points to a live
+                        // `Self`, and this field was not taken.
+                        unsafe { ::core::ptr::drop_in_place(&raw mut (*$d this).$d field) }
+                    }
+                }
+            };
+            ($d field:tt [$d key:tt] [private] [$d($d cfg:tt)*] $d this:ident) => {
+                $d($d cfg)*
+                {
+                    let _ = ::core::mem::offset_of!(Self, $d field);
+                    // SAFETY: as above; a field without a key is never taken.
+                    unsafe { ::core::ptr::drop_in_place(&raw mut (*$d this).$d field) }
+                }
+            };
+        }
+
+        macro_rules! __quib_convert {
+            ([$d target:ident $d source:ident $d this:ident] [$d($d key:ty)*] [$d($d write:tt)*] [$d($d drop:tt)*]) => {
+                impl<$($($decl)*),*> $name<$($arg),*> where $($w)* {
+                    /// Builds the value from any value that gives each of its
+                    /// fields by value, under the same key and with the same
+                    /// type; the source's other fields are dropped. See
+                    /// [`quib::fields`](mod@$crate::fields).
+                    #[inline]
+                    // Writing a field without a key follows the `match` on
+                    // its uninhabited value.
+                    #[allow(unreachable_code)]
+                    pub fn from_fields<__S>(source: __S) -> Self
+                    where
+                        __S: $crate::__private::DropRest,
+                        $d(__S: $crate::__private::Give<$d key, <__QuibSlots<Self> as $crate::__private::Slot<$d key>>::Part>,)*
+                    {
+                        let mut source = ::core::mem::ManuallyDrop::new(source);
+                        let $d source: *mut __S = &mut *source;
+                        let mut target = ::core::mem::MaybeUninit::<Self>::uninit();
+                        let $d target: *mut Self = target.as_mut_ptr();
+                        $d($d write)*
+                        // SAFETY: each field of the target was written once
+                        // above: one statement per declared field under its
+                        // `cfg`s, each field of `Self` itself (`offset_of!`),
+                        // declarations one field each (`__QuibNames`).
+                        let value = unsafe { target.assume_init() };
+                        // SAFETY: `source` is live and never used again; the
+                        // fields given above are those of the target's keys.
+                        unsafe { <__S as $crate::__private::DropRest>::drop_rest::<Self>($d source) };
+                        value
+                    }
+                }
+
+                // SAFETY: one statement per declared field, under its
+                // `cfg`s, each a field of `Self` itself (`offset_of!`);
+                // a field is skipped exactly when its key's text is among
+                // the target's keys and the field has a key, which is when
+                // `Give` took it.
+                unsafe impl<$($($decl)*),*> $crate::__private::DropRest for $name<$($arg),*> where $($w)* {
+                    #[inline]
+                    unsafe fn drop_rest<__T: $crate::FieldNames + ?::core::marker::Sized>($d this: *mut Self) {
+                        $d($d drop)*
+                    }
+                }
+            };
+        }
     };
     (@into no $d:tt $($rest:tt)*) => {
         macro_rules! __quib_into {
+            ($d($d field:tt)*) => {};
+        }
+        macro_rules! __quib_slot {
+            ($d($d field:tt)*) => {};
+        }
+        macro_rules! __quib_convert {
             ($d($d field:tt)*) => {};
         }
     };
@@ -285,7 +450,13 @@ macro_rules! __fields_field {
         $crate::__fields_field! { @cfg $field $vis $cfg [$($attrs)*] $ty }
     };
     (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@name]) => {
-        __quib_name! { $field $vis [$($cfg)*] }
+        __quib_sort! { [__quib_name] $field $vis [$($cfg)*] }
+    };
+    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@write $target:ident $source:ident]) => {
+        __quib_sort! { [__quib_write] $field $vis [$($cfg)*] $target $source }
+    };
+    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@drop $this:ident]) => {
+        __quib_sort! { [__quib_drop] $field $vis [$($cfg)*] $this }
     };
     (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] $ty:tt) => {
         $($cfg)*
@@ -295,7 +466,7 @@ macro_rules! __fields_field {
             const $field: () = ();
         }
 
-        __quib_pick! { $field $vis [$($cfg)*] $ty }
+        __quib_sort! { [__quib_impls] $field $vis [$($cfg)*] $ty }
     };
 
     // The attributes of a named field's `cfg_attr(p, ...)`, a token at a
@@ -333,7 +504,7 @@ macro_rules! __fields_field {
         }
     };
     (@tuple $index:tt $vis:tt [] $ty:tt) => {
-        __quib_pick! { $index $vis [] $ty }
+        __quib_sort! { [__quib_impls] $index $vis [] $ty }
     };
     (@tuple_cfg) => {
         ::core::compile_error! {
