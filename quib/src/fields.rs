@@ -223,6 +223,63 @@
 //! type with a field's name does not change them; the macro's
 //! documentation gives the grammar it accepts.
 //!
+//! # Conversions by field name
+//!
+//! With `#[fields(convert)]`, a struct gets `T::from_fields(s)`, which
+//! builds it from any value `s` of another such type that has each of its
+//! fields, by value, under the same key and with the same type; the fields
+//! of `s` that `T` does not take are dropped, each once. Every field is
+//! found by its key type, so keys repeated in nested types, or fields of
+//! one type, are no trouble, and a release build makes of the conversion
+//! what it makes of the struct expression written out:
+//!
+//! ```
+//! use quib::fields;
+//!
+//! fields! {
+//!     #[fields(convert)]
+//!     pub struct Row { pub id: u64, pub name: String, pub score: f32, pub note: String }
+//! }
+//! fields! {
+//!     #[fields(convert)]
+//!     #[derive(Debug, PartialEq)]
+//!     pub struct Player { pub name: String, pub id: u64 }
+//! }
+//!
+//! let row = Row { id: 7, name: "ada".into(), score: 1.5, note: "dropped".into() };
+//! assert_eq!(Player::from_fields(row), Player { name: "ada".into(), id: 7 });
+//! ```
+//!
+//! `convert` is an option because its code costs each struct about as
+//! much to compile as its other impls together (`BENCHMARKS.md`). It takes
+//! the fields out through their places, so it needs `mut` and `into`
+//! access (the default), which a type with `Drop` does not have. A field
+//! of the target without a key (private, skipped) can come from no source:
+//!
+//! ```compile_fail,E0277
+//! quib::fields! { #[fields(convert)] pub struct Source { pub a: u8, pub b: String } }
+//! quib::fields! { #[fields(convert)] pub struct Target { pub a: u8, pub c: String } }
+//!
+//! // error: `Source` gives no field named by `Quib<(quib::__c,)>`, by value
+//! // and of the type the target's field has
+//! let t = Target::from_fields(Source { a: 1, b: String::new() });
+//! ```
+//!
+//! # The names of the keys
+//!
+//! [`FieldNames::NAMES`] lists a type's keys as texts, in declaration
+//! order, for every type declared through `fields!`:
+//!
+//! ```
+//! use quib::{fields, FieldNames};
+//!
+//! fields! {
+//!     #[fields(rename(id = key))]
+//!     pub struct Entry { pub id: u32, pub r#type: u8, secret: u8 }
+//! }
+//! assert_eq!(Entry::NAMES, ["key", "type"]);
+//! ```
+//!
 //! # What `fields!` accepts
 //!
 //! One struct definition, re-emitted as written, less the `#[fields(...)]`
@@ -251,6 +308,7 @@
 //!   expose(field, ...)       impls for these fields, although they are not `pub`
 //!   rename(field = key, ...) key these fields by another name: an identifier,
 //!                            a string literal or an integer
+//!   convert                  `from_fields`, and the type as a source for it
 //! ```
 //!
 //! The fields are read in one pass, so a struct may have any number of
@@ -493,6 +551,34 @@ pub use path::{GetPath, GetPathMut};
 ///     ($m:meta) => { quib::fields! { pub struct T(#[$m] pub u8, pub u8, u8); } };
 /// }
 /// tuple!(cfg(any()));
+/// ```
+///
+/// Conversions need a target's every field by value from the source, with
+/// its type, and a source that asked for `convert`:
+///
+/// ```compile_fail,E0277
+/// quib::fields! { #[fields(convert)] pub struct A { pub x: u8 } }
+/// quib::fields! { #[fields(convert)] pub struct B { pub x: u16 } }
+/// let b = B::from_fields(A { x: 1 });
+/// ```
+///
+/// ```compile_fail,E0277
+/// quib::fields! { #[fields(convert)] pub struct A { pub x: u8, y: u8 } }
+/// quib::fields! { #[fields(convert)] pub struct B { pub x: u8, pub y: u8 } }
+/// // `y` is private to `A`: no source gives it.
+/// let a = A::from_fields(B { x: 1, y: 2 });
+/// ```
+///
+/// ```compile_fail,E0277
+/// quib::fields! { pub struct A { pub x: u8 } }
+/// quib::fields! { #[fields(convert)] pub struct B { pub x: u8 } }
+/// let b = B::from_fields(A { x: 1 });
+/// ```
+///
+/// `convert` without by-value access:
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(convert, access(ref, mut))] pub struct A { pub x: u8 } }
 /// ```
 ///
 /// The same definitions written as the errors say compile:

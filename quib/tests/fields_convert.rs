@@ -1,5 +1,6 @@
 //! `from_fields`: a value built from another by field name, the source's
-//! other fields dropped exactly once.
+//! other fields dropped exactly once. Every type here asks for
+//! `#[fields(convert)]`, as target and source alike.
 
 use std::cell::RefCell;
 
@@ -14,11 +15,13 @@ impl Drop for Noisy<'_> {
 }
 
 quib::fields! {
+    #[fields(convert)]
     pub struct Wide<'a> { pub id: u32, pub name: Noisy<'a>, pub extra: Noisy<'a>, pub more: Noisy<'a>, private: Noisy<'a> }
 }
 
 quib::fields! {
     #[derive(Debug, PartialEq)]
+    #[fields(convert)]
     pub struct Narrow<'a> { pub name: Noisy<'a>, pub id: u32 }
 }
 
@@ -49,17 +52,17 @@ fn the_fields_taken_move_and_the_rest_drop_once() {
 // The same keys on both levels of nested types, of different types: each
 // conversion is found by its key type and the target's field types, with
 // nothing to infer.
-quib::fields! { pub struct InnerA { pub x: u8, pub y: u16 } }
-quib::fields! { pub struct InnerB { pub x: u8, pub y: u16 } }
-quib::fields! { pub struct OuterA { pub x: InnerA, pub y: u16, pub z: String } }
-quib::fields! { pub struct OuterB { pub x: InnerA, pub y: u16 } }
+quib::fields! { #[fields(convert)] pub struct InnerA { pub x: u8, pub y: u16 } }
+quib::fields! { #[fields(convert)] pub struct InnerB { pub x: u8, pub y: u16 } }
+quib::fields! { #[fields(convert)] pub struct OuterA { pub x: InnerA, pub y: u16, pub z: String } }
+quib::fields! { #[fields(convert)] pub struct OuterB { pub x: InnerA, pub y: u16 } }
 
 // Renamed keys, a tuple struct and a field that a `cfg` removes.
 quib::fields! {
-    #[fields(rename(first = 0, second = 1))]
+    #[fields(convert, rename(first = 0, second = 1))]
     pub struct Named { pub first: String, pub second: u8, #[cfg(any())] pub gone: u64 }
 }
-quib::fields! { pub struct Pair(pub String, pub u8); }
+quib::fields! { #[fields(convert)] pub struct Pair(pub String, pub u8); }
 
 #[test]
 fn keys_match_across_nested_renamed_and_tuple_types() {
@@ -73,8 +76,8 @@ fn keys_match_across_nested_renamed_and_tuple_types() {
     assert_eq!((named.first.as_str(), named.second), ("b", 8));
 }
 
-quib::fields! { pub struct Generic<T, const N: usize> { pub items: [T; N], pub count: usize } }
-quib::fields! { pub struct Counted<T> { pub items: T, pub count: usize, pub label: &'static str } }
+quib::fields! { #[fields(convert)] pub struct Generic<T, const N: usize> { pub items: [T; N], pub count: usize } }
+quib::fields! { #[fields(convert)] pub struct Counted<T> { pub items: T, pub count: usize, pub label: &'static str } }
 
 #[test]
 fn generic_types_convert_through_their_field_types() {

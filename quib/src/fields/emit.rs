@@ -90,7 +90,7 @@ macro_rules! __fields_emit {
 
     // What every field shares, written once.
     (@shared $d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*]
-        [[$mut:tt $into:tt] [$($skip:tt)*] [$($expose:tt)*] [$({$old:tt $new:tt})*]] [$($declared:expr),*]) => {
+        [[$mut:tt $into:tt] [$($skip:tt)*] [$($expose:tt)*] [$({$old:tt $new:tt})*] [$convert:tt]] [$($declared:expr),*]) => {
         impl<$($($decl)*),*> $crate::Fields for $name<$($arg),*> where $($w)* {}
 
         // Each field that the options name must be a field of the struct
@@ -201,6 +201,7 @@ macro_rules! __fields_emit {
 
         $crate::__fields_emit! { @mut $mut $d $name [$({[$($decl)*] $arg})*] [$($w)*] }
         $crate::__fields_emit! { @into $into $d $name [$({[$($decl)*] $arg})*] [$($w)*] }
+        $crate::__fields_emit! { @convert [$mut $into $convert] $d $name [$({[$($decl)*] $arg})*] [$($w)*] }
     };
 
     (@mut yes $d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*]) => {
@@ -268,6 +269,16 @@ macro_rules! __fields_emit {
             };
         }
 
+    };
+    (@into no $d:tt $($rest:tt)*) => {
+        macro_rules! __quib_into {
+            ($d($d field:tt)*) => {};
+        }
+    };
+
+    // Conversions by field name, when `convert` is asked for: they take
+    // fields by value through their places, so need `mut` and `into`.
+    (@convert [yes yes yes] $d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*]) => {
         // What each declared field needs from a conversion's source: its
         // value, nothing (a `cfg` removed it), or a key no source can give.
         #[allow(dead_code)]
@@ -402,10 +413,18 @@ macro_rules! __fields_emit {
             };
         }
     };
-    (@into no $d:tt $($rest:tt)*) => {
-        macro_rules! __quib_into {
+    (@convert [$mut:tt $into:tt yes] $d:tt $($rest:tt)*) => {
+        ::core::compile_error! {
+            "quib::fields!: `convert` takes and gives fields by value through their places, so it needs `mut` and `into` access; leave out `access(...)`, or list `mut` and `into` in it"
+        }
+        macro_rules! __quib_slot {
             ($d($d field:tt)*) => {};
         }
+        macro_rules! __quib_convert {
+            ($d($d field:tt)*) => {};
+        }
+    };
+    (@convert $flags:tt $d:tt $($rest:tt)*) => {
         macro_rules! __quib_slot {
             ($d($d field:tt)*) => {};
         }

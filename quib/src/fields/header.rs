@@ -141,33 +141,38 @@ macro_rules! __fields_item {
     };
 
     // The options of `#[fields(...)]`, read one at a time into the state
-    // `[[mut into] [skip...] [expose...] [{old new}...]]`; without an
-    // `access(...)`, every kind of access.
+    // `[[mut into] [skip...] [expose...] [{old new}...] [convert]]`;
+    // without an `access(...)`, every kind of access, and conversions only
+    // when asked for.
     (@options $kind:tt $w:tt $body:tt [$ctx:tt $opts:tt $gen:tt $params:tt]) => {
-        $crate::__fields_item! { @option $kind $w $body [$ctx $gen $params] [[yes yes] [] [] []] $opts }
+        $crate::__fields_item! { @option $kind $w $body [$ctx $gen $params] [[yes yes] [] [] [] [no]] $opts }
     };
     (@option $kind:tt $w:tt $body:tt [$ctx:tt $gen:tt $params:tt] $state:tt [$(,)*]) => {
         $crate::__fields_emit! { $kind $ctx $gen $params $w $body $state }
     };
-    (@option $kind:tt $w:tt $body:tt $head:tt [$a:tt $s:tt $e:tt $r:tt]
+    (@option $kind:tt $w:tt $body:tt $head:tt [$a:tt $s:tt $e:tt $r:tt $c:tt]
         [$(,)* access($($k:tt)*) $($more:tt)*]) => {
-        $crate::__fields_item! { @access $kind $w $body $head [[no no] $s $e $r] [$($k)*] [$($more)*] }
+        $crate::__fields_item! { @access $kind $w $body $head [[no no] $s $e $r $c] [$($k)*] [$($more)*] }
     };
-    (@option $kind:tt $w:tt $body:tt $head:tt [$a:tt [$($s:tt)*] $e:tt $r:tt]
+    (@option $kind:tt $w:tt $body:tt $head:tt [$a:tt $s:tt $e:tt $r:tt $c:tt]
+        [$(,)* convert $($more:tt)*]) => {
+        $crate::__fields_item! { @option $kind $w $body $head [$a $s $e $r [yes]] [$($more)*] }
+    };
+    (@option $kind:tt $w:tt $body:tt $head:tt [$a:tt [$($s:tt)*] $e:tt $r:tt $c:tt]
         [$(,)* skip($($x:tt),* $(,)?) $($more:tt)*]) => {
-        $crate::__fields_item! { @option $kind $w $body $head [$a [$($s)* $($x)*] $e $r] [$($more)*] }
+        $crate::__fields_item! { @option $kind $w $body $head [$a [$($s)* $($x)*] $e $r $c] [$($more)*] }
     };
-    (@option $kind:tt $w:tt $body:tt $head:tt [$a:tt $s:tt [$($e:tt)*] $r:tt]
+    (@option $kind:tt $w:tt $body:tt $head:tt [$a:tt $s:tt [$($e:tt)*] $r:tt $c:tt]
         [$(,)* expose($($x:tt),* $(,)?) $($more:tt)*]) => {
-        $crate::__fields_item! { @option $kind $w $body $head [$a $s [$($e)* $($x)*] $r] [$($more)*] }
+        $crate::__fields_item! { @option $kind $w $body $head [$a $s [$($e)* $($x)*] $r $c] [$($more)*] }
     };
-    (@option $kind:tt $w:tt $body:tt $head:tt [$a:tt $s:tt $e:tt [$($r:tt)*]]
+    (@option $kind:tt $w:tt $body:tt $head:tt [$a:tt $s:tt $e:tt [$($r:tt)*] $c:tt]
         [$(,)* rename($($old:tt = $new:tt),* $(,)?) $($more:tt)*]) => {
-        $crate::__fields_item! { @option $kind $w $body $head [$a $s $e [$($r)* $({$old $new})*]] [$($more)*] }
+        $crate::__fields_item! { @option $kind $w $body $head [$a $s $e [$($r)* $({$old $new})*] $c] [$($more)*] }
     };
     (@option $($rest:tt)*) => {
         ::core::compile_error! {
-            "quib::fields!: `#[fields(...)]` takes `access(ref, mut, into)`, `skip(field, ...)`, `expose(field, ...)` and `rename(field = new_name, ...)`, separated by commas"
+            "quib::fields!: `#[fields(...)]` takes `access(ref, mut, into)`, `skip(field, ...)`, `expose(field, ...)`, `rename(field = new_name, ...)` and `convert`, separated by commas"
         }
     };
 
@@ -175,11 +180,11 @@ macro_rules! __fields_item {
     (@access $kind:tt $w:tt $body:tt $head:tt $state:tt [ref $(, $($k:tt)*)?] $more:tt) => {
         $crate::__fields_item! { @access $kind $w $body $head $state [$($($k)*)?] $more }
     };
-    (@access $kind:tt $w:tt $body:tt $head:tt [[$m:tt $i:tt] $s:tt $e:tt $r:tt] [mut $(, $($k:tt)*)?] $more:tt) => {
-        $crate::__fields_item! { @access $kind $w $body $head [[yes $i] $s $e $r] [$($($k)*)?] $more }
+    (@access $kind:tt $w:tt $body:tt $head:tt [[$m:tt $i:tt] $s:tt $e:tt $r:tt $c:tt] [mut $(, $($k:tt)*)?] $more:tt) => {
+        $crate::__fields_item! { @access $kind $w $body $head [[yes $i] $s $e $r $c] [$($($k)*)?] $more }
     };
-    (@access $kind:tt $w:tt $body:tt $head:tt [[$m:tt $i:tt] $s:tt $e:tt $r:tt] [into $(, $($k:tt)*)?] $more:tt) => {
-        $crate::__fields_item! { @access $kind $w $body $head [[$m yes] $s $e $r] [$($($k)*)?] $more }
+    (@access $kind:tt $w:tt $body:tt $head:tt [[$m:tt $i:tt] $s:tt $e:tt $r:tt $c:tt] [into $(, $($k:tt)*)?] $more:tt) => {
+        $crate::__fields_item! { @access $kind $w $body $head [[$m yes] $s $e $r $c] [$($($k)*)?] $more }
     };
     (@access $kind:tt $w:tt $body:tt $head:tt $state:tt [] $more:tt) => {
         $crate::__fields_item! { @option $kind $w $body $head $state $more }
