@@ -230,6 +230,16 @@ const fn fail(what: &[u8], left: &[u8], right: &[u8]) -> ! {
     panic!("{}", message.as_str())
 }
 
+/// Stops a `get_many_mut` whose keys name one field twice, with the
+/// field's name in the message.
+pub(crate) const fn fail_same_key(key: &[u8]) -> ! {
+    let message = Message::new()
+        .push(b"get_many_mut: the field `")
+        .push_text(key)
+        .push(b"` is named twice; each key must name a different field");
+    panic!("{}", message.as_str())
+}
+
 /// A panic message built during constant evaluation, where `format!` is
 /// unavailable.
 struct Message {

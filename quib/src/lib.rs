@@ -136,27 +136,30 @@
 //!
 //! A `macro_rules!` macro that passes names on as `$name:ident` to
 //! `quib!($name)` fails the same way when a caller's name is `concat` or
-//! `stringify`, a field of that name for instance. The caller can write the
-//! name as `r#concat`, which to Rust is the same identifier (`self.r#concat`
-//! is the field `concat`); or the macro can write `quib!(stringify!($name))`,
-//! which gives the text of every identifier as written, `r#` included.
+//! `stringify`, a field of that name for instance. Such a macro writes
+//! [`field_key!($name)`](crate::field_key!) instead: the key that
+//! [`fields!`](crate::fields!) gives a field of that name, for every
+//! identifier (`r#type` is keyed `type`, `concat` is keyed `concat`).
+//! `quib!(stringify!($name))` is not that key: it keeps the `r#` of a raw
+//! identifier, which the field's key does not have.
 //!
 //! ```
-//! use quib::{assert_quib_eq, quib};
+//! use quib::{assert_quib_eq, field_key, quib};
 //!
 //! assert_quib_eq!(quib!(r#concat), "concat");
 //! assert_quib_eq!(quib!("stringify"), "stringify");
 //!
 //! macro_rules! key {
-//!     ($name:ident) => { quib!($name) };
+//!     ($name:ident) => { field_key!($name) };
 //! }
-//! assert_quib_eq!(key!(r#concat), "concat");
+//! assert_quib_eq!(key!(concat), "concat");
+//! assert_quib_eq!(key!(r#type), "type");
+//! assert_quib_eq!(key!(name), "name");
 //!
 //! macro_rules! key_as_written {
 //!     ($name:ident) => { quib!(stringify!($name)) };
 //! }
-//! assert_quib_eq!(key_as_written!(concat), "concat");
-//! assert_quib_eq!(key_as_written!(r#type), "r#type");
+//! assert_quib_eq!(key_as_written!(r#type), "r#type"); // not the field's key
 //! ```
 //!
 //! ```compile_fail
@@ -376,6 +379,31 @@ macro_rules! quib_value {
 }
 
 /// What the macros expand to; not a public interface.
+/// The key of a field named `name`, as [`fields!`](crate::fields!) keys
+/// it: [`quib!(name)`](crate::quib!), also for the names `concat` and
+/// `stringify`, which `quib!` alone reads as the start of its forms. For a
+/// `macro_rules!` macro that names fields it is given as `$name:ident`; a
+/// tuple field's index works too.
+///
+/// ```
+/// use quib::{field_key, fields, Fields};
+///
+/// fields! { pub struct Flags { pub concat: bool, pub r#type: u8 } }
+///
+/// macro_rules! read {
+///     ($value:expr, $name:ident) => { *$value.get::<field_key!($name)>() };
+/// }
+/// let flags = Flags { concat: true, r#type: 3 };
+/// assert!(read!(flags, concat));
+/// assert_eq!(read!(flags, r#type), 3);
+/// ```
+#[macro_export]
+macro_rules! field_key {
+    ($name:tt) => {
+        $crate::__fields_key!($name)
+    };
+}
+
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};

@@ -97,6 +97,7 @@ pub trait Fields {
 /// the access traits below build on it.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}`",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no field of this name here",
     note = "`quib::fields!` gives impls to the fields declared exactly `pub`, and to those listed in `#[fields(expose(...))]`",
     note = "the key spells the field's name in its marker types: `quib!(name)`, `quib!(0)` for a tuple field"
@@ -113,6 +114,7 @@ pub type FieldType<T, K> = <T as Field<K>>::Type;
 /// Shared access to the field named by `K`.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no field of this name here",
     note = "`quib::fields!` gives impls to the fields declared exactly `pub`, and to those listed in `#[fields(expose(...))]`"
 )]
@@ -124,6 +126,7 @@ pub trait GetField<K>: Field<K> {
 /// Mutable access to the field named by `K`.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow mutably",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no mutable access to a field of this name here",
     note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `mut` gives this one"
 )]
@@ -136,6 +139,7 @@ pub trait GetFieldMut<K>: GetField<K> {
 /// its other fields are dropped.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to take by value",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no by-value access to a field of this name here",
     note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `into` gives this one, and cannot compile for a type with `Drop`"
 )]
@@ -187,6 +191,7 @@ pub trait IntoField<K>: Field<K> {
 /// spellings.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow mutably",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no mutable access to a field of this name here",
     note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `mut` gives this one"
 )]

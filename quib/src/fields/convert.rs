@@ -83,6 +83,9 @@ pub unsafe trait Give<K, P: Part> {
 // `IntoField` (by-value access) is only generated where moving a field out
 // compiles, so for a type without `Drop`; the value is read once, and the
 // caller promises it was not read or dropped before.
+// A blanket impl: hidden from the pages of quib's own types (rustdoc
+// still lists it on the types of a crate that uses quib).
+#[doc(hidden)]
 unsafe impl<S, K, T> Give<K, Present<T>> for S
 where
     S: FieldPlace<K, Type = T> + IntoField<K>,
@@ -95,6 +98,9 @@ where
 }
 
 // SAFETY: gives nothing and touches nothing.
+// A blanket impl: hidden from the pages of quib's own types (rustdoc
+// still lists it on the types of a crate that uses quib).
+#[doc(hidden)]
 unsafe impl<S: ?Sized, K> Give<K, Absent> for S {
     #[inline]
     unsafe fn give(_: *mut Self) {}

@@ -46,6 +46,8 @@ macro_rules! __fields_emit {
             const __QUIB_ENTRIES: &[::core::option::Option<&str>] =
                 &[$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@name] } ),*];
 
+            __quib_field_names! { [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@doc] } ),*] }
+
             __quib_convert! {
                 [__quib_target __quib_source __quib_this]
                 [$( __quib_slot_key!($first $($fname)?) )*]
@@ -79,6 +81,7 @@ macro_rules! __fields_emit {
         const _: () = {
             $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state [] }
             const __QUIB_ENTRIES: &[::core::option::Option<&str>] = &[];
+            __quib_field_names! { [] }
             __quib_convert! { [__quib_target __quib_source __quib_this] [] [] [] }
         };
     };
@@ -125,6 +128,7 @@ macro_rules! __fields_emit {
                 }
                 const __QUIB_ENTRIES: &[::core::option::Option<&str>] =
                     &[$d(__quib_sort! { [__quib_name] $d index $d vis [] }),*];
+                __quib_field_names! { [$d(__quib_sort! { [__quib_doc] $d index $d vis [] }),*] }
                 __quib_convert! {
                     [__quib_target __quib_source __quib_this]
                     [$d(__quib_slot_key!($d index))*]
@@ -137,8 +141,26 @@ macro_rules! __fields_emit {
         // The keys' texts: one entry per declared field, `None` where the
         // field has no key, kept in order by `texts`.
         const __QUIB_NAMES: [&str; $crate::__private::count(__QUIB_ENTRIES)] = $crate::__private::texts(__QUIB_ENTRIES);
-        impl<$($($decl)*),*> $crate::FieldNames for $name<$($arg),*> where $($w)* {
-            const NAMES: &'static [&'static str] = &__QUIB_NAMES;
+
+        // `FieldNames`, with the keys as `quib!` writes them in its docs:
+        // the one impl of the type's page that lists them, as the impls of
+        // each field are hidden there.
+        macro_rules! __quib_field_names {
+            ([$d($d key:expr),*]) => {
+                #[doc = ::core::concat!(
+                    "The fields' keys, in declaration order: ", $d($d key,)*
+                    "\n\nEach key is a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one marker per byte of the field's name."
+                )]
+                impl<$($($decl)*),*> $crate::FieldNames for $name<$($arg),*> where $($w)* {
+                    const NAMES: &'static [&'static str] = &__QUIB_NAMES;
+                }
+            };
+        }
+
+        // A field's key in those docs.
+        macro_rules! __quib_doc {
+            ($d field:tt [$d key:tt] [picked] $d cfg:tt) => { ::core::concat!("`quib!(", ::core::stringify!($d key), ")` ") };
+            ($d field:tt [$d key:tt] [private] $d cfg:tt) => { "" };
         }
 
         // Which fields have keys, and what each key is: `__quib_sort` tells
@@ -182,10 +204,12 @@ macro_rules! __fields_emit {
                 const _: () = {
                     type __Key = $crate::__fields_key!($d key);
 
+                    #[doc(hidden)]
                     impl<$($($decl)*),*> $crate::Field<__Key> for $name<$($arg),*> where $($w)* {
                         type Type = $d ty;
                     }
 
+                    #[doc(hidden)]
                     impl<$($($decl)*),*> $crate::GetField<__Key> for $name<$($arg),*> where $($w)* {
                         #[inline]
                         fn get_field(&self) -> &$d ty {
@@ -207,6 +231,7 @@ macro_rules! __fields_emit {
     (@mut yes $d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*]) => {
         macro_rules! __quib_mut {
             ($d field:tt [$d ty:ty]) => {
+                #[doc(hidden)]
                 impl<$($($decl)*),*> $crate::GetFieldMut<__Key> for $name<$($arg),*> where $($w)* {
                     #[inline]
                     fn get_field_mut(&mut self) -> &mut $d ty {
@@ -228,6 +253,7 @@ macro_rules! __fields_emit {
                 //   two declarations that the compiler takes for one field
                 //   (`r#a` and `a`) are a duplicate item of `__QuibNames`; a
                 //   tuple struct's indices are its fields by `__quib_exact`.
+                #[doc(hidden)]
                 unsafe impl<$($($decl)*),*> $crate::FieldPlace<__Key> for $name<$($arg),*> where $($w)* {
                     #[inline]
                     unsafe fn place(this: *mut Self) -> *mut $d ty {
@@ -256,6 +282,7 @@ macro_rules! __fields_emit {
     (@into yes $d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*]) => {
         macro_rules! __quib_into {
             ($d field:tt [$d ty:ty]) => {
+                #[doc(hidden)]
                 impl<$($($decl)*),*> $crate::IntoField<__Key> for $name<$($arg),*> where $($w)* {
                     #[inline]
                     fn take_field(self) -> $d ty
@@ -287,6 +314,7 @@ macro_rules! __fields_emit {
         macro_rules! __quib_slot {
             ([$d key:tt] [present] [$d(#[cfg($d($d c:tt)*)])*] [$d ty:ty]) => {
                 $d(#[cfg($d($d c)*)])*
+                #[doc(hidden)]
                 impl<$($($decl)*),*> $crate::__private::Slot<$crate::__fields_key!($d key)> for __QuibSlots<$name<$($arg),*>> where $($w)* {
                     type Part = $crate::__private::Present<$d ty>;
                 }
@@ -294,6 +322,7 @@ macro_rules! __fields_emit {
             };
             ([$d key:tt] [private] [$d(#[cfg($d($d c:tt)*)])*] $d ty:tt) => {
                 $d(#[cfg($d($d c)*)])*
+                #[doc(hidden)]
                 impl<$($($decl)*),*> $crate::__private::Slot<$crate::__fields_key!($d key)> for __QuibSlots<$name<$($arg),*>> where $($w)* {
                     type Part = $crate::__private::Private;
                 }
@@ -301,6 +330,7 @@ macro_rules! __fields_emit {
             };
             ([$d key:tt] [absent] [$d(#[cfg($d($d c:tt)*)])*]) => {
                 #[cfg(not(all($d($d($d c)*),*)))]
+                #[doc(hidden)]
                 impl<$($($decl)*),*> $crate::__private::Slot<$crate::__fields_key!($d key)> for __QuibSlots<$name<$($arg),*>> where $($w)* {
                     type Part = $crate::__private::Absent;
                 }
@@ -404,6 +434,7 @@ macro_rules! __fields_emit {
                 // a field is skipped exactly when its key's text is among
                 // the target's keys and the field has a key, which is when
                 // `Give` took it.
+                #[doc(hidden)]
                 unsafe impl<$($($decl)*),*> $crate::__private::DropRest for $name<$($arg),*> where $($w)* {
                     #[inline]
                     unsafe fn drop_rest<__T: $crate::FieldNames + ?::core::marker::Sized>($d this: *mut Self) {
@@ -467,6 +498,9 @@ macro_rules! __fields_field {
     };
     (@cfg $field:tt $vis:tt $cfg:tt [#[$($a:tt)*] $($attrs:tt)*] $ty:tt) => {
         $crate::__fields_field! { @cfg $field $vis $cfg [$($attrs)*] $ty }
+    };
+    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@doc]) => {
+        __quib_sort! { [__quib_doc] $field $vis [$($cfg)*] }
     };
     (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@name]) => {
         __quib_sort! { [__quib_name] $field $vis [$($cfg)*] }

@@ -49,6 +49,9 @@ pub trait GetMany<Ks>: Fields {
 // in `Refs<'a>` is only well-formed if `K: 'a`.
 macro_rules! many {
     ($($key:ident)+) => {
+        // A blanket impl: hidden from the pages of quib's own types (rustdoc
+        // still lists it on the types of a crate that uses quib).
+        #[doc(hidden)]
         impl<S: ?Sized, $($key: 'static),+> GetMany<($($key,)+)> for S
         where
             $(S: GetField<$key>,)+

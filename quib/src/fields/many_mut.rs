@@ -14,7 +14,7 @@ use crate::QuibStr;
 /// instantiation that code is generated for, before that code can run.
 const fn assert_different<A: QuibStr, B: QuibStr>() {
     if crate::eq::<A, B>() {
-        panic!("get_many_mut: the same key twice; each key must name a different field");
+        crate::compare::fail_same_key(A::BYTES);
     }
 }
 
@@ -30,6 +30,9 @@ macro_rules! assert_pairwise {
 
 macro_rules! many_mut {
     ($($key:ident)+) => {
+        // A blanket impl: hidden from the pages of quib's own types (rustdoc
+        // still lists it on the types of a crate that uses quib).
+        #[doc(hidden)]
         impl<S: ?Sized, $($key: QuibStr),+> GetManyMut<($($key,)+)> for S
         where
             $(S: FieldPlace<$key>,)+

@@ -86,6 +86,9 @@ pub trait GetPathMut<P>: GetPath<P> {
 
 // One key: the field itself.
 
+// A blanket impl: hidden from the pages of quib's own types (rustdoc
+// still lists it on the types of a crate that uses quib).
+#[doc(hidden)]
 impl<S: GetField<Quib<T>> + ?Sized, T> GetPath<Quib<T>> for S {
     type Type = FieldType<S, Quib<T>>;
 
@@ -95,6 +98,9 @@ impl<S: GetField<Quib<T>> + ?Sized, T> GetPath<Quib<T>> for S {
     }
 }
 
+// A blanket impl: hidden from the pages of quib's own types (rustdoc
+// still lists it on the types of a crate that uses quib).
+#[doc(hidden)]
 impl<S: GetFieldMut<Quib<T>> + ?Sized, T> GetPathMut<Quib<T>> for S {
     #[inline]
     fn get_path_field_mut(&mut self) -> &mut Self::Type {
@@ -106,6 +112,9 @@ impl<S: GetFieldMut<Quib<T>> + ?Sized, T> GetPathMut<Quib<T>> for S {
 // are bounded `'static`, as every `Quib` is: the borrow of a field between
 // two steps, `&'a FieldType<S, K>`, is only well-formed if `K: 'a`.
 
+// A blanket impl: hidden from the pages of quib's own types (rustdoc
+// still lists it on the types of a crate that uses quib).
+#[doc(hidden)]
 impl<S: GetField<K> + ?Sized, K> GetPath<(K,)> for S {
     type Type = FieldType<S, K>;
 
@@ -115,6 +124,9 @@ impl<S: GetField<K> + ?Sized, K> GetPath<(K,)> for S {
     }
 }
 
+// A blanket impl: hidden from the pages of quib's own types (rustdoc
+// still lists it on the types of a crate that uses quib).
+#[doc(hidden)]
 impl<S: GetFieldMut<K> + ?Sized, K> GetPathMut<(K,)> for S {
     #[inline]
     fn get_path_field_mut(&mut self) -> &mut Self::Type {
@@ -124,6 +136,9 @@ impl<S: GetFieldMut<K> + ?Sized, K> GetPathMut<(K,)> for S {
 
 macro_rules! path {
     ($first:ident $($rest:ident)+) => {
+        // A blanket impl: hidden from the pages of quib's own types (rustdoc
+        // still lists it on the types of a crate that uses quib).
+        #[doc(hidden)]
         impl<S, $first: 'static, $($rest: 'static),+> GetPath<($first, $($rest),+)> for S
         where
             S: GetField<$first> + ?Sized,
@@ -138,6 +153,9 @@ macro_rules! path {
             }
         }
 
+        // A blanket impl: hidden from the pages of quib's own types (rustdoc
+        // still lists it on the types of a crate that uses quib).
+        #[doc(hidden)]
         impl<S, $first: 'static, $($rest: 'static),+> GetPathMut<($first, $($rest),+)> for S
         where
             S: GetFieldMut<$first> + ?Sized,
