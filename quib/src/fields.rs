@@ -280,6 +280,48 @@
 //! assert_eq!(Entry::NAMES, ["key", "type"]);
 //! ```
 //!
+//! # When something goes wrong
+//!
+//! - **Reading a key in an error.** A key is the field's name as a type,
+//!   one marker type per byte: rustc prints `quib!(name)` as
+//!   `Quib<(quib::__n, quib::__a, quib::__m, quib::__e,)>`, a byte other
+//!   than a letter, digit or `_` in hexadecimal (`quib::__0x20`), and long
+//!   names in nested tuples of eight. The messages of the traits say which
+//!   access was asked for ("has no field named by ... to borrow mutably").
+//! - **`get_many_mut` with one field twice** passes `cargo check`: the
+//!   keys are compared when the call is compiled to code, under `cargo
+//!   build` or `cargo test`. The error, "the field `a` is named twice",
+//!   points into `quib`'s code, with the keys in its notes: rustc gives a
+//!   constant evaluated there no span of the caller. To have `cargo check`
+//!   stop at your own line, assert the keys different in a constant beside
+//!   the call, `const _: () = quib::assert_quib_ne!(quib!(a), quib!(b));`.
+//! - **A struct with `impl Drop`** cannot give a field away by value, and
+//!   the default access includes by-value access: the error is E0509,
+//!   "cannot move out of type `S`, which implements the `Drop` trait",
+//!   inside the expansion, whose "consider cloning" does not apply. Write
+//!   `#[fields(access(ref, mut))]` on the struct.
+//! - **A method of the type with the same name**, such as an inherent
+//!   `fn get(&self)`, is found before the trait's, so `s.get::<K>()` calls
+//!   the type's own. Call the trait's method by its path:
+//!
+//! ```
+//! use quib::{fields, quib, Fields};
+//!
+//! fields! { pub struct Cache { pub hits: u32 } }
+//! impl Cache {
+//!     pub fn get(&self, _key: &str) -> Option<u32> { None }
+//! }
+//!
+//! let cache = Cache { hits: 3 };
+//! assert_eq!(*Fields::get::<quib!(hits)>(&cache), 3);
+//! ```
+//!
+//! - **Keys in a `macro_rules!` macro** given a field's name as
+//!   `$name:ident`: write [`field_key!($name)`](crate::field_key!), the
+//!   field's key for every name (`quib!($name)` fails on `concat` and
+//!   `stringify`, and `quib!(stringify!($name))` keeps the `r#` of
+//!   `r#type`, whose key is `type`).
+//!
 //! # What `fields!` accepts
 //!
 //! One struct definition, re-emitted as written, less the `#[fields(...)]`
