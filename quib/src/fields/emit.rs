@@ -414,6 +414,13 @@ macro_rules! __fields_emit {
                     {
                         let mut source = ::core::mem::ManuallyDrop::new(source);
                         let $d source: *mut __S = &mut *source;
+                        // The fields the target does not take go first, so
+                        // that no call stands between the writes below and
+                        // the return, which can then be built in place.
+                        // SAFETY: `source` is live; the fields it drops are
+                        // those that the target's keys do not name, which
+                        // the writes below do not read.
+                        unsafe { <__S as $crate::__private::DropRest>::drop_rest::<Self>($d source) };
                         let mut target = ::core::mem::MaybeUninit::<Self>::uninit();
                         let $d target: *mut Self = target.as_mut_ptr();
                         $d($d write)*
@@ -421,11 +428,7 @@ macro_rules! __fields_emit {
                         // above: one statement per declared field under its
                         // `cfg`s, each field of `Self` itself (`offset_of!`),
                         // declarations one field each (`__QuibNames`).
-                        let value = unsafe { target.assume_init() };
-                        // SAFETY: `source` is live and never used again; the
-                        // fields given above are those of the target's keys.
-                        unsafe { <__S as $crate::__private::DropRest>::drop_rest::<Self>($d source) };
-                        value
+                        unsafe { target.assume_init() }
                     }
                 }
 
