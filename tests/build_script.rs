@@ -947,3 +947,88 @@ fn visual_studio_for_another_cpu_is_refused_with_what_picked_it() {
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
+
+/// The oldest macOS version (major, minor) a 64-bit Mach-O object is built
+/// for: from its LC_BUILD_VERSION load command, or the older
+/// LC_VERSION_MIN_MACOSX that compilers write for versions before 10.14
+/// (versions as xxxx.yy.zz in the nibbles of one little-endian word).
+fn macos_min_version(object: &[u8]) -> Option<(u32, u32)> {
+    let word = |at: usize| Some(u32::from_le_bytes(object.get(at..at + 4)?.try_into().unwrap()));
+    if word(0)? != 0xfeed_facf {
+        return None;
+    }
+    let mut at = 32;
+    for _ in 0..word(16)? {
+        let version = match word(at)? {
+            0x32 if word(at + 8)? == 1 => word(at + 12)?, // LC_BUILD_VERSION, PLATFORM_MACOS
+            0x24 => word(at + 8)?,                         // LC_VERSION_MIN_MACOSX
+            _ => {
+                at += word(at + 4)? as usize;
+                continue;
+            }
+        };
+        return Some((version >> 16, (version >> 8) & 0xff));
+    }
+    None
+}
+
+/// On a macOS host the core is compiled for the macOS that rustc links the
+/// macro for: `MACOSX_DEPLOYMENT_TARGET`, else rustc's default for the CPU.
+#[test]
+fn a_macos_host_compiles_for_the_deployment_target() {
+    let dir = scratch();
+    let script = compiled_build_script(&dir, "apple");
+    let arm = Host { triple: "aarch64-apple-darwin", arch: "aarch64", os: "macos", env: "", width: "64" };
+    let intel = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
+    let linux = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
+    // (host, MACOSX_DEPLOYMENT_TARGET if set, the flag expected if any)
+    let cases = [
+        (&arm, None, Some("-mmacosx-version-min=11.0")),
+        (&intel, None, Some("-mmacosx-version-min=10.12")),
+        (&arm, Some("13.3"), Some("-mmacosx-version-min=13.3")),
+        (&intel, Some("10.15"), Some("-mmacosx-version-min=10.15")),
+        (&arm, Some(""), Some("-mmacosx-version-min=11.0")), // set but empty: the default
+        (&linux, Some("13.3"), None),
+    ];
+    let mut failures = Vec::new();
+    for (i, (host, target, flag)) in cases.iter().enumerate() {
+        let mut vars = vec![("CXX", "wrap cxx true"), ("AR", "wrap ar true")];
+        vars.extend(target.map(|target| ("MACOSX_DEPLOYMENT_TARGET", target)));
+        let out = run_as_host(&dir, &script, &dir.join(format!("apple-out-{i}")), host, &vars);
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let compile = command_line(&stdout, "cxx true");
+        let flags: Vec<&str> = compile.iter().copied().filter(|w| w.starts_with("-mmacosx-version-min")).collect();
+        if !out.status.success() || flags != flag.as_slice() {
+            failures.push(format!("{} with {target:?}: expected {flag:?}, got {flags:?}\n{stdout}", host.triple));
+        }
+    }
+    // The same, compiled by clang with no SDK: the objects say which macOS
+    // they are for.
+    let clang = installed("clang++").map(|clang| clang.to_string_lossy().into_owned());
+    let Some(clang) = clang else {
+        eprintln!("skipped: compiling for macOS needs clang++");
+        return assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+    };
+    // (host, clang's target, MACOSX_DEPLOYMENT_TARGET if set, the version expected)
+    let compiles = [
+        (&arm, "arm64-apple-macos", None, (11, 0)),
+        (&intel, "x86_64-apple-macos", None, (10, 12)),
+        (&arm, "arm64-apple-macos", Some("12.4"), (12, 4)),
+    ];
+    for (i, (host, target, set, version)) in compiles.iter().enumerate() {
+        let cxx = format!("{clang} --target={target}");
+        let mut vars = vec![("CXX", cxx.as_str()), ("AR", "wrap ar true")];
+        vars.extend(set.map(|set| ("MACOSX_DEPLOYMENT_TARGET", set)));
+        let out_dir = dir.join(format!("apple-clang-{i}"));
+        let out = run_as_host(&dir, &script, &out_dir, host, &vars);
+        let objects = ["quib_core_0.o", "quib_core_1.o"].map(|o| fs::read(out_dir.join(o)).unwrap_or_default());
+        let versions: Vec<_> = objects.iter().map(|object| macos_min_version(object)).collect();
+        if !out.status.success() || versions != [Some(*version); 2] {
+            failures.push(format!(
+                "{cxx} with {set:?}: expected objects for macOS {version:?}, got {versions:?}\n{}",
+                String::from_utf8_lossy(&out.stderr)
+            ));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
