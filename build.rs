@@ -17,9 +17,17 @@
 //! for a cross build's target and are not read. A tool's value is split at
 //! whitespace into program and arguments, so `CXX="ccache g++"` works.
 //!
+//! On an MSVC host the default is Visual Studio's `cl.exe` and `lib.exe`,
+//! found as rustc finds its linker: a Developer Prompt's, else the newest
+//! installation's through `vswhere.exe`, else any on `PATH`; beside a
+//! clang-cl that a variable names, the archiver is `llvm-lib`. The objects
+//! are then checked to be for the host's CPU. That search is compiled only
+//! for a Windows host, and for the tests.
+//!
 //! Two command-line flavours, chosen as `cc` chooses them: MSVC's (`cl.exe`,
 //! `lib.exe`) on an MSVC host, or wherever the compiler named is `cl` or
-//! `clang-cl`; GCC's (`c++`, `ar`) everywhere else, MinGW included.
+//! `clang-cl`; GCC's (`c++`, `ar`) everywhere else, MinGW included. On a
+//! macOS host the deployment target is passed as `cc` passes it.
 //!
 //! Nothing of the macro can compile before this script has, so it is written
 //! to compile fast: plain loops and `push_str` rather than iterator chains,
@@ -611,6 +619,8 @@ mod msvc {
         }
     }
 
+    /// The folder on `PATH` that holds `cl.exe`, if any.
+    #[allow(clippy::manual_find)] // A plain loop, as in the rest of this script: no closure to compile.
     fn on_path() -> Option<PathBuf> {
         for dir in env::split_paths(&env::var_os("PATH")?) {
             if dir.join("cl.exe").is_file() {
