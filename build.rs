@@ -562,7 +562,9 @@ mod msvc {
         for name in ["VCINSTALLDIR", "VCToolsInstallDir", "VSCMD_ARG_TGT_ARCH"] {
             watch_var(watch, name);
         }
-        let (dir, by) = find();
+        // Only the archiver is missing where a variable named the compiler.
+        let missing = if cxx.from.is_none() { "the C++ compiler cl.exe" } else { "the archiver lib.exe" };
+        let (dir, by) = find(missing);
         if cxx.from.is_none() {
             cxx.words[0] = dir.join("cl.exe").to_string_lossy().into_owned();
             cxx.from = Some(by.clone());
@@ -576,8 +578,9 @@ mod msvc {
     /// The folder of `cl.exe` and `lib.exe` that run on the macro's CPU and
     /// build for it, and what found it, looked for in order: a Developer
     /// Prompt's, the newest installation's, any on `PATH`. Stops with what
-    /// was looked at and what to install if there is none.
-    fn find() -> (PathBuf, String) {
+    /// was looked at and what to install if there is none, naming the
+    /// `missing` tool.
+    fn find(missing: &str) -> (PathBuf, String) {
         let rust_arch = var("CARGO_CFG_TARGET_ARCH");
         let arch = vs_arch(&rust_arch);
         let mut looked = String::from(": no variable names it");
@@ -592,13 +595,8 @@ mod msvc {
             return (dir, String::from("PATH"));
         }
         note(&mut looked, &["and no folder on PATH has it"]);
-        fail(&[
-            "the C++ compiler cl.exe was not found",
-            &looked,
-            ". ",
-            MSVC_INSTALL,
-            ", or name one with CXX or HOST_CXX.",
-        ])
+        let vars = if missing.ends_with("cl.exe") { "CXX or HOST_CXX" } else { "AR or HOST_AR" };
+        fail(&[missing, " was not found", &looked, ". ", MSVC_INSTALL, ", or name one with ", vars, "."])
     }
 
     /// Visual Studio's name for a Rust CPU; empty if it has none here.

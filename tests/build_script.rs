@@ -826,7 +826,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
 }
 
 #[test]
-fn visual_studio_for_another_cpu_is_refused_with_what_picked_it() {
+fn visual_studio_missing_or_for_another_cpu_stops_the_build_with_what_was_looked_at() {
     let Some((dir, clang_cl, llvm_lib)) = msvc_stand_ins() else { return };
     // (case, texts the one message holds; `<root>` as in the variables)
     let cases: &[(VsCase, &[&str])] = &[
@@ -856,6 +856,16 @@ fn visual_studio_for_another_cpu_is_refused_with_what_picked_it() {
                 vars: &[],
             },
             &["cl.exe was not found", "ProgramFiles(x86) is unset", "no folder on PATH has it", "Build Tools"],
+        ),
+        (
+            VsCase {
+                what: "a compiler named, and no Visual Studio for the archiver",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: &[("x64", "x64", "")],
+                vars: &[("HOST_CXX", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64/cl.exe")],
+            },
+            &["error: the archiver lib.exe was not found: no variable names it", "or name one with AR or HOST_AR."],
         ),
         (
             VsCase {
