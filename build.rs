@@ -542,7 +542,6 @@ mod msvc {
     use super::{fail, program_name, tool_name, var, watch_var, Tool, MSVC_INSTALL};
     use std::env;
     use std::fs;
-    use std::io::Read;
     use std::path::{Path, PathBuf};
     use std::process::{Command, Stdio};
 
@@ -639,7 +638,7 @@ mod msvc {
             return None;
         }
         let prompt_arch = var("VSCMD_ARG_TGT_ARCH");
-        if !prompt_arch.is_empty() && !prompt_arch.eq_ignore_ascii_case(arch) {
+        if !prompt_arch.is_empty() && prompt_arch != arch {
             let tools = env::var_os("VCToolsInstallDir").unwrap_or_default();
             let dir = match tools.is_empty() {
                 true => Err(String::from("VCToolsInstallDir is unset")),
@@ -688,7 +687,8 @@ mod msvc {
             _ => "Microsoft.VisualStudio.Component.VC.Tools.x86.x64",
         };
         let mut query = Command::new(&vswhere);
-        query.args(["-latest", "-products", "*", "-requires", component, "-property", "installationPath", "-utf8"]);
+        query.arg("-latest").arg("-products").arg("*").arg("-requires").arg(component);
+        query.arg("-property").arg("installationPath").arg("-utf8");
         let output = match query.stderr(Stdio::null()).output() {
             Ok(output) => output,
             Err(e) => {
@@ -699,7 +699,7 @@ mod msvc {
             }
         };
         let text = String::from_utf8_lossy(&output.stdout);
-        let install = Path::new(text.lines().next().unwrap_or("").trim());
+        let install = Path::new(first_line(&text));
         if install.as_os_str().is_empty() {
             note(looked, &["vswhere.exe knows no installation with ", component]);
             return None;
@@ -710,13 +710,28 @@ mod msvc {
             note(looked, &[&default.to_string_lossy(), " could not be read"]);
             return None;
         };
-        match host_dir(&vc.join("Tools").join("MSVC").join(version.trim()), arch) {
+        match host_dir(&vc.join("Tools").join("MSVC").join(first_line(&version)), arch) {
             Ok(dir) => Some((dir, String::from("vswhere's Visual Studio at ") + &install.to_string_lossy())),
             Err(missing) => {
                 note(looked, &[&missing]);
                 None
             }
         }
+    }
+
+    /// `text` up to its first line end, without the spaces before it: the
+    /// one line of vswhere's answer or of the version file. A plain loop, as
+    /// `lines` and `trim` bring in the standard library's searchers.
+    fn first_line(text: &str) -> &str {
+        let bytes = text.as_bytes();
+        let mut end = 0;
+        while end < bytes.len() && bytes[end] != b'\r' && bytes[end] != b'\n' {
+            end += 1;
+        }
+        while end > 0 && (bytes[end - 1] == b' ' || bytes[end - 1] == b'\t') {
+            end -= 1;
+        }
+        &text[..end]
     }
 
     /// The folder of a tools version (`VC\Tools\MSVC\<version>`) whose
@@ -749,11 +764,11 @@ mod msvc {
         let rust_arch = var("CARGO_CFG_TARGET_ARCH");
         let arch = vs_arch(&rust_arch);
         for object in objects {
-            let mut machine = [0u8; 2];
-            if let Ok(mut file) = fs::File::open(out.join(object)) {
-                let _ = file.read_exact(&mut machine);
-            }
-            let made = match u16::from_le_bytes(machine) {
+            let bytes = match fs::read(out.join(object)) {
+                Ok(bytes) if bytes.len() >= 2 => bytes,
+                _ => continue,
+            };
+            let made = match u16::from_le_bytes([bytes[0], bytes[1]]) {
                 0x014c => "x86",
                 0x8664 => "x64",
                 0xaa64 => "arm64",
@@ -766,7 +781,7 @@ mod msvc {
             }
             let prompt_arch = var("VSCMD_ARG_TGT_ARCH");
             let mut prompt = String::new();
-            if !prompt_arch.is_empty() && !prompt_arch.eq_ignore_ascii_case(arch) {
+            if !prompt_arch.is_empty() && prompt_arch != arch {
                 prompt = String::from(" VSCMD_ARG_TGT_ARCH=")
                     + &prompt_arch
                     + ": this is a Developer Command Prompt for "
