@@ -781,6 +781,17 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
         ),
         (
             VsCase {
+                what: "no prompt and no installer: the cl.exe on PATH",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: x64,
+                vars: &[("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin")],
+            },
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            AMD64,
+        ),
+        (
+            VsCase {
                 what: "a compiler named by HOST_CXX, the archiver still the installation's",
                 host: &MSVC_X64,
                 component: X86_X64_TOOLS,
