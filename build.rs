@@ -17,9 +17,17 @@
 //! for a cross build's target and are not read. A tool's value is split at
 //! whitespace into program and arguments, so `CXX="ccache g++"` works.
 //!
+//! On an MSVC host the default is Visual Studio's `cl.exe` and `lib.exe`,
+//! found as rustc finds its linker: a Developer Prompt's, else the newest
+//! installation's through `vswhere.exe`, else any on `PATH`; beside a
+//! clang-cl that a variable names, the archiver is `llvm-lib`. The objects
+//! are then checked to be for the host's CPU. That search is compiled only
+//! for a Windows host, and for the tests.
+//!
 //! Two command-line flavours, chosen as `cc` chooses them: MSVC's (`cl.exe`,
 //! `lib.exe`) on an MSVC host, or wherever the compiler named is `cl` or
-//! `clang-cl`; GCC's (`c++`, `ar`) everywhere else, MinGW included.
+//! `clang-cl`; GCC's (`c++`, `ar`) everywhere else, MinGW included. On a
+//! macOS host the deployment target is passed as `cc` passes it.
 //!
 //! Nothing of the macro can compile before this script has, so it is written
 //! to compile fast: plain loops and `push_str` rather than iterator chains,
@@ -49,19 +57,25 @@ fn main() {
     let jobs = var("NUM_JOBS").parse::<u32>().unwrap_or(1);
     let units = split_units(&mut sources, if jobs > 1 { 2 } else { 1 });
 
-    let windows = var("CARGO_CFG_TARGET_OS") == "windows";
+    let os = var("CARGO_CFG_TARGET_OS");
     let msvc_host = var("CARGO_CFG_TARGET_ENV") == "msvc";
     let vars = Vars::new(&mut watch);
-    let cxx = vars.tool("CXX", if msvc_host { "cl.exe" } else { "c++" });
+    let mut cxx = vars.tool("CXX", if msvc_host { "cl.exe" } else { "c++" });
     let user_flags = vars.flags("CXXFLAGS");
-    let ar = vars.tool("AR", if msvc_host { "lib.exe" } else { "ar" });
-    let msvc = match &cxx.var {
+    let mut ar = vars.tool("AR", if msvc_host { "lib.exe" } else { "ar" });
+    if msvc_host {
+        msvc::tools(&mut cxx, &mut ar, &mut watch);
+    }
+    let msvc = match &cxx.from {
         Some(_) => looks_like_cl(&cxx),
         None => msvc_host,
     };
+    if os == "macos" {
+        watch_var(&mut watch, "MACOSX_DEPLOYMENT_TARGET");
+    }
 
     let out = Path::new(&out_dir);
-    let gcc = !msvc && is_gcc(&cxx, &var("CARGO_CFG_TARGET_OS"));
+    let gcc = !msvc && is_gcc(&cxx, &os);
     let mut objects = Vec::new();
     let mut compiles = Vec::new();
     for (i, unit) in units.iter().enumerate() {
@@ -84,7 +98,7 @@ fn main() {
             // as an option to clang-cl.
             compile.current_dir(out).arg("/c").arg(&unit_name).arg(String::from("/Fo") + &object);
         } else {
-            gnu_flags(&mut compile, &src, windows, gcc);
+            gnu_flags(&mut compile, &src, &os, gcc);
             // After the fixed flags, so the user's can override them.
             compile.args(&user_flags);
             compile.arg("-c").arg(out.join(&unit_name)).arg("-o").arg(out.join(&object));
@@ -95,6 +109,9 @@ fn main() {
     }
     for (compile, child) in compiles {
         finish(&compile, child, "C++ compiler", &cxx, msvc);
+    }
+    if msvc_host {
+        msvc::check_machine(out, &objects, &cxx);
     }
 
     // rustc looks for `quib_core.lib` on an MSVC host.
@@ -118,9 +135,20 @@ fn main() {
 }
 
 /// GCC's and Clang's flags for the core.
-fn gnu_flags(compile: &mut Command, src: &Path, windows: bool, gcc: bool) {
+fn gnu_flags(compile: &mut Command, src: &Path, os: &str, gcc: bool) {
     compile.arg("-std=c++20");
-    if !windows {
+    if os == "macos" {
+        // The oldest macOS the objects may run on, as the `cc` crate passes
+        // it: `MACOSX_DEPLOYMENT_TARGET`, else rustc's own default for the
+        // CPU, which the macro is linked for. Without it they would carry
+        // the SDK's, and the link warns of each.
+        let mut min = var("MACOSX_DEPLOYMENT_TARGET");
+        if min.is_empty() {
+            min = String::from(if var("CARGO_CFG_TARGET_ARCH") == "aarch64" { "11.0" } else { "10.12" });
+        }
+        compile.arg(String::from("-mmacosx-version-min=") + &min);
+    }
+    if os != "windows" {
         // Every Windows object is position independent; MinGW's g++ warns
         // that the flag is ignored.
         compile.arg("-fPIC");
@@ -195,8 +223,15 @@ fn looks_like_cl(tool: &Tool) -> bool {
 /// (Apple's and the BSDs'). A wrong guess only costs compile time.
 fn is_gcc(tool: &Tool, os: &str) -> bool {
     let name = program_name(tool);
-    if name.contains("clang") {
-        return false;
+    // A plain loop: `str::contains` brings the standard library's whole
+    // substring search into this script's compile.
+    let bytes = name.as_bytes();
+    let mut at = 0;
+    while at + 5 <= bytes.len() {
+        if &bytes[at..at + 5] == b"clang" {
+            return false;
+        }
+        at += 1;
     }
     let clang_systems = matches!(os, "macos" | "ios" | "freebsd" | "openbsd" | "dragonfly");
     !(clang_systems && (name == "c++" || name == "cc"))
@@ -278,6 +313,12 @@ fn scan(dir: &Path, prefix: &str, watch: &mut String, sources: &mut Vec<(String,
     }
 }
 
+fn watch_var(watch: &mut String, name: &str) {
+    watch.push_str("cargo:rerun-if-env-changed=");
+    watch.push_str(name);
+    watch.push('\n');
+}
+
 fn watch_path(watch: &mut String, path: &Path) {
     watch.push_str("cargo:rerun-if-changed=");
     watch.push_str(&path.to_string_lossy());
@@ -333,9 +374,10 @@ struct Vars {
     host_specific: bool,
 }
 
-/// A tool: the variable it came from (if any), its program and arguments.
+/// A tool: what picked it (the variable that named it, or where a search
+/// found it; none for the default), its program and arguments.
 struct Tool {
-    var: Option<String>,
+    from: Option<String>,
     words: Vec<String>,
 }
 
@@ -352,9 +394,7 @@ impl Vars {
         for base in ["CXX", "CXXFLAGS", "AR"] {
             let names = vars.names(base);
             for name in &names {
-                watch.push_str("cargo:rerun-if-env-changed=");
-                watch.push_str(name);
-                watch.push('\n');
+                watch_var(watch, name);
             }
             for name in &names[..3] {
                 vars.host_specific |= env::var_os(name).is_some();
@@ -380,10 +420,10 @@ impl Vars {
         for name in self.names(base) {
             let words = split(&name);
             if !words.is_empty() {
-                return Tool { var: Some(name), words };
+                return Tool { from: Some(name), words };
             }
         }
-        Tool { var: None, words: vec![default.to_string()] }
+        Tool { from: None, words: vec![default.to_string()] }
     }
 
     fn flags(&self, base: &str) -> Vec<String> {
@@ -413,15 +453,14 @@ fn command(tool: &Tool) -> Command {
     command
 }
 
-/// The name `tool` goes by in messages: its program, and the variable that
-/// named it.
+/// The name `tool` goes by in messages: its program, and what picked it.
 fn tool_name(tool: &Tool) -> String {
     let mut name = String::from("`");
     name.push_str(&tool.words[0]);
     name.push('`');
-    if let Some(var) = &tool.var {
+    if let Some(from) = &tool.from {
         name.push_str(" (from ");
-        name.push_str(var);
+        name.push_str(from);
         name.push(')');
     }
     name
@@ -436,14 +475,22 @@ fn start(command: &mut Command, what: &str, tool: &Tool, msvc: bool) -> Child {
         Ok(child) => child,
         Err(e) if e.kind() == std::io::ErrorKind::NotFound && what == "C++ compiler" => {
             let install = if msvc {
-                "Install Visual Studio's C++ build tools and run cargo from a Developer \
-                 Command Prompt, which puts cl.exe and lib.exe on PATH"
+                MSVC_INSTALL
             } else {
                 "Install a C++20 compiler such as g++ or clang++ (Debian: apt-get install g++)"
             };
             fail(&["the C++ compiler ", &name, " was not found. ", install, ", or name one with CXX or HOST_CXX."])
         }
-        Err(e) => fail(&["the ", what, " ", &name, " could not be started: ", &e.to_string(), "\ncommand: ", &format!("{command:?}")]),
+        Err(e) => fail(&[
+            "the ",
+            what,
+            " ",
+            &name,
+            " could not be started: ",
+            &e.to_string(),
+            "\ncommand: ",
+            &format!("{command:?}"),
+        ]),
     }
 }
 
@@ -467,6 +514,295 @@ fn finish(command: &Command, child: Child, what: &str, tool: &Tool, msvc: bool) 
         let file_name = msvc && line.starts_with("quib_core") && line.ends_with(".cpp");
         if !blank && !file_name {
             println!("cargo:warning={line}");
+        }
+    }
+}
+
+/// What to install when no MSVC compiler is found. 16.11 is the oldest
+/// Visual Studio whose cl.exe takes `/std:c++20`.
+const MSVC_INSTALL: &str = "Install Visual Studio 2019 16.11 or newer with the \"Desktop development \
+     with C++\" workload, or the Build Tools for Visual Studio with the C++ build tools";
+
+/// Elsewhere a proc macro's build script never sees an MSVC host, so the
+/// search is left out of it: `cl.exe` and `lib.exe` are then looked for on
+/// `PATH` only.
+#[cfg(not(any(windows, test)))]
+mod msvc {
+    pub fn tools(_cxx: &mut super::Tool, _ar: &mut super::Tool, _watch: &mut String) {}
+
+    pub fn check_machine(_out: &std::path::Path, _objects: &[String], _cxx: &super::Tool) {}
+}
+
+/// The search for Visual Studio's tools and the check of what they made.
+/// Plain functions of the environment, the files and what `vswhere.exe`
+/// answers, compiled only for a Windows host and for the tests, which build
+/// this script with `--cfg test` and run it against a stand-in installation.
+#[cfg(any(windows, test))]
+mod msvc {
+    use super::{fail, program_name, tool_name, var, watch_var, Tool, MSVC_INSTALL};
+    use std::env;
+    use std::fs;
+    use std::path::{Path, PathBuf};
+    use std::process::{Command, Stdio};
+
+    /// Fills in the compiler and archiver that no variable named. Beside
+    /// clang-cl the archiver is `llvm-lib`; any other is Visual Studio's,
+    /// found as rustc finds its linker and the `cc` crate its compiler, so
+    /// that a plain terminal works as well as a Developer Prompt.
+    pub fn tools(cxx: &mut Tool, ar: &mut Tool, watch: &mut String) {
+        let mut search_ar = ar.from.is_none();
+        if search_ar && cxx.from.is_some() && program_name(cxx).starts_with("clang-cl") {
+            ar.words[0] = String::from("llvm-lib");
+            search_ar = false;
+        }
+        if cxx.from.is_some() && !search_ar {
+            return;
+        }
+        for name in ["VCINSTALLDIR", "VCToolsInstallDir", "VSCMD_ARG_TGT_ARCH"] {
+            watch_var(watch, name);
+        }
+        // Only the archiver is missing where a variable named the compiler.
+        let missing = if cxx.from.is_none() { "the C++ compiler cl.exe" } else { "the archiver lib.exe" };
+        let (dir, by) = find(missing);
+        if cxx.from.is_none() {
+            cxx.words[0] = dir.join("cl.exe").to_string_lossy().into_owned();
+            cxx.from = Some(by.clone());
+        }
+        if search_ar {
+            ar.words[0] = dir.join("lib.exe").to_string_lossy().into_owned();
+            ar.from = Some(by);
+        }
+    }
+
+    /// The folder of `cl.exe` and `lib.exe` that run on the macro's CPU and
+    /// build for it, and what found it, looked for in order: a Developer
+    /// Prompt's, the newest installation's, any on `PATH`. Stops with what
+    /// was looked at and what to install if there is none, naming the
+    /// `missing` tool.
+    fn find(missing: &str) -> (PathBuf, String) {
+        let rust_arch = var("CARGO_CFG_TARGET_ARCH");
+        let arch = vs_arch(&rust_arch);
+        let mut looked = String::from(": no variable names it");
+        if arch.is_empty() {
+            note(&mut looked, &["Visual Studio's tools are not known here for ", &rust_arch]);
+        } else if let Some(found) = from_prompt(arch, &rust_arch, &mut looked) {
+            return found;
+        } else if let Some(found) = from_installation(arch, &mut looked) {
+            return found;
+        }
+        if let Some(dir) = on_path() {
+            return (dir, String::from("PATH"));
+        }
+        note(&mut looked, &["and no folder on PATH has it"]);
+        let vars = if missing.ends_with("cl.exe") { "CXX or HOST_CXX" } else { "AR or HOST_AR" };
+        fail(&[missing, " was not found", &looked, ". ", MSVC_INSTALL, ", or name one with ", vars, "."])
+    }
+
+    /// Visual Studio's name for a Rust CPU; empty if it has none here.
+    fn vs_arch(rust_arch: &str) -> &'static str {
+        match rust_arch {
+            "x86_64" => "x64",
+            "x86" => "x86",
+            "aarch64" => "arm64",
+            _ => "",
+        }
+    }
+
+    /// Adds `; ` and `parts` to what the search looked at.
+    fn note(looked: &mut String, parts: &[&str]) {
+        looked.push_str("; ");
+        for part in parts {
+            looked.push_str(part);
+        }
+    }
+
+    /// The folder on `PATH` that holds `cl.exe`, if any.
+    #[allow(clippy::manual_find)] // A plain loop, as in the rest of this script: no closure to compile.
+    fn on_path() -> Option<PathBuf> {
+        for dir in env::split_paths(&env::var_os("PATH")?) {
+            if dir.join("cl.exe").is_file() {
+                return Some(dir);
+            }
+        }
+        None
+    }
+
+    /// A Developer Prompt's tools: those on its `PATH`, unless the prompt
+    /// is for another CPU than the macro's. Then, as `cc` does, the
+    /// prompt's tools version is taken for the macro's CPU, and without it
+    /// the build stops: the prompt's tools make objects the macro's link
+    /// would refuse.
+    fn from_prompt(arch: &str, rust_arch: &str, looked: &mut String) -> Option<(PathBuf, String)> {
+        if env::var_os("VCINSTALLDIR").is_none() {
+            note(looked, &["VCINSTALLDIR is unset, so this is no Developer Command Prompt"]);
+            return None;
+        }
+        let prompt_arch = var("VSCMD_ARG_TGT_ARCH");
+        if !prompt_arch.is_empty() && prompt_arch != arch {
+            let tools = env::var_os("VCToolsInstallDir").unwrap_or_default();
+            let dir = match tools.is_empty() {
+                true => Err(String::from("VCToolsInstallDir is unset")),
+                false => host_dir(Path::new(&tools), arch),
+            };
+            return match dir {
+                Ok(dir) => Some((dir, String::from("VCToolsInstallDir, for ") + arch)),
+                Err(missing) => fail(&[
+                    "VSCMD_ARG_TGT_ARCH=",
+                    &prompt_arch,
+                    " from a Developer Command Prompt, but the macro runs on ",
+                    rust_arch,
+                    ", and ",
+                    &missing,
+                    ". Open a Developer Command Prompt for ",
+                    arch,
+                    ", or install Visual Studio's C++ build tools for ",
+                    arch,
+                    ", or name the tools with HOST_CXX and HOST_AR.",
+                ]),
+            };
+        }
+        if let Some(dir) = on_path() {
+            return Some((dir, String::from("a Developer Command Prompt's PATH")));
+        }
+        note(looked, &["the Developer Command Prompt's PATH has no cl.exe"]);
+        None
+    }
+
+    /// The newest installation with the VC tools for `arch`, as the Visual
+    /// Studio installer's `vswhere.exe` names it, and its default tools
+    /// version.
+    fn from_installation(arch: &str, looked: &mut String) -> Option<(PathBuf, String)> {
+        // `ProgramFiles(x86)` on 64-bit Windows, `ProgramFiles` on 32-bit.
+        let mut programs = env::var_os("ProgramFiles(x86)");
+        if programs.is_none() {
+            programs = env::var_os("ProgramFiles");
+        }
+        let Some(programs) = programs else {
+            note(looked, &["ProgramFiles(x86) is unset, which holds Visual Studio's installer"]);
+            return None;
+        };
+        let vswhere = Path::new(&programs).join("Microsoft Visual Studio").join("Installer").join("vswhere.exe");
+        let component = match arch {
+            "arm64" => "Microsoft.VisualStudio.Component.VC.Tools.ARM64",
+            _ => "Microsoft.VisualStudio.Component.VC.Tools.x86.x64",
+        };
+        let mut query = Command::new(&vswhere);
+        query.arg("-latest").arg("-products").arg("*").arg("-requires").arg(component);
+        query.arg("-property").arg("installationPath").arg("-utf8");
+        let output = match query.stderr(Stdio::null()).output() {
+            Ok(output) => output,
+            Err(e) => {
+                let why =
+                    if e.kind() == std::io::ErrorKind::NotFound { " does not exist" } else { " could not be run" };
+                note(looked, &[&vswhere.to_string_lossy(), why]);
+                return None;
+            }
+        };
+        let text = String::from_utf8_lossy(&output.stdout);
+        let install = Path::new(first_line(&text));
+        if install.as_os_str().is_empty() {
+            note(looked, &["vswhere.exe knows no installation with ", component]);
+            return None;
+        }
+        let vc = install.join("VC");
+        let default = vc.join("Auxiliary").join("Build").join("Microsoft.VCToolsVersion.default.txt");
+        let Ok(version) = fs::read_to_string(&default) else {
+            note(looked, &[&default.to_string_lossy(), " could not be read"]);
+            return None;
+        };
+        match host_dir(&vc.join("Tools").join("MSVC").join(first_line(&version)), arch) {
+            Ok(dir) => Some((dir, String::from("vswhere's Visual Studio at ") + &install.to_string_lossy())),
+            Err(missing) => {
+                note(looked, &[&missing]);
+                None
+            }
+        }
+    }
+
+    /// `text` up to its first line end, without the spaces before it: the
+    /// one line of vswhere's answer or of the version file. A plain loop, as
+    /// `lines` and `trim` bring in the standard library's searchers.
+    fn first_line(text: &str) -> &str {
+        let bytes = text.as_bytes();
+        let mut end = 0;
+        while end < bytes.len() && bytes[end] != b'\r' && bytes[end] != b'\n' {
+            end += 1;
+        }
+        while end > 0 && (bytes[end - 1] == b' ' || bytes[end - 1] == b'\t') {
+            end -= 1;
+        }
+        &text[..end]
+    }
+
+    /// The folder of a tools version (`VC\Tools\MSVC\<version>`) whose
+    /// `cl.exe` runs on `arch` and builds for it; else what is missing. On
+    /// ARM64, as `cc` has it, x64 or x86 tools that build for ARM64 serve
+    /// where there are no native ones (before Visual Studio 17.4): they run
+    /// emulated.
+    fn host_dir(tools: &Path, arch: &str) -> Result<PathBuf, String> {
+        let bin = tools.join("bin");
+        let native = bin.join(String::from("Host") + arch).join(arch);
+        if native.join("cl.exe").is_file() {
+            return Ok(native);
+        }
+        let emulated: &[&str] = if arch == "arm64" { &["x64", "x86"] } else { &[] };
+        for host in emulated {
+            let dir = bin.join(String::from("Host") + host).join(arch);
+            if dir.join("cl.exe").is_file() {
+                return Ok(dir);
+            }
+        }
+        Err(native.join("cl.exe").to_string_lossy().into_owned() + " does not exist")
+    }
+
+    /// Stops the build if the compiler made objects for another CPU than
+    /// the macro's, which rustc's link would refuse with LNK1112, naming
+    /// neither the tools nor what picked them. A COFF object opens with its
+    /// machine, little-endian; other formats (LTO's bitcode) are left to the
+    /// linker.
+    pub fn check_machine(out: &Path, objects: &[String], cxx: &Tool) {
+        let rust_arch = var("CARGO_CFG_TARGET_ARCH");
+        let arch = vs_arch(&rust_arch);
+        for object in objects {
+            let bytes = match fs::read(out.join(object)) {
+                Ok(bytes) if bytes.len() >= 2 => bytes,
+                _ => continue,
+            };
+            let made = match u16::from_le_bytes([bytes[0], bytes[1]]) {
+                0x014c => "x86",
+                0x8664 => "x64",
+                0xaa64 => "arm64",
+                0x01c4 => "arm",
+                0xa641 => "arm64ec",
+                _ => continue,
+            };
+            if made == arch || arch.is_empty() {
+                continue;
+            }
+            let prompt_arch = var("VSCMD_ARG_TGT_ARCH");
+            let mut prompt = String::new();
+            if !prompt_arch.is_empty() && prompt_arch != arch {
+                prompt = String::from(" VSCMD_ARG_TGT_ARCH=")
+                    + &prompt_arch
+                    + ": this is a Developer Command Prompt for "
+                    + &prompt_arch
+                    + ".";
+            }
+            fail(&[
+                "the C++ compiler ",
+                &tool_name(cxx),
+                " made ",
+                made,
+                " objects, but the macro runs on ",
+                &rust_arch,
+                ", and rustc cannot link them into it (LNK1112).",
+                &prompt,
+                " Name a compiler for ",
+                arch,
+                " with HOST_CXX, or leave the variables unset in a plain terminal or a Developer Command Prompt for ",
+                arch,
+                ".",
+            ]);
         }
     }
 }

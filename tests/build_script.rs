@@ -226,14 +226,31 @@ struct Host {
     width: &'static str,
 }
 
+/// What else the build script reads on an MSVC or Apple host: a Developer
+/// Prompt's variables, where Visual Studio's installer is, the headers'
+/// path (which the core needs not), the deployment target.
+const HOST_VARS: [&str; 8] = [
+    "VCINSTALLDIR",
+    "VCToolsInstallDir",
+    "VSCMD_ARG_TGT_ARCH",
+    "ProgramFiles(x86)",
+    "ProgramFiles",
+    "INCLUDE",
+    "LIB",
+    "MACOSX_DEPLOYMENT_TARGET",
+];
+
 /// Runs `script` as cargo would on `host`, with none of the tool variables
-/// but `vars` (names and values as for [`cargo_build`], and
-/// `clang-cl-logged` for that script's path), into a fresh `out_dir`.
+/// or [`HOST_VARS`] but `vars` (names and values as for [`cargo_build`],
+/// and `clang-cl-logged` for that script's path), into a fresh `out_dir`.
 fn run_as_host(dir: &Path, script: &Path, out_dir: &Path, host: &Host, vars: Vars) -> Output {
     let _ = fs::remove_dir_all(out_dir);
     fs::create_dir_all(out_dir).unwrap();
     let mut command = Command::new(script);
     for name in tool_vars(host.triple) {
+        command.env_remove(name);
+    }
+    for name in HOST_VARS {
         command.env_remove(name);
     }
     let family = if host.os == "windows" { "windows" } else { "unix" };
@@ -415,15 +432,23 @@ fn an_msvc_host_without_cl_says_what_to_install() {
     let host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
     let out = run_as_host(&dir, &script, &dir.join("msvc-missing-out"), &host, &[]);
     let stderr = String::from_utf8_lossy(&out.stderr);
-    let texts = ["error: the C++ compiler `cl.exe` was not found", "Developer Command Prompt", "CXX or HOST_CXX"];
+    // Built for this host, the script has no search for Visual Studio's
+    // tools (which the tests below drive) and looks on PATH only.
+    let texts = [
+        "error: the C++ compiler `cl.exe` was not found",
+        "Visual Studio 2019 16.11",
+        "\"Desktop development with C++\" workload",
+        "CXX or HOST_CXX",
+    ];
     assert!(!out.status.success() && texts.iter().all(|t| stderr.contains(t)), "{stderr}");
 }
 
 /// The symbols an archive's symbol table names, and whether each object in
-/// it is an x86-64 COFF object: the archive format is the same for `ar` and
-/// `lib.exe` (`!<arch>`, members with 60-byte headers; the first member, `/`,
-/// lists the symbols the members define).
-fn archive_contents(bytes: &[u8]) -> (Vec<String>, bool) {
+/// it is a COFF object for `machine` (IMAGE_FILE_MACHINE_*, little-endian,
+/// which opens the COFF header): the archive format is the same for `ar`
+/// and `lib.exe` (`!<arch>`, members with 60-byte headers; the first member,
+/// `/`, lists the symbols the members define).
+fn archive_contents(bytes: &[u8], machine: [u8; 2]) -> (Vec<String>, bool) {
     assert!(bytes.starts_with(b"!<arch>\n"), "not an archive");
     let (mut symbols, mut coff, mut objects) = (Vec::new(), true, 0);
     let mut at = 8;
@@ -437,13 +462,27 @@ fn archive_contents(bytes: &[u8]) -> (Vec<String>, bool) {
             let names = &body[4 + 4 * count..];
             symbols = names.split(|&b| b == 0).take(count).map(|n| String::from_utf8_lossy(n).into_owned()).collect();
         } else if name != "/" && name != "//" {
-            // IMAGE_FILE_MACHINE_AMD64, little-endian, opens the COFF header.
-            coff &= body.starts_with(&[0x64, 0x86]);
+            coff &= body.starts_with(&machine);
             objects += 1;
         }
         at += 60 + size + size % 2;
     }
     (symbols, coff && objects > 0)
+}
+
+/// IMAGE_FILE_MACHINE_AMD64, ARM64 and I386, as the bytes of a COFF header.
+const AMD64: [u8; 2] = [0x64, 0x86];
+const ARM64: [u8; 2] = [0x64, 0xaa];
+const I386: [u8; 2] = [0x4c, 0x01];
+
+/// The archive's objects are all COFF ones for `machine`, and between them
+/// define the core's entry points (C names, which 32-bit x86 spells with a
+/// leading underscore).
+fn has_the_core(archive: &[u8], machine: [u8; 2]) -> bool {
+    let (symbols, coff) = archive_contents(archive, machine);
+    let prefix = if machine == I386 { "_" } else { "" };
+    let defines = |entry: &str| symbols.iter().any(|s| s.strip_prefix(prefix) == Some(entry));
+    coff && ["qb_v1_expand", "qb_v1_output_free", "qb_v1_layout"].iter().all(|entry| defines(entry))
 }
 
 #[test]
@@ -504,10 +543,8 @@ fn an_msvc_host_gets_cl_and_lib_command_lines() {
             failures.push(format!("{what}: no quib_core.lib\n{stdout}"));
             continue;
         };
-        let (symbols, coff) = archive_contents(&archive);
-        let entry_points = ["qb_v1_expand", "qb_v1_output_free", "qb_v1_layout"];
-        if !coff || !entry_points.iter().all(|e| symbols.iter().any(|s| s == e)) {
-            failures.push(format!("{what}: expected a COFF archive defining {entry_points:?}, got {symbols:?}"));
+        if !has_the_core(&archive, AMD64) {
+            failures.push(format!("{what}: expected a COFF archive with the core, got {:?}", archive_contents(&archive, AMD64)));
         }
         // `/Zl`: the objects leave the choice of C runtime to Rust's link. A
         // default library is a `/DEFAULTLIB:` directive in an object (the
@@ -516,6 +553,502 @@ fn an_msvc_host_gets_cl_and_lib_command_lines() {
         let directive = |w: &[u8]| (w[0] == b'/' || w[0] == b'-') && w[1..].eq_ignore_ascii_case(b"defaultlib:");
         if archive.windows(12).any(directive) {
             failures.push(format!("{what}: an object names a default library"));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// The build script as a Windows host compiles it: with the search for
+/// Visual Studio's tools, which only a Windows host compiles in and which
+/// `--cfg test` brings in here. Compiled once.
+fn windows_build_script() -> &'static Path {
+    static SCRIPT: std::sync::OnceLock<PathBuf> = std::sync::OnceLock::new();
+    SCRIPT.get_or_init(|| {
+        let script = scratch().join("build-script-windows");
+        let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".into());
+        let out = Command::new(rustc)
+            .args(["--edition=2021", "--crate-type", "bin", "--cfg", "test", "-o"])
+            .arg(&script)
+            .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("build.rs"))
+            .output()
+            .expect("running rustc");
+        assert!(out.status.success(), "{}", String::from_utf8_lossy(&out.stderr));
+        script
+    })
+}
+
+/// `program`'s path on this machine's PATH, if it is there.
+fn installed(program: &str) -> Option<PathBuf> {
+    env::split_paths(&env::var_os("PATH")?).map(|dir| dir.join(program)).find(|path| path.is_file())
+}
+
+fn write_script(path: &Path, text: &str) {
+    fs::create_dir_all(path.parent().unwrap()).unwrap();
+    fs::write(path, text).unwrap();
+    #[cfg(unix)]
+    {
+        use std::os::unix::fs::PermissionsExt;
+        fs::set_permissions(path, fs::Permissions::from_mode(0o755)).unwrap();
+    }
+}
+
+/// The default tools version of the stand-in installation, and an older one
+/// beside it that a search which ignored the default might take.
+const VC_VERSION: &str = "14.38.33130";
+const OLD_VC_VERSION: &str = "14.29.30133";
+/// The tools version a stand-in Developer Prompt was opened for.
+const PROMPT_VC_VERSION: &str = "14.30.30705";
+
+/// `cl.exe` (clang-cl with `flags`) and `lib.exe` (llvm-lib) in `dir`, each
+/// printing `via` and its own path first, which the build script passes on
+/// as a warning.
+fn stand_in_tools(dir: &Path, clang_cl: &Path, llvm_lib: &Path, flags: &str) {
+    let cl = format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' {flags} \"$@\"\n", clang_cl.display());
+    write_script(&dir.join("cl.exe"), &cl);
+    write_script(&dir.join("lib.exe"), &format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' \"$@\"\n", llvm_lib.display()));
+}
+
+/// A stand-in Visual Studio under `root`, laid out as a real one, with `/`
+/// for `\`:
+/// - `Microsoft Visual Studio/Installer/vswhere.exe`, the installer's, which
+///   answers the build script's one query for an installation with
+///   `component` with `root/VS`, as vswhere does (a Windows line end);
+/// - `VS/VC/Auxiliary/Build/Microsoft.VCToolsVersion.default.txt` naming
+///   [`VC_VERSION`], and for it and [`OLD_VC_VERSION`],
+///   `VS/VC/Tools/MSVC/<version>/bin/Host<host>/<target>` with the tools,
+///   for each (host, target, clang-cl's flags) of `tools`;
+/// - `Prompt/VC/Tools/MSVC/<PROMPT_VC_VERSION>/bin/Hostx64/x64`, the tools
+///   of a Developer Prompt's version, for x64 only.
+fn stand_in_visual_studio(root: &Path, component: &str, tools: &[(&str, &str, &str)], clang_cl: &Path, llvm_lib: &Path) {
+    let _ = fs::remove_dir_all(root);
+    let install = root.join("VS");
+    let query = format!("-latest -products * -requires {component} -property installationPath -utf8");
+    let vswhere = format!("#!/bin/sh\n[ \"$*\" = '{query}' ] && printf '%s\\r\\n' '{}'\n", install.display());
+    write_script(&root.join("Microsoft Visual Studio").join("Installer").join("vswhere.exe"), &vswhere);
+    let build = install.join("VC").join("Auxiliary").join("Build");
+    fs::create_dir_all(&build).unwrap();
+    fs::write(build.join("Microsoft.VCToolsVersion.default.txt"), format!("{VC_VERSION}\r\n")).unwrap();
+    for version in [VC_VERSION, OLD_VC_VERSION] {
+        for (host, target, flags) in tools {
+            let dir = install.join(format!("VC/Tools/MSVC/{version}/bin/Host{host}/{target}"));
+            stand_in_tools(&dir, clang_cl, llvm_lib, flags);
+        }
+    }
+    let prompt = root.join(format!("Prompt/VC/Tools/MSVC/{PROMPT_VC_VERSION}/bin/Hostx64/x64"));
+    stand_in_tools(&prompt, clang_cl, llvm_lib, "");
+}
+
+/// The tools' paths that ran, in order, as their warnings name them.
+fn tools_that_ran(stdout: &str) -> Vec<&str> {
+    stdout.lines().filter_map(|l| l.strip_prefix("cargo:warning=via ")).filter(|l| l.ends_with(".exe")).collect()
+}
+
+const MSVC_X64: Host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
+const MSVC_ARM64: Host = Host { triple: "aarch64-pc-windows-msvc", arch: "aarch64", os: "windows", env: "msvc", width: "64" };
+const MSVC_X86: Host = Host { triple: "i686-pc-windows-msvc", arch: "x86", os: "windows", env: "msvc", width: "32" };
+
+/// The components vswhere is asked for: the x86 and x64 tools, or ARM64's.
+const X86_X64_TOOLS: &str = "Microsoft.VisualStudio.Component.VC.Tools.x86.x64";
+const ARM64_TOOLS: &str = "Microsoft.VisualStudio.Component.VC.Tools.ARM64";
+
+/// One run of the Windows build script against a stand-in Visual Studio.
+struct VsCase {
+    what: &'static str,
+    host: &'static Host,
+    /// What the stand-in vswhere answers for, and the tools installed.
+    component: &'static str,
+    tools: &'static [(&'static str, &'static str, &'static str)],
+    /// Variables set besides PATH=/usr/bin:/bin; `<root>` stands for the
+    /// stand-in's root, `<clang-cl>` and `<llvm-lib>` for those tools.
+    vars: &'static [(&'static str, &'static str)],
+}
+
+/// The tools found for clang-cl and llvm-lib to stand in for Visual
+/// Studio's, and a scratch directory; none if they are not installed.
+fn msvc_stand_ins() -> Option<(PathBuf, PathBuf, PathBuf)> {
+    let (Some(clang_cl), Some(llvm_lib)) = (installed("clang-cl-14"), installed("llvm-lib")) else {
+        eprintln!("skipped: the MSVC search needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
+        return None;
+    };
+    Some((scratch(), clang_cl, llvm_lib))
+}
+
+/// Runs `case` in its own root `dir/<name>`: a fresh stand-in, and a plain
+/// environment whose PATH holds no cl.exe, with neither INCLUDE nor LIB.
+fn run_vs_case(dir: &Path, name: &str, case: &VsCase, clang_cl: &Path, llvm_lib: &Path) -> (PathBuf, Output) {
+    let root = dir.join(name);
+    stand_in_visual_studio(&root, case.component, case.tools, clang_cl, llvm_lib);
+    let fill = |value: &str| {
+        value
+            .replace("<root>", &root.to_string_lossy())
+            .replace("<clang-cl>", &clang_cl.to_string_lossy())
+            .replace("<llvm-lib>", &llvm_lib.to_string_lossy())
+    };
+    let values: Vec<(&str, String)> =
+        [("PATH", "/usr/bin:/bin")].iter().chain(case.vars).map(|(name, value)| (*name, fill(value))).collect();
+    let vars: Vec<(&str, &str)> = values.iter().map(|(name, value)| (*name, value.as_str())).collect();
+    let out_dir = root.join("out");
+    let out = run_as_host(dir, windows_build_script(), &out_dir, case.host, &vars);
+    (root, out)
+}
+
+#[test]
+fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
+    let Some((dir, clang_cl, llvm_lib)) = msvc_stand_ins() else { return };
+    let x64 = &[("x64", "x64", "")];
+    let arm64 = &[("arm64", "arm64", "--target=aarch64-pc-windows-msvc")];
+    let vs = |host: &str, target: &str, tool: &str| format!("VS/VC/Tools/MSVC/{VC_VERSION}/bin/Host{host}/{target}/{tool}");
+    let prompt = |tool: &str| format!("Prompt/VC/Tools/MSVC/{PROMPT_VC_VERSION}/bin/Hostx64/x64/{tool}");
+    // (case, the tools that ran, relative to the root, in order: the
+    // compiler once per unit, then the archiver; the archive's machine)
+    let cases: Vec<(VsCase, Vec<String>, [u8; 2])> = vec![
+        (
+            VsCase {
+                what: "a plain terminal: vswhere's installation, its default version, Hostx64/x64",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: x64,
+                vars: &[("ProgramFiles(x86)", "<root>")],
+            },
+            vec![vs("x64", "x64", "cl.exe"), vs("x64", "x64", "cl.exe"), vs("x64", "x64", "lib.exe")],
+            AMD64,
+        ),
+        (
+            VsCase {
+                what: "32-bit Windows: the installer under ProgramFiles, Hostx86/x86",
+                host: &MSVC_X86,
+                component: X86_X64_TOOLS,
+                tools: &[("x64", "x64", ""), ("x86", "x86", "--target=i686-pc-windows-msvc")],
+                vars: &[("ProgramFiles", "<root>")],
+            },
+            vec![vs("x86", "x86", "cl.exe"), vs("x86", "x86", "cl.exe"), vs("x86", "x86", "lib.exe")],
+            I386,
+        ),
+        (
+            VsCase {
+                what: "arm64: vswhere asked for the ARM64 tools, Hostarm64/arm64",
+                host: &MSVC_ARM64,
+                component: ARM64_TOOLS,
+                tools: arm64,
+                vars: &[("ProgramFiles(x86)", "<root>")],
+            },
+            vec![vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "lib.exe")],
+            ARM64,
+        ),
+        (
+            VsCase {
+                what: "arm64 without native tools: x64's tools for arm64, emulated",
+                host: &MSVC_ARM64,
+                component: ARM64_TOOLS,
+                tools: &[("x64", "x64", ""), ("x64", "arm64", "--target=aarch64-pc-windows-msvc")],
+                vars: &[("ProgramFiles(x86)", "<root>")],
+            },
+            vec![vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "lib.exe")],
+            ARM64,
+        ),
+        (
+            VsCase {
+                what: "a Developer Prompt: the cl.exe on its PATH, before the installation",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: x64,
+                vars: &[
+                    ("ProgramFiles(x86)", "<root>"),
+                    ("VCINSTALLDIR", "<root>/Prompt/VC/"),
+                    ("VSCMD_ARG_TGT_ARCH", "x64"),
+                    ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
+                ],
+            },
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            AMD64,
+        ),
+        (
+            VsCase {
+                what: "a prompt for arm64 on x64: its tools version's x64 tools, not the arm64 ones on its PATH",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: &[("x64", "x64", ""), ("arm64", "arm64", "")],
+                vars: &[
+                    ("ProgramFiles(x86)", "<root>"),
+                    ("VCINSTALLDIR", "<root>/Prompt/VC/"),
+                    ("VSCMD_ARG_TGT_ARCH", "arm64"),
+                    ("VCToolsInstallDir", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/"),
+                    ("PATH", "<root>/VS/VC/Tools/MSVC/14.38.33130/bin/Hostarm64/arm64:/usr/bin:/bin"),
+                ],
+            },
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            AMD64,
+        ),
+        (
+            VsCase {
+                what: "no prompt and no installer: the cl.exe on PATH",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: x64,
+                vars: &[("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin")],
+            },
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            AMD64,
+        ),
+        (
+            VsCase {
+                what: "a compiler named by HOST_CXX, the archiver still the installation's",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: x64,
+                vars: &[
+                    ("ProgramFiles(x86)", "<root>"),
+                    ("HOST_CXX", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64/cl.exe"),
+                ],
+            },
+            vec![prompt("cl.exe"), prompt("cl.exe"), vs("x64", "x64", "lib.exe")],
+            AMD64,
+        ),
+        (
+            VsCase {
+                what: "CXX naming clang-cl: llvm-lib archives, and nothing is searched",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: x64,
+                vars: &[("ProgramFiles(x86)", "<root>"), ("CXX", "<clang-cl>")],
+            },
+            vec![],
+            AMD64,
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (i, (case, expected, machine)) in cases.iter().enumerate() {
+        let (root, out) = run_vs_case(&dir, &format!("vs-found-{i}"), case, &clang_cl, &llvm_lib);
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let ran: Vec<String> = tools_that_ran(&stdout)
+            .iter()
+            .map(|path| Path::new(path).strip_prefix(&root).map_or(path.to_string(), |p| p.display().to_string()))
+            .collect();
+        let archive = fs::read(root.join("out").join("quib_core.lib")).unwrap_or_default();
+        if !out.status.success() || ran != *expected || !has_the_core(&archive, *machine) {
+            failures.push(format!(
+                "{}: expected {expected:?} to run and make the core's archive for {machine:x?}, ran {ran:?}\n{stdout}{}",
+                case.what,
+                String::from_utf8_lossy(&out.stderr)
+            ));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+#[test]
+fn visual_studio_missing_or_for_another_cpu_stops_the_build_with_what_was_looked_at() {
+    let Some((dir, clang_cl, llvm_lib)) = msvc_stand_ins() else { return };
+    // (case, texts the one message holds; `<root>` as in the variables)
+    let cases: &[(VsCase, &[&str])] = &[
+        (
+            VsCase {
+                what: "only arm64's tools, for an x64 macro",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: &[("arm64", "arm64", "")],
+                vars: &[("ProgramFiles(x86)", "<root>")],
+            },
+            &[
+                "error: the C++ compiler cl.exe was not found: no variable names it",
+                "VCINSTALLDIR is unset, so this is no Developer Command Prompt",
+                "<root>/VS/VC/Tools/MSVC/14.38.33130/bin/Hostx64/x64/cl.exe does not exist",
+                "and no folder on PATH has it",
+                "Visual Studio 2019 16.11 or newer with the \"Desktop development with C++\" workload",
+                "or the Build Tools for Visual Studio",
+            ],
+        ),
+        (
+            VsCase {
+                what: "no installer and no prompt",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: &[("x64", "x64", "")],
+                vars: &[],
+            },
+            &["cl.exe was not found", "ProgramFiles(x86) is unset", "no folder on PATH has it", "Build Tools"],
+        ),
+        (
+            VsCase {
+                what: "a compiler named, and no Visual Studio for the archiver",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: &[("x64", "x64", "")],
+                vars: &[("HOST_CXX", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64/cl.exe")],
+            },
+            &["error: the archiver lib.exe was not found: no variable names it", "or name one with AR or HOST_AR."],
+        ),
+        (
+            VsCase {
+                what: "an installer that does not answer",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: &[("x64", "x64", "")],
+                vars: &[("ProgramFiles(x86)", "<root>/nowhere")],
+            },
+            &["<root>/nowhere/Microsoft Visual Studio/Installer/vswhere.exe does not exist"],
+        ),
+        (
+            VsCase {
+                what: "an installation without the ARM64 tools, for an arm64 macro",
+                host: &MSVC_ARM64,
+                component: X86_X64_TOOLS,
+                tools: &[("x64", "x64", "")],
+                vars: &[("ProgramFiles(x86)", "<root>")],
+            },
+            &["vswhere.exe knows no installation with Microsoft.VisualStudio.Component.VC.Tools.ARM64"],
+        ),
+        (
+            VsCase {
+                what: "arm64's tools that make x64 objects",
+                host: &MSVC_ARM64,
+                component: ARM64_TOOLS,
+                tools: &[("arm64", "arm64", "")],
+                vars: &[("ProgramFiles(x86)", "<root>")],
+            },
+            &[
+                "error: the C++ compiler `<root>/VS/VC/Tools/MSVC/14.38.33130/bin/Hostarm64/arm64/cl.exe` \
+                 (from vswhere's Visual Studio at <root>/VS) made x64 objects, but the macro runs on aarch64",
+                "(LNK1112)",
+            ],
+        ),
+        (
+            VsCase {
+                what: "an x64 prompt on arm64, its tools version without arm64's",
+                host: &MSVC_ARM64,
+                component: ARM64_TOOLS,
+                tools: &[("arm64", "arm64", "--target=aarch64-pc-windows-msvc")],
+                vars: &[
+                    ("ProgramFiles(x86)", "<root>"),
+                    ("VCINSTALLDIR", "<root>/Prompt/VC/"),
+                    ("VSCMD_ARG_TGT_ARCH", "x64"),
+                    ("VCToolsInstallDir", "<root>/Prompt/VC/Tools/MSVC/14.30.30705"),
+                    ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
+                ],
+            },
+            &[
+                "error: VSCMD_ARG_TGT_ARCH=x64 from a Developer Command Prompt, but the macro runs on aarch64",
+                "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostarm64/arm64/cl.exe does not exist",
+                "Open a Developer Command Prompt for arm64",
+            ],
+        ),
+        (
+            VsCase {
+                what: "HOST_CXX naming an x64 compiler on arm64, in an x64 prompt",
+                host: &MSVC_ARM64,
+                component: ARM64_TOOLS,
+                tools: &[("arm64", "arm64", "--target=aarch64-pc-windows-msvc")],
+                vars: &[
+                    ("VCINSTALLDIR", "<root>/Prompt/VC/"),
+                    ("VSCMD_ARG_TGT_ARCH", "x64"),
+                    ("HOST_CXX", "<clang-cl>"),
+                    ("HOST_AR", "<llvm-lib>"),
+                ],
+            },
+            &[
+                "(from HOST_CXX) made x64 objects, but the macro runs on aarch64",
+                "VSCMD_ARG_TGT_ARCH=x64: this is a Developer Command Prompt for x64.",
+                "Name a compiler for arm64 with HOST_CXX",
+            ],
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (i, (case, texts)) in cases.iter().enumerate() {
+        let (root, out) = run_vs_case(&dir, &format!("vs-refused-{i}"), case, &clang_cl, &llvm_lib);
+        let stderr = String::from_utf8_lossy(&out.stderr);
+        let texts: Vec<String> = texts.iter().map(|t| t.replace("<root>", &root.to_string_lossy())).collect();
+        let fine = !out.status.success()
+            && texts.iter().all(|t| stderr.contains(t.as_str()))
+            && stderr.lines().filter(|l| l.starts_with("error: ")).count() == 1
+            && !stderr.contains("panicked")
+            && !root.join("out").join("quib_core.lib").exists();
+        if !fine {
+            failures.push(format!("{}: expected {texts:?}\n{stderr}", case.what));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+}
+
+/// The oldest macOS version (major, minor) a 64-bit Mach-O object is built
+/// for: from its LC_BUILD_VERSION load command, or the older
+/// LC_VERSION_MIN_MACOSX that compilers write for versions before 10.14
+/// (versions as xxxx.yy.zz in the nibbles of one little-endian word).
+fn macos_min_version(object: &[u8]) -> Option<(u32, u32)> {
+    let word = |at: usize| Some(u32::from_le_bytes(object.get(at..at + 4)?.try_into().unwrap()));
+    if word(0)? != 0xfeed_facf {
+        return None;
+    }
+    let mut at = 32;
+    for _ in 0..word(16)? {
+        let version = match word(at)? {
+            0x32 if word(at + 8)? == 1 => word(at + 12)?, // LC_BUILD_VERSION, PLATFORM_MACOS
+            0x24 => word(at + 8)?,                         // LC_VERSION_MIN_MACOSX
+            _ => {
+                at += word(at + 4)? as usize;
+                continue;
+            }
+        };
+        return Some((version >> 16, (version >> 8) & 0xff));
+    }
+    None
+}
+
+/// On a macOS host the core is compiled for the macOS that rustc links the
+/// macro for: `MACOSX_DEPLOYMENT_TARGET`, else rustc's default for the CPU.
+#[test]
+fn a_macos_host_compiles_for_the_deployment_target() {
+    let dir = scratch();
+    let script = compiled_build_script(&dir, "apple");
+    let arm = Host { triple: "aarch64-apple-darwin", arch: "aarch64", os: "macos", env: "", width: "64" };
+    let intel = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
+    let linux = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
+    // (host, MACOSX_DEPLOYMENT_TARGET if set, the flag expected if any)
+    let cases = [
+        (&arm, None, Some("-mmacosx-version-min=11.0")),
+        (&intel, None, Some("-mmacosx-version-min=10.12")),
+        (&arm, Some("13.3"), Some("-mmacosx-version-min=13.3")),
+        (&intel, Some("10.15"), Some("-mmacosx-version-min=10.15")),
+        (&arm, Some(""), Some("-mmacosx-version-min=11.0")), // set but empty: the default
+        (&linux, Some("13.3"), None),
+    ];
+    let mut failures = Vec::new();
+    for (i, (host, target, flag)) in cases.iter().enumerate() {
+        let mut vars = vec![("CXX", "wrap cxx true"), ("AR", "wrap ar true")];
+        vars.extend(target.map(|target| ("MACOSX_DEPLOYMENT_TARGET", target)));
+        let out = run_as_host(&dir, &script, &dir.join(format!("apple-out-{i}")), host, &vars);
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let compile = command_line(&stdout, "cxx true");
+        let flags: Vec<&str> = compile.iter().copied().filter(|w| w.starts_with("-mmacosx-version-min")).collect();
+        if !out.status.success() || flags != flag.as_slice() {
+            failures.push(format!("{} with {target:?}: expected {flag:?}, got {flags:?}\n{stdout}", host.triple));
+        }
+    }
+    // The same, compiled by clang with no SDK: the objects say which macOS
+    // they are for.
+    let clang = installed("clang++").map(|clang| clang.to_string_lossy().into_owned());
+    let Some(clang) = clang else {
+        eprintln!("skipped: compiling for macOS needs clang++");
+        return assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+    };
+    // (host, clang's target, MACOSX_DEPLOYMENT_TARGET if set, the version expected)
+    let compiles = [
+        (&arm, "arm64-apple-macos", None, (11, 0)),
+        (&intel, "x86_64-apple-macos", None, (10, 12)),
+        (&arm, "arm64-apple-macos", Some("12.4"), (12, 4)),
+    ];
+    for (i, (host, target, set, version)) in compiles.iter().enumerate() {
+        let cxx = format!("{clang} --target={target}");
+        let mut vars = vec![("CXX", cxx.as_str()), ("AR", "wrap ar true")];
+        vars.extend(set.map(|set| ("MACOSX_DEPLOYMENT_TARGET", set)));
+        let out_dir = dir.join(format!("apple-clang-{i}"));
+        let out = run_as_host(&dir, &script, &out_dir, host, &vars);
+        let objects = ["quib_core_0.o", "quib_core_1.o"].map(|o| fs::read(out_dir.join(o)).unwrap_or_default());
+        let versions: Vec<_> = objects.iter().map(|object| macos_min_version(object)).collect();
+        if !out.status.success() || versions != [Some(*version); 2] {
+            failures.push(format!(
+                "{cxx} with {set:?}: expected objects for macOS {version:?}, got {versions:?}\n{}",
+                String::from_utf8_lossy(&out.stderr)
+            ));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
