@@ -6,14 +6,23 @@
 //! field, with no strings at run time and no lookup: the compiler picks the
 //! impl from the type.
 //!
+//! Beyond single fields: a path of fields as one key (`get_path`), a trait
+//! for "any type with these fields" used as `dyn` (`has_fields!`), a
+//! conversion between records by field name (`from_fields`), and the keys'
+//! names as a constant (`FieldNames`).
+//!
 //! Run with `cargo run -p quib --example fields`.
 
 use std::fmt::Display;
 
-use quib::{assert_quib_eq, fields, quib, FieldType, Fields, GetField, GetFieldMut, GetManyMut, QuibStr};
+use quib::{
+    assert_quib_eq, fields, has_fields, quib, FieldNames, FieldType, Fields, GetField, GetFieldMut,
+    GetManyMut, GetPath, QuibStr,
+};
 
 fields! {
     #[derive(Debug, Clone)]
+    #[fields(convert)]
     pub struct Person {
         pub name: String,
         pub age: u32,
@@ -27,6 +36,24 @@ fields! {
         pub name: String,
         pub population: u64,
         pub founded: u32,
+    }
+}
+
+fields! {
+    // What a directory shows of a person: built from a `Person` by name.
+    #[derive(Debug)]
+    #[fields(convert)]
+    pub struct Contact {
+        pub name: String,
+        pub home: City,
+    }
+}
+
+// Anything with a name and a population, as a trait object too.
+has_fields! {
+    pub trait Populated {
+        name: String,
+        population: u64 { mut population_mut },
     }
 }
 
@@ -82,6 +109,18 @@ where
     *balance += std::mem::take(pending);
 }
 
+/// `record.home.population`, for any record whose `home` has one.
+fn home_population<R: GetPath<quib!(home population), Type = u64>>(record: &R) -> u64 {
+    *record.get_path::<quib!(home population)>()
+}
+
+/// Grows every place by a tenth, whatever its type.
+fn grow(places: &mut [&mut dyn Populated]) {
+    for place in places {
+        *place.population_mut() += *place.population() / 10;
+    }
+}
+
 fn report() -> Vec<String> {
     let paris = City { name: "Paris".to_string(), population: 2_100_000, founded: 52 };
     let mut ada = Person { name: "Ada".to_string(), age: 36, home: paris.clone() };
@@ -90,6 +129,10 @@ fn report() -> Vec<String> {
     bump::<_, quib!(age)>(&mut ada);
     bump::<_, quib!(founded)>(ada.get_mut::<quib!(home)>());
     settle(&mut account);
+    let mut lyon = City { name: "Lyon".to_string(), population: 500_000, founded: 43 };
+    grow(&mut [&mut lyon, ada.get_mut::<quib!(home)>()]);
+    let contact = Contact::from_fields(ada.clone());
+    let city = format!("Ada's city has {}", home_population(&ada));
 
     vec![
         describe::<_, quib!(name)>(&ada),
@@ -103,6 +146,12 @@ fn report() -> Vec<String> {
         // By value: the rest of the record is dropped.
         format!("moved out: {}", ada.into_field::<quib!(home)>().into_field::<quib!(name)>()),
         format!("{KEY} has {} bytes", KEY.len()),
+        // A path of fields as one key, and a trait object of two types.
+        city,
+        format!("{} has {}", lyon.name(), lyon.population()),
+        // Built from a `Person` by field name; its other fields dropped.
+        format!("contact: {} in {}", contact.name, contact.home.name),
+        format!("a contact has {}", Contact::NAMES.join(", ")),
     ]
 }
 
@@ -126,6 +175,10 @@ fn report_reads_fields_by_name() {
             "Ada has 125",
             "moved out: Paris",
             "population has 10 bytes",
+            "Ada's city has 2310000",
+            "Lyon has 550000",
+            "contact: Ada in Paris",
+            "a contact has name, home",
         ]
     );
 }
