@@ -496,6 +496,7 @@ mod access;
 #[doc(hidden)]
 pub mod convert;
 mod emit;
+mod enums;
 mod header;
 mod many;
 mod many_mut;
@@ -504,6 +505,7 @@ pub mod names;
 mod path;
 #[doc(hidden)]
 pub mod spelling;
+mod variant;
 
 pub use names::FieldNames;
 pub use access::{
@@ -511,6 +513,9 @@ pub use access::{
 };
 pub use many::GetMany;
 pub use path::{GetPath, GetPathMut};
+pub use variant::{
+    GetVariantField, GetVariantFieldMut, IntoVariantField, Variant, VariantField, VariantFieldType,
+};
 
 /// The forms that `fields!` and the access traits refuse, each on its own.
 ///

@@ -324,6 +324,9 @@ pub use crate::fields::{
     Field, FieldNames, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
 };
 pub use crate::fields::{GetMany, GetPath, GetPathMut};
+pub use crate::fields::{
+    GetVariantField, GetVariantFieldMut, IntoVariantField, Variant, VariantField, VariantFieldType,
+};
 #[doc(hidden)]
 pub use crate::markers::*;
 pub use crate::quib::Quib;

@@ -53,6 +53,42 @@ pub trait Fields {
         IntoField::take_field(self)
     }
 
+    /// Whether `self` is the variant named by `V`.
+    fn is_variant<V>(&self) -> bool
+    where
+        Self: super::variant::Variant<V>,
+    {
+        super::variant::Variant::matches_variant(self)
+    }
+
+    /// The field named by `K` of the variant named by `V`, borrowed, if
+    /// `self` is that variant.
+    fn variant_field<V, K>(&self) -> Option<&super::variant::VariantFieldType<Self, V, K>>
+    where
+        Self: super::variant::GetVariantField<V, K>,
+    {
+        super::variant::GetVariantField::get_variant_field(self)
+    }
+
+    /// The field named by `K` of the variant named by `V`, borrowed
+    /// mutably, if `self` is that variant.
+    fn variant_field_mut<V, K>(&mut self) -> Option<&mut super::variant::VariantFieldType<Self, V, K>>
+    where
+        Self: super::variant::GetVariantFieldMut<V, K>,
+    {
+        super::variant::GetVariantFieldMut::get_variant_field_mut(self)
+    }
+
+    /// The field named by `K` of the variant named by `V`, moved out of
+    /// `self` if `self` is that variant; `self` is dropped otherwise.
+    fn into_variant_field<V, K>(self) -> Option<super::variant::VariantFieldType<Self, V, K>>
+    where
+        Self: super::variant::IntoVariantField<V, K> + Sized,
+        super::variant::VariantFieldType<Self, V, K>: Sized,
+    {
+        super::variant::IntoVariantField::take_variant_field(self)
+    }
+
     /// Several different fields borrowed mutably at once: `Ks` is a tuple of
     /// two to eight keys, as `quib!(x y)` writes it, and the result is the
     /// tuple of their references. The same key twice does not compile.

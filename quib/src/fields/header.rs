@@ -8,7 +8,8 @@
 //! emitting rule reads the fields. So the steps depend on the size of the
 //! head, not on the number of fields. The context travels as one bracketed
 //! tree: `[$d [attributes] [their #[cfg]s] [visibility] Name]`, where `$d` is a `$` token
-//! for the `macro_rules!` that the expansion defines.
+//! for the `macro_rules!` that the expansion defines; an enum's context
+//! begins with `enum`, and its options and variants go to `__fields_enum`.
 
 /// Wraps a struct definition and gives each of its public fields impls of
 /// the field traits, keyed by the field's name; see the [module
@@ -54,10 +55,10 @@ macro_rules! __fields_item {
     (@attrs $d:tt $opts:tt [$attrs:tt $cfg:tt] $vis:vis struct $name:ident $($rest:tt)*) => {
         $crate::__fields_item! { @generics [$d $attrs $cfg [$vis] $name] $opts $($rest)* }
     };
-    (@attrs $d:tt $opts:tt $attrs:tt $vis:vis enum $($rest:tt)*) => {
-        ::core::compile_error! {
-            "quib::fields! takes a struct, not an enum: give the data of each variant a struct of its own and wrap that, or write the impls of `quib::Field` and `quib::GetField` by hand"
-        }
+    // An enum's head is read as a struct's; `enum` in the context sends
+    // its options and variants to `__fields_enum` at the end.
+    (@attrs $d:tt $opts:tt [$attrs:tt $cfg:tt] $vis:vis enum $name:ident $($rest:tt)*) => {
+        $crate::__fields_item! { @generics [enum $d $attrs $cfg [$vis] $name] $opts $($rest)* }
     };
     (@attrs $d:tt $opts:tt $attrs:tt $vis:vis union $($rest:tt)*) => {
         ::core::compile_error! {
@@ -66,7 +67,7 @@ macro_rules! __fields_item {
     };
     (@attrs $d:tt $opts:tt $attrs:tt $($rest:tt)*) => {
         ::core::compile_error! {
-            "quib::fields! takes one struct definition: `pub struct Name<...> { pub field: Type, ... }` or `pub struct Name<...>(pub Type, ...);`, with attributes before it"
+            "quib::fields! takes one struct or enum definition: `pub struct Name<...> { pub field: Type, ... }`, `pub struct Name<...>(pub Type, ...);` or `pub enum Name<...> { Variant { field: Type }, ... }`, with attributes before it"
         }
     };
 
@@ -140,6 +141,10 @@ macro_rules! __fields_item {
         ::core::compile_error! { "quib::fields!: expected `;` after the where clause of a tuple struct" }
     };
 
+    // An enum reads its own options (quib/src/fields/enums.rs).
+    (@options $kind:tt $w:tt $body:tt [[enum $($ctx:tt)*] $opts:tt $gen:tt $params:tt]) => {
+        $crate::__fields_enum! { $kind [$($ctx)*] $gen $params $w $body $opts }
+    };
     // The options of `#[fields(...)]`, read one at a time into the state
     // `[[mut into] [skip...] [expose...] [{old new}...] [convert]]`;
     // without an `access(...)`, every kind of access, and conversions only

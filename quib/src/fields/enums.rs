@@ -1,0 +1,405 @@
+//! What `fields!` writes for an enum: the enum again, as written, then one
+//! anonymous `const` holding the impls.
+//!
+//! The head (attributes, generics, where clause) is read as a struct's
+//! (header.rs); the options and the variants come here. As for a struct,
+//! what depends on the enum alone is written once, into small
+//! `macro_rules!` inside that `const`, and each variant and field goes
+//! through them with only its own tokens:
+//!
+//! - `__quib_variant`: the variant's `Variant` impl;
+//! - `__quib_field`: the impls of one field of a variant;
+//! - `__quib_common`: the plain field impls of a field that `common(...)`
+//!   names, one exhaustive `match` over every variant;
+//! - `__quib_mut`, `__quib_into`: the access kinds the options ask for,
+//!   empty otherwise;
+//! - `__quib_exact`: an exhaustive pattern over a tuple variant's fields.
+//!
+//! The variants are split in one pass, and each is then read on its own
+//! (its attributes for `#[cfg]`, its fields as a struct's are, with
+//! `__fields_field`), so the steps grow with the size of one variant, not
+//! with the number of variants. Each variant's impls sit in a `const` of
+//! its own that names the variant's key once, under the variant's `#[cfg]`;
+//! each field's, inside it, under the field's.
+//!
+//! Every access is a `match` on `self`, so the compiler checks each
+//! pattern against the enum as it was compiled: a variant or a field that
+//! an attribute removed in a way the macro cannot read is a compile error,
+//! never a wrong read. The common fields' `match` lists every variant, and
+//! `macro_rules!` cannot put a variant's `#[cfg]` on its arm without
+//! reading all the variants one step each; so an enum with common fields
+//! refuses `#[cfg]` on its variants.
+
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __fields_enum {
+    // From the head reader: the enum as written, then its options.
+    ([named] [$d:tt [$($attrs:tt)*] [$($cfg:tt)*] [$($vis:tt)*] $name:ident] [$($gen:tt)*] $params:tt [$($w:tt)*]
+        { $($variants:tt)* } [$($opts:tt)*]) => {
+        $($attrs)*
+        $($vis)* enum $name $($gen)* where $($w)* { $($variants)* }
+
+        $crate::__fields_enum! {
+            @option [$d $name $params [$($w)*] [$($cfg)*] { $($variants)* }] [[yes yes] []] [$($opts)*]
+        }
+    };
+    ([$kind:ident] $($rest:tt)*) => {
+        ::core::compile_error! { "quib::fields!: expected the variants of the enum in braces, after its name and generics" }
+    };
+
+    // The options, read one at a time into the state `[[mut into]
+    // [common...]]`; without an `access(...)`, every kind of access.
+    (@option $ctx:tt $state:tt [$(,)*]) => {
+        $crate::__fields_enum! { @split $ctx $state }
+    };
+    (@option $ctx:tt [$a:tt $c:tt] [$(,)* access($($k:tt)*) $($more:tt)*]) => {
+        $crate::__fields_enum! { @access $ctx [[no no] $c] [$($k)*] [$($more)*] }
+    };
+    (@option $ctx:tt [$a:tt [$($c:tt)*]] [$(,)* common($($x:tt),* $(,)?) $($more:tt)*]) => {
+        $crate::__fields_enum! { @option $ctx [$a [$($c)* $($x)*]] [$($more)*] }
+    };
+    (@option $ctx:tt $state:tt [$(,)* skip $($more:tt)*]) => {
+        $crate::__fields_enum! { @struct_only }
+    };
+    (@option $ctx:tt $state:tt [$(,)* expose $($more:tt)*]) => {
+        $crate::__fields_enum! { @struct_only }
+    };
+    (@option $ctx:tt $state:tt [$(,)* rename $($more:tt)*]) => {
+        $crate::__fields_enum! { @struct_only }
+    };
+    (@option $($rest:tt)*) => {
+        ::core::compile_error! {
+            "quib::fields!: `#[fields(...)]` on an enum takes `access(ref, mut, into)` and `common(field, ...)`, separated by commas"
+        }
+    };
+    (@struct_only) => {
+        ::core::compile_error! {
+            "quib::fields!: `skip`, `expose` and `rename` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared"
+        }
+    };
+
+    // `access(...)`: shared access always; `mut` and `into` when listed.
+    (@access $ctx:tt $state:tt [ref $(, $($k:tt)*)?] $more:tt) => {
+        $crate::__fields_enum! { @access $ctx $state [$($($k)*)?] $more }
+    };
+    (@access $ctx:tt [[$m:tt $i:tt] $c:tt] [mut $(, $($k:tt)*)?] $more:tt) => {
+        $crate::__fields_enum! { @access $ctx [[yes $i] $c] [$($($k)*)?] $more }
+    };
+    (@access $ctx:tt [[$m:tt $i:tt] $c:tt] [into $(, $($k:tt)*)?] $more:tt) => {
+        $crate::__fields_enum! { @access $ctx [[$m yes] $c] [$($($k)*)?] $more }
+    };
+    (@access $ctx:tt $state:tt [] $more:tt) => {
+        $crate::__fields_enum! { @option $ctx $state $more }
+    };
+    (@access $($rest:tt)*) => {
+        ::core::compile_error! { "quib::fields!: `access(...)` lists `ref`, `mut` and `into`, separated by commas" }
+    };
+
+    // The variants in one pass, each as `{[attributes] Name [body]}`; the
+    // body is `{ fields }`, `( fields )` or nothing, the discriminant left
+    // to the enum.
+    (@split [$d:tt $name:ident $params:tt $w:tt $cfg:tt {
+        $( $(#[$($va:tt)*])* $vname:ident $({ $($vn:tt)* })? $(( $($vt:tt)* ))? $(= $disc:expr)? ),* $(,)?
+    }] $state:tt) => {
+        $crate::__fields_enum! {
+            @emit [$d $name $params $w $cfg] $state
+            [$( {[$(#[$($va)*])*] $vname [$({ $($vn)* })? $(( $($vt)* ))?]} )*]
+        }
+    };
+    (@split $($rest:tt)*) => {
+        ::core::compile_error! {
+            "quib::fields!: expected variants `Name`, `Name { field: Type, ... }` or `Name(Type, ...)`, each with attributes before it and an optional `= discriminant`, separated by commas"
+        }
+    };
+
+    (@emit $ctx:tt [$a:tt [$($common:tt)+]] []) => {
+        ::core::compile_error! { "quib::fields!: an enum without variants has no common fields" }
+    };
+    // What every variant shares, written once, then each variant.
+    (@emit [$d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($cfg:tt)*]] [[$mut:tt $into:tt] $common:tt]
+        [$({$vattrs:tt $vname:ident $vbody:tt})*]) => {
+        $($cfg)*
+        const _: () = {
+            impl<$($($decl)*),*> $crate::Fields for $name<$($arg),*> where $($w)* {}
+
+            macro_rules! __quib_variant {
+                ($d v:ident) => {
+                    impl<$($($decl)*),*> $crate::Variant<__Variant> for $name<$($arg),*> where $($w)* {
+                        #[inline]
+                        fn matches_variant(&self) -> bool {
+                            ::core::matches!(self, Self::$d v { .. })
+                        }
+                    }
+                };
+            }
+
+            macro_rules! __quib_field {
+                ($d v:ident $d field:tt [$d ty:ty]) => {
+                    impl<$($($decl)*),*> $crate::VariantField<__Variant, __Key> for $name<$($arg),*> where $($w)* {
+                        type Type = $d ty;
+                    }
+
+                    impl<$($($decl)*),*> $crate::GetVariantField<__Variant, __Key> for $name<$($arg),*> where $($w)* {
+                        #[inline]
+                        fn get_variant_field(&self) -> ::core::option::Option<&$d ty> {
+                            match self {
+                                Self::$d v { $d field: __quib_value, .. } => ::core::option::Option::Some(__quib_value),
+                                #[allow(unreachable_patterns)]
+                                _ => ::core::option::Option::None,
+                            }
+                        }
+                    }
+
+                    __quib_mut! { variant $d v $d field [$d ty] }
+                    __quib_into! { variant $d v $d field [$d ty] }
+                };
+            }
+
+            macro_rules! __quib_common {
+                ($d field:tt [$d ty:ty]) => {
+                    const _: () = {
+                        type __Key = $crate::__fields_key!($d field);
+
+                        impl<$($($decl)*),*> $crate::Field<__Key> for $name<$($arg),*> where $($w)* {
+                            type Type = $d ty;
+                        }
+
+                        impl<$($($decl)*),*> $crate::GetField<__Key> for $name<$($arg),*> where $($w)* {
+                            #[inline]
+                            fn get_field(&self) -> &$d ty {
+                                match self {
+                                    $(Self::$vname { $d field: __quib_value, .. } => __quib_value,)*
+                                }
+                            }
+                        }
+
+                        __quib_mut! { common $d field [$d ty] }
+                        __quib_into! { common $d field [$d ty] }
+                    };
+                };
+            }
+
+            // A tuple variant has exactly the fields that were numbered: an
+            // attribute that removed one would shift every index after it.
+            macro_rules! __quib_exact {
+                ($d v:ident $d($d index:tt)*) => {
+                    #[allow(dead_code)]
+                    fn __quib_exact<$($($decl)*),*>(this: &$name<$($arg),*>) where $($w)* {
+                        match this {
+                            $name::$d v { $d($d index: _),* } => {}
+                            #[allow(unreachable_patterns)]
+                            _ => {}
+                        }
+                    }
+                };
+            }
+
+            $crate::__fields_enum! { @mut $mut $d $name [$({[$($decl)*] $arg})*] [$($w)*] [$($vname)*] }
+            $crate::__fields_enum! { @into $into $d $name [$({[$($decl)*] $arg})*] [$($w)*] [$($vname)*] }
+
+            $crate::__fields_enum! { @first $d $common $({$vattrs $vname $vbody})* }
+        };
+    };
+
+    // The first variant gives the common fields their type and impls; the
+    // others only have to have them.
+    (@first $d:tt $common:tt $first:tt $($rest:tt)*) => {
+        $crate::__fields_enum! { @variant $d [first] $common $first }
+        $($crate::__fields_enum! { @variant $d [rest] $common $rest })*
+    };
+    (@first $d:tt $common:tt) => {};
+
+    (@mut yes $d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($vname:ident)*]) => {
+        macro_rules! __quib_mut {
+            (variant $d v:ident $d field:tt [$d ty:ty]) => {
+                impl<$($($decl)*),*> $crate::GetVariantFieldMut<__Variant, __Key> for $name<$($arg),*> where $($w)* {
+                    #[inline]
+                    fn get_variant_field_mut(&mut self) -> ::core::option::Option<&mut $d ty> {
+                        match self {
+                            Self::$d v { $d field: __quib_value, .. } => ::core::option::Option::Some(__quib_value),
+                            #[allow(unreachable_patterns)]
+                            _ => ::core::option::Option::None,
+                        }
+                    }
+                }
+            };
+            (common $d field:tt [$d ty:ty]) => {
+                impl<$($($decl)*),*> $crate::GetFieldMut<__Key> for $name<$($arg),*> where $($w)* {
+                    #[inline]
+                    fn get_field_mut(&mut self) -> &mut $d ty {
+                        match self {
+                            $(Self::$vname { $d field: __quib_value, .. } => __quib_value,)*
+                        }
+                    }
+                }
+            };
+        }
+    };
+    (@mut no $d:tt $($rest:tt)*) => {
+        macro_rules! __quib_mut {
+            ($d($d t:tt)*) => {};
+        }
+    };
+
+    (@into yes $d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($vname:ident)*]) => {
+        macro_rules! __quib_into {
+            (variant $d v:ident $d field:tt [$d ty:ty]) => {
+                impl<$($($decl)*),*> $crate::IntoVariantField<__Variant, __Key> for $name<$($arg),*> where $($w)* {
+                    #[inline]
+                    fn take_variant_field(self) -> ::core::option::Option<$d ty>
+                    where
+                        Self: ::core::marker::Sized,
+                        $d ty: ::core::marker::Sized,
+                    {
+                        match self {
+                            Self::$d v { $d field: __quib_value, .. } => ::core::option::Option::Some(__quib_value),
+                            #[allow(unreachable_patterns)]
+                            _ => ::core::option::Option::None,
+                        }
+                    }
+                }
+            };
+            (common $d field:tt [$d ty:ty]) => {
+                impl<$($($decl)*),*> $crate::IntoField<__Key> for $name<$($arg),*> where $($w)* {
+                    #[inline]
+                    fn take_field(self) -> $d ty
+                    where
+                        Self: ::core::marker::Sized,
+                        $d ty: ::core::marker::Sized,
+                    {
+                        match self {
+                            $(Self::$vname { $d field: __quib_value, .. } => __quib_value,)*
+                        }
+                    }
+                }
+            };
+        }
+    };
+    (@into no $d:tt $($rest:tt)*) => {
+        macro_rules! __quib_into {
+            ($d($d t:tt)*) => {};
+        }
+    };
+
+    // One variant: its `#[cfg]`s, read as a named field's are (`cfg`,
+    // `r#cfg`, `cfg_attr(p, cfg(c))`), then its impls under them.
+    (@variant $d:tt $first:tt $common:tt {[$($attrs:tt)*] $vname:ident $body:tt}) => {
+        $crate::__fields_enum! { @vcfg [$d $first $common $vname $body] [] [$($attrs)*] }
+    };
+    (@vcfg $v:tt [$($cfg:tt)*] [#[cfg $($c:tt)*] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @vcfg $v [$($cfg)* #[cfg $($c)*]] [$($attrs)*] }
+    };
+    (@vcfg $v:tt [$($cfg:tt)*] [#[r#cfg $($c:tt)*] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @vcfg $v [$($cfg)* #[cfg $($c)*]] [$($attrs)*] }
+    };
+    (@vcfg $v:tt $cfg:tt [#[cfg_attr($p:meta, $($a:tt)*)] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @vcfg_attr [$p] [$($a)*] $v $cfg [$($attrs)*] }
+    };
+    (@vcfg $v:tt $cfg:tt [#[$($a:tt)*] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @vcfg $v $cfg [$($attrs)*] }
+    };
+    (@vcfg $v:tt $cfg:tt []) => {
+        $crate::__fields_enum! { @vbody $v $cfg }
+    };
+    (@vcfg_attr [$p:meta] [$(,)? cfg($($c:tt)*) $($a:tt)*] $v:tt [$($cfg:tt)*] $attrs:tt) => {
+        $crate::__fields_enum! { @vcfg_attr [$p] [$($a)*] $v [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs }
+    };
+    (@vcfg_attr [$p:meta] [$(,)? r#cfg($($c:tt)*) $($a:tt)*] $v:tt [$($cfg:tt)*] $attrs:tt) => {
+        $crate::__fields_enum! { @vcfg_attr [$p] [$($a)*] $v [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs }
+    };
+    (@vcfg_attr $p:tt [$t:tt $($a:tt)*] $v:tt $cfg:tt $attrs:tt) => {
+        $crate::__fields_enum! { @vcfg_attr $p [$($a)*] $v $cfg $attrs }
+    };
+    (@vcfg_attr $p:tt [] $v:tt $cfg:tt $attrs:tt) => {
+        $crate::__fields_enum! { @vcfg $v $cfg $attrs }
+    };
+
+    (@vbody [$d:tt $first:tt [$($common:tt)+] $vname:ident $body:tt] [$($cfg:tt)+]) => {
+        ::core::compile_error! {
+            "quib::fields!: a variant under `#[cfg]` in an enum with `common(...)` fields: these are read by one `match` over every variant, which cannot leave out a variant that is compiled out; give the variant's data a `#[cfg]` field instead, or drop `common(...)`"
+        }
+    };
+    (@vbody [$d:tt $first:tt $common:tt $vname:ident $body:tt] [$($cfg:tt)*]) => {
+        $($cfg)*
+        const _: () = {
+            type __Variant = $crate::__fields_key!($vname);
+
+            __quib_variant! { $vname }
+
+            // One associated item per field, as for a struct's: two
+            // declarations that the compiler takes for one field are a
+            // duplicate definition.
+            #[allow(dead_code)]
+            struct __QuibNames;
+
+            macro_rules! __quib_pick {
+                ($d field:tt $d vis:tt [$d($d c:tt)*] [$d ty:ty]) => {
+                    $d($d c)*
+                    const _: () = {
+                        type __Key = $crate::__fields_key!($d field);
+                        __quib_field! { $vname $d field [$d ty] }
+                    };
+                };
+            }
+
+            $crate::__fields_enum! { @fields [$d $first $common $vname] $body }
+        };
+    };
+
+    // The fields of a variant: named ones in one pass, as a struct's (all
+    // of them public), tuple ones a step each, by index.
+    (@fields $v:tt [{ $( $(#[$($fa:tt)*])* $fname:ident : $fty:ty ),* $(,)? }]) => {
+        $( $crate::__fields_field! { @named [$(#[$($fa)*])*] [pub $fname] [$fty] } )*
+        $crate::__fields_enum! { @has $v [$({$fname [$fty]})*] }
+    };
+    (@fields $v:tt [( $($fields:tt)* )]) => {
+        $crate::__fields_enum! {
+            @tuple $v
+            [0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31
+             32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62 63]
+            []
+            $($fields)*
+        }
+    };
+    (@fields $v:tt []) => {
+        $crate::__fields_enum! { @has $v [] }
+    };
+    (@fields $v:tt $body:tt) => {
+        ::core::compile_error! {
+            "quib::fields!: expected a variant's named fields, `attributes name: Type`, separated by commas"
+        }
+    };
+
+    (@tuple [$d:tt $first:tt $common:tt $vname:ident] [$($index:tt)*] [$({$seen:tt $ty:tt})*]) => {
+        __quib_exact! { $vname $($seen)* }
+        $crate::__fields_enum! { @has [$d $first $common $vname] [$({$seen $ty})*] }
+    };
+    (@tuple $v:tt [$index:tt $($more:tt)*] [$($seen:tt)*] $(#[$($a:tt)*])* $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_field! { @tuple $index [pub] [$(#[$($a)*])*] [$ty] }
+        $crate::__fields_enum! { @tuple $v [$($more)*] [$($seen)* {$index [$ty]}] $($($rest)*)? }
+    };
+    (@tuple $v:tt [] $seen:tt $($rest:tt)+) => {
+        ::core::compile_error! { "quib::fields!: a tuple variant takes at most 64 fields; use named fields" }
+    };
+
+    // Each common field must be a field of this variant: one rule per
+    // field the variant has, and a message for any other.
+    (@has [$d:tt $first:tt [$($common:tt)*] $vname:ident] [$({$field:tt $ty:tt})*]) => {
+        macro_rules! __quib_has {
+            $(($field) => { $crate::__fields_enum! { @found $first $field $ty } };)*
+            ($d other:tt) => {
+                ::core::compile_error! {
+                    ::core::concat!(
+                        "quib::fields!: `", ::core::stringify!($d other), "` in `common(...)` is not a field of the variant `",
+                        ::core::stringify!($vname), "`; each common field must be a field of every variant, with one type, and spelt as the variants spell it"
+                    )
+                }
+            };
+        }
+        $(__quib_has! { $common })*
+    };
+    (@found [first] $field:tt $ty:tt) => {
+        __quib_common! { $field $ty }
+    };
+    (@found [rest] $($rest:tt)*) => {};
+}

@@ -1,0 +1,117 @@
+//! The traits behind access to an enum's variants by name: one impl per
+//! variant and one per field of each variant, keyed by `quib!` types.
+//! [`fields!`](crate::fields!) writes them for an enum; the methods that
+//! call them are on [`Fields`].
+//!
+//! A variant's field is there only while the value is that variant, so the
+//! accessors return an `Option`. A field that every variant has, with one
+//! type, is a plain [`Field`](crate::Field) of the enum as well, when the
+//! enum's `#[fields(common(...))]` names it.
+
+use super::access::Fields;
+
+/// A variant named by the key `V`, a [`quib!`](crate::quib!) type.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no variant named by `{V}`",
+    label = "no variant of this name here",
+    note = "the key spells the variant's name in its marker types: `quib!(Circle)`",
+    note = "`quib::fields!` gives impls to every variant of an enum it wraps, under the variant's `#[cfg]`"
+)]
+pub trait Variant<V>: Fields {
+    /// Whether `self` is this variant.
+    fn matches_variant(&self) -> bool;
+}
+
+/// A field named by the key `K` in the variant named by `V`: its type.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no field named by `{K}` in the variant named by `{V}`",
+    label = "no such field in this variant",
+    note = "the first key spells the variant's name, the second the field's: `quib!(Circle)`, `quib!(r)`; `quib!(0)` for a field of a tuple variant"
+)]
+pub trait VariantField<V, K>: Variant<V> {
+    /// The field's type.
+    type Type: ?Sized;
+}
+
+/// The type of the field that `K` names in the variant `V` of `T`:
+/// `VariantFieldType<Shape, quib!(Circle), quib!(r)>` is `f64`.
+pub type VariantFieldType<T, V, K> = <T as VariantField<V, K>>::Type;
+
+/// Shared access to the field named by `K` in the variant named by `V`.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no field named by `{K}` in the variant named by `{V}` to borrow",
+    label = "no such field in this variant",
+    note = "the first key spells the variant's name, the second the field's: `quib!(Circle)`, `quib!(r)`; `quib!(0)` for a field of a tuple variant"
+)]
+pub trait GetVariantField<V, K>: VariantField<V, K> {
+    /// Borrows the field, if `self` is the variant.
+    fn get_variant_field(&self) -> Option<&Self::Type>;
+}
+
+/// Mutable access to the field named by `K` in the variant named by `V`.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no field named by `{K}` in the variant named by `{V}` to borrow mutably",
+    label = "no mutable access to such a field here",
+    note = "`#[fields(access(...))]` on the enum says which access `quib::fields!` generates; `mut` gives this one"
+)]
+pub trait GetVariantFieldMut<V, K>: GetVariantField<V, K> {
+    /// Borrows the field mutably, if `self` is the variant.
+    fn get_variant_field_mut(&mut self) -> Option<&mut Self::Type>;
+}
+
+/// By-value access to the field named by `K` in the variant named by `V`:
+/// the value is taken apart and the rest of it is dropped.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no field named by `{K}` in the variant named by `{V}` to take by value",
+    label = "no by-value access to such a field here",
+    note = "`#[fields(access(...))]` on the enum says which access `quib::fields!` generates; `into` gives this one, and cannot compile for a type with `Drop`"
+)]
+pub trait IntoVariantField<V, K>: VariantField<V, K> {
+    /// Moves the field out of `self` if `self` is the variant; drops
+    /// `self` otherwise.
+    fn take_variant_field(self) -> Option<Self::Type>
+    where
+        Self: Sized,
+        Self::Type: Sized;
+}
+
+// A reference reaches the variants of what it points to, for shared and
+// mutable access, as it does the fields of a struct.
+
+impl<V, T: Variant<V> + ?Sized> Variant<V> for &T {
+    fn matches_variant(&self) -> bool {
+        (**self).matches_variant()
+    }
+}
+
+impl<V, T: Variant<V> + ?Sized> Variant<V> for &mut T {
+    fn matches_variant(&self) -> bool {
+        (**self).matches_variant()
+    }
+}
+
+impl<V, K, T: VariantField<V, K> + ?Sized> VariantField<V, K> for &T {
+    type Type = T::Type;
+}
+
+impl<V, K, T: VariantField<V, K> + ?Sized> VariantField<V, K> for &mut T {
+    type Type = T::Type;
+}
+
+impl<V, K, T: GetVariantField<V, K> + ?Sized> GetVariantField<V, K> for &T {
+    fn get_variant_field(&self) -> Option<&Self::Type> {
+        (**self).get_variant_field()
+    }
+}
+
+impl<V, K, T: GetVariantField<V, K> + ?Sized> GetVariantField<V, K> for &mut T {
+    fn get_variant_field(&self) -> Option<&Self::Type> {
+        (**self).get_variant_field()
+    }
+}
+
+impl<V, K, T: GetVariantFieldMut<V, K> + ?Sized> GetVariantFieldMut<V, K> for &mut T {
+    fn get_variant_field_mut(&mut self) -> Option<&mut Self::Type> {
+        (**self).get_variant_field_mut()
+    }
+}

@@ -1,0 +1,331 @@
+//! Enums through `fields!`: a table of accepted definitions, each read
+//! through its keys, and the run-time behaviour of every access to
+//! variants, their fields and the fields that all variants share.
+
+// Some rows exist only to be accepted.
+#![allow(dead_code)]
+
+use std::cell::Cell;
+
+use quib::{
+    fields, quib, FieldType, Fields, GetField, GetFieldMut, GetVariantField, GetVariantFieldMut, IntoField,
+    IntoVariantField, Variant, VariantFieldType,
+};
+
+fields! {
+    /// Named, tuple and unit variants, attributes on the enum, on the
+    /// variants and on their fields.
+    #[derive(Debug, Clone, PartialEq)]
+    pub enum Shape {
+        /// A documented variant.
+        Circle {
+            /// A documented field.
+            r: f64,
+        },
+        #[allow(unused)]
+        Rect { w: f64, #[allow(unused)] h: f64, },
+        Segment(#[allow(unused)] f64, (f64, f64)),
+        Empty,
+        Braces {},
+        Parens(),
+    }
+}
+
+fields! {
+    // Every shape of generics, a where clause, and the parameters used in
+    // each kind of variant.
+    pub(crate) enum Generic<'a, T: Clone + core::fmt::Debug = u8, U: ?Sized = str, const N: usize = 2>
+    where
+        T: PartialEq,
+    {
+        Borrowed(&'a T, &'a U),
+        Array { items: [T; N], len: usize },
+        Nothing,
+    }
+}
+
+fields! {
+    // Variants and fields compiled conditionally, written out, raw and
+    // through `cfg_attr`: the ones compiled out have no impls.
+    pub enum Conditional {
+        #[cfg(any())]
+        Gone { x: NoSuchType },
+        #[r#cfg(any())]
+        AlsoGone(NoSuchType),
+        #[cfg_attr(all(), cfg(any()))]
+        GoneToo,
+        #[cfg(all())]
+        Kept {
+            #[cfg(any())]
+            gone: NoSuchType,
+            #[cfg_attr(all(), r#cfg(any()))]
+            also_gone: NoSuchType,
+            #[cfg_attr(any(), cfg(any()))]
+            kept: u8,
+        },
+    }
+}
+
+fields! {
+    // An enum compiled out entirely, impls and all.
+    #[cfg(any())]
+    pub enum Nowhere { A(NoSuchType) }
+}
+
+fields! {
+    // Raw names, keywords, names that begin `quib!` forms.
+    #[allow(non_camel_case_types)]
+    pub enum Names {
+        r#struct { r#type: u8, concat: u8 },
+        r#Raw(u8),
+        stringify,
+    }
+}
+
+fields! {
+    // Discriminants, and no variant at all.
+    #[repr(u8)]
+    #[derive(Clone, Copy)]
+    pub enum Code { A = 1, B = 2 + 1, C }
+}
+
+fields! { pub enum Never {} }
+
+fields! {
+    // Common fields, of every kind of access.
+    #[derive(Debug, PartialEq)]
+    #[fields(common(id, name), access(ref, mut, into))]
+    pub enum Node<T> {
+        Leaf { id: u32, name: String, value: T },
+        Branch { name: String, children: Vec<Node<T>>, id: u32 },
+    }
+}
+
+fields! {
+    // Common fields of tuple variants, by index.
+    #[fields(common(0))]
+    pub enum Tagged { Small(u8), Large(u8, u64) }
+}
+
+fields! {
+    // Shared access only, so that the enum may implement `Drop`.
+    #[fields(access(ref), common(name))]
+    pub enum Guarded { Open { name: String }, Closed { name: String, reason: String } }
+}
+
+impl Drop for Guarded {
+    fn drop(&mut self) {}
+}
+
+/// Reads the field `K` of the variant `V` through the traits alone.
+fn read<V, K, S: GetVariantField<V, K> + ?Sized>(s: &S) -> Option<&VariantFieldType<S, V, K>> {
+    s.variant_field::<V, K>()
+}
+
+#[test]
+fn accepted_definitions_give_each_variant_and_field_its_key() {
+    let circle = Shape::Circle { r: 1.0 };
+    assert_eq!(read::<quib!(Circle), quib!(r), _>(&circle), Some(&1.0));
+    let rect = Shape::Rect { w: 2.0, h: 3.0 };
+    assert_eq!((rect.variant_field::<quib!(Rect), quib!(w)>(), read::<quib!(Rect), quib!(h), _>(&rect)), (Some(&2.0), Some(&3.0)));
+    let segment = Shape::Segment(4.0, (5.0, 6.0));
+    assert_eq!(segment.variant_field::<quib!(Segment), quib!(0)>(), Some(&4.0));
+    assert_eq!(segment.variant_field::<quib!(Segment), quib!(1)>(), Some(&(5.0, 6.0)));
+    for (shape, is) in [(Shape::Empty, [true, false, false]), (Shape::Braces {}, [false, true, false]), (Shape::Parens(), [false, false, true])] {
+        assert_eq!([shape.is_variant::<quib!(Empty)>(), shape.is_variant::<quib!(Braces)>(), shape.is_variant::<quib!(Parens)>()], is);
+    }
+
+    let (x, text) = (7u16, "u");
+    let borrowed: Generic<'_, u16> = Generic::Borrowed(&x, text);
+    assert_eq!(borrowed.variant_field::<quib!(Borrowed), quib!(0)>(), Some(&&7));
+    assert_eq!(borrowed.variant_field::<quib!(Borrowed), quib!(1)>(), Some(&"u"));
+    let array: Generic<'_, u16, [u8], 3> = Generic::Array { items: [1, 2, 3], len: 3 };
+    assert_eq!(array.variant_field::<quib!(Array), quib!(items)>(), Some(&[1, 2, 3]));
+    assert!(Generic::<'_, u16>::Nothing.is_variant::<quib!(Nothing)>());
+
+    let kept = Conditional::Kept { kept: 8 };
+    assert_eq!(kept.variant_field::<quib!(Kept), quib!(kept)>(), Some(&8));
+    assert!(kept.is_variant::<quib!(Kept)>());
+
+    let names = Names::r#struct { r#type: 1, concat: 2 };
+    assert_eq!(names.variant_field::<quib!(struct), quib!(type)>(), Some(&1));
+    assert_eq!(names.variant_field::<quib!(r#struct), quib!("concat")>(), Some(&2));
+    assert_eq!(Names::Raw(3).variant_field::<quib!(Raw), quib!(0)>(), Some(&3));
+    assert!(Names::stringify.is_variant::<quib!("stringify")>());
+
+    assert_eq!([Code::A as u8, Code::B as u8, Code::C as u8], [1, 3, 4]);
+    assert!(Code::C.is_variant::<quib!(C)>() && !Code::A.is_variant::<quib!(C)>());
+
+    let small = Tagged::Small(1);
+    let large = Tagged::Large(2, 3);
+    assert_eq!((*small.get::<quib!(0)>(), *large.get::<quib!(0)>()), (1, 2));
+    assert_eq!(large.variant_field::<quib!(Large), quib!(1)>(), Some(&3));
+
+    let guarded = Guarded::Closed { name: "g".into(), reason: "r".into() };
+    assert_eq!(guarded.get::<quib!(name)>(), "g");
+    assert_eq!(guarded.variant_field::<quib!(Closed), quib!(reason)>().map(String::as_str), Some("r"));
+}
+
+#[test]
+fn each_variant_answers_only_for_itself() {
+    // (value, is it Circle, Rect, Segment)
+    let cases = [
+        (Shape::Circle { r: 1.0 }, [true, false, false]),
+        (Shape::Rect { w: 2.0, h: 3.0 }, [false, true, false]),
+        (Shape::Segment(4.0, (0.0, 0.0)), [false, false, true]),
+        (Shape::Empty, [false, false, false]),
+    ];
+    for (shape, is) in cases {
+        assert_eq!(
+            [shape.is_variant::<quib!(Circle)>(), shape.is_variant::<quib!(Rect)>(), shape.is_variant::<quib!(Segment)>()],
+            is,
+            "{shape:?}"
+        );
+        let fields = [
+            shape.variant_field::<quib!(Circle), quib!(r)>(),
+            shape.variant_field::<quib!(Rect), quib!(w)>(),
+            shape.variant_field::<quib!(Segment), quib!(0)>(),
+        ];
+        assert_eq!(fields.map(|f| f.is_some()), is, "{shape:?}");
+    }
+}
+
+#[test]
+fn mutable_access_reaches_the_field_of_the_variant_only() {
+    let mut shape = Shape::Rect { w: 2.0, h: 3.0 };
+    *shape.variant_field_mut::<quib!(Rect), quib!(h)>().unwrap() += 1.0;
+    assert_eq!(shape.variant_field_mut::<quib!(Circle), quib!(r)>(), None);
+    assert_eq!(shape, Shape::Rect { w: 2.0, h: 4.0 });
+
+    let mut segment = Shape::Segment(1.0, (2.0, 3.0));
+    segment.variant_field_mut::<quib!(Segment), quib!(1)>().unwrap().0 = 20.0;
+    assert_eq!(segment, Shape::Segment(1.0, (20.0, 3.0)));
+
+    // Through a reference and through generic code.
+    fn double<S: GetVariantFieldMut<quib!(Circle), quib!(r), Type = f64>>(s: &mut S) {
+        if let Some(r) = s.variant_field_mut::<quib!(Circle), quib!(r)>() {
+            *r *= 2.0;
+        }
+    }
+    let mut circle = Shape::Circle { r: 1.5 };
+    double(&mut &mut circle);
+    double(&mut circle);
+    assert_eq!(circle, Shape::Circle { r: 6.0 });
+    assert!((&circle).is_variant::<quib!(Circle)>());
+    assert_eq!(read::<quib!(Circle), quib!(r), _>(&&circle), Some(&6.0));
+}
+
+/// Counts its drops in a shared cell.
+#[derive(Debug)]
+pub struct Noisy<'c>(&'c Cell<u32>, u32);
+
+impl Drop for Noisy<'_> {
+    fn drop(&mut self) {
+        self.0.set(self.0.get() + 1);
+    }
+}
+
+fields! {
+    #[derive(Debug)]
+    #[fields(common(first))]
+    pub enum Loud<'c> {
+        Two { first: Noisy<'c>, second: Noisy<'c> },
+        One { first: Noisy<'c> },
+    }
+}
+
+fields! {
+    #[derive(Debug)]
+    pub enum LoudTuple<'c> { Three(Noisy<'c>, Noisy<'c>, Noisy<'c>), Other }
+}
+
+#[test]
+fn by_value_access_drops_the_rest_once() {
+    let drops = Cell::new(0);
+    let two = || Loud::Two { first: Noisy(&drops, 1), second: Noisy(&drops, 2) };
+    let second = two().into_variant_field::<quib!(Two), quib!(second)>().unwrap();
+    assert_eq!((second.1, drops.get()), (2, 1));
+    drop(second);
+    assert_eq!(drops.get(), 2);
+
+    // Not the variant: the whole value is dropped, once.
+    drops.set(0);
+    assert!(two().into_variant_field::<quib!(One), quib!(first)>().is_none());
+    assert_eq!(drops.get(), 2);
+
+    drops.set(0);
+    let three = LoudTuple::Three(Noisy(&drops, 1), Noisy(&drops, 2), Noisy(&drops, 3));
+    let middle = three.into_variant_field::<quib!(Three), quib!(1)>().unwrap();
+    assert_eq!((middle.1, drops.get()), (2, 2));
+    drop(middle);
+    assert_eq!(drops.get(), 3);
+
+    // A common field by value, from each variant that has it.
+    drops.set(0);
+    let first = two().into_field::<quib!(first)>();
+    assert_eq!((first.1, drops.get()), (1, 1));
+    drop(first);
+    let first = Loud::One { first: Noisy(&drops, 5) }.into_field::<quib!(first)>();
+    assert_eq!((first.1, drops.get()), (5, 2));
+    drop(first);
+    assert_eq!(drops.get(), 3);
+}
+
+fields! {
+    /// A struct with the fields that `Node` has in every variant.
+    pub struct Record { pub id: u32, pub name: String, pub extra: u8 }
+}
+
+/// Any type with an `id` and a `name`, struct or enum.
+fn label<S>(s: &S) -> String
+where
+    S: GetField<quib!(id), Type = u32> + GetField<quib!(name), Type = String>,
+{
+    format!("{}:{}", s.get::<quib!(id)>(), s.get::<quib!(name)>())
+}
+
+fn rename<S: GetFieldMut<quib!(name), Type = String>>(s: &mut S, to: &str) {
+    *s.get_mut::<quib!(name)>() = to.into();
+}
+
+fn take<K, S: IntoField<K>>(s: S) -> FieldType<S, K>
+where
+    FieldType<S, K>: Sized,
+{
+    s.into_field::<K>()
+}
+
+#[test]
+fn common_fields_are_plain_fields_of_every_variant() {
+    let mut leaf = Node::Leaf { id: 1, name: "leaf".into(), value: 'v' };
+    let mut branch: Node<char> = Node::Branch { name: "branch".into(), children: vec![], id: 2 };
+    let record = Record { id: 3, name: "record".into(), extra: 0 };
+    assert_eq!([label(&leaf), label(&branch), label(&record)], ["1:leaf", "2:branch", "3:record"]);
+
+    rename(&mut leaf, "l");
+    rename(&mut branch, "b");
+    *branch.get_mut::<quib!(id)>() += 10;
+    assert_eq!(leaf, Node::Leaf { id: 1, name: "l".into(), value: 'v' });
+    assert_eq!(branch, Node::Branch { name: "b".into(), children: vec![], id: 12 });
+
+    // A common field is a variant's field too.
+    assert_eq!(leaf.variant_field::<quib!(Leaf), quib!(name)>().map(String::as_str), Some("l"));
+    assert_eq!(leaf.variant_field::<quib!(Branch), quib!(name)>(), None);
+    assert_eq!(take::<quib!(name), _>(branch), "b");
+    assert_eq!(leaf.into_variant_field::<quib!(Leaf), quib!(value)>(), Some('v'));
+}
+
+#[test]
+fn variant_traits_work_as_bounds() {
+    /// How many values are the variant `V`.
+    fn count<V, S: Variant<V>>(values: &[S]) -> usize {
+        values.iter().filter(|s| s.is_variant::<V>()).count()
+    }
+    let shapes = [Shape::Empty, Shape::Circle { r: 1.0 }, Shape::Empty];
+    assert_eq!((count::<quib!(Empty), _>(&shapes), count::<quib!(Circle), _>(&shapes)), (2, 1));
+
+    fn radius<S: IntoVariantField<quib!(Circle), quib!(r), Type = f64>>(s: S) -> f64 {
+        s.into_variant_field::<quib!(Circle), quib!(r)>().unwrap_or(0.0)
+    }
+    assert_eq!((radius(Shape::Circle { r: 2.5 }), radius(Shape::Empty)), (2.5, 0.0));
+}
