@@ -322,10 +322,106 @@
 //!   `stringify`, and `quib!(stringify!($name))` keeps the `r#` of
 //!   `r#type`, whose key is `type`).
 //!
+//! # Enums
+//!
+//! `fields!` takes an enum as well: each variant is keyed by its name, and
+//! each field of a variant by its name, or by its index in a tuple
+//! variant. A variant's field is there only while the value is that
+//! variant, so the access gives an `Option`. For a field `r: f64` of the
+//! variant `Circle` of an enum `S`, with `V = quib!(Circle)` and `K =
+//! quib!(r)`:
+//!
+//! | trait | gives | method |
+//! |---|---|---|
+//! | [`Variant<V>`](Variant) | whether `s` is the variant | `s.is_variant::<V>()` |
+//! | [`VariantField<V, K>`](VariantField) | the type, also written [`VariantFieldType<S, V, K>`](VariantFieldType) | |
+//! | [`GetVariantField<V, K>`](GetVariantField) | `Option<&f64>` | `s.variant_field::<V, K>()` |
+//! | [`GetVariantFieldMut<V, K>`](GetVariantFieldMut) | `Option<&mut f64>` | `s.variant_field_mut::<V, K>()` |
+//! | [`IntoVariantField<V, K>`](IntoVariantField) | `Option<f64>`, the rest of `s` dropped | `s.into_variant_field::<V, K>()` |
+//!
+//! The methods are [`Fields`]'s, as for a struct. Every variant and every
+//! field of a variant gets its impls (they are all public); a `#[cfg]` on
+//! a variant or on a named field is copied onto its impls, as on a
+//! struct's field.
+//!
+//! ```
+//! use quib::{fields, quib, Fields};
+//!
+//! fields! {
+//!     #[derive(Debug, PartialEq)]
+//!     pub enum Shape {
+//!         Circle { r: f64 },
+//!         Rect { w: f64, h: f64 },
+//!         Segment(f64, f64),
+//!         Empty,
+//!     }
+//! }
+//!
+//! let mut shape = Shape::Circle { r: 1.0 };
+//! assert!(shape.is_variant::<quib!(Circle)>());
+//! assert_eq!(shape.variant_field::<quib!(Circle), quib!(r)>(), Some(&1.0));
+//! assert_eq!(shape.variant_field::<quib!(Rect), quib!(w)>(), None);
+//! *shape.variant_field_mut::<quib!(Circle), quib!(r)>().unwrap() = 2.0;
+//! assert_eq!(shape.into_variant_field::<quib!(Circle), quib!(r)>(), Some(2.0));
+//! assert_eq!(Shape::Segment(3.0, 4.0).variant_field::<quib!(Segment), quib!(1)>(), Some(&4.0));
+//! ```
+//!
+//! A field that every variant has, with one type, can be a plain field of
+//! the enum: `#[fields(common(field, ...))]` names such fields, and each
+//! gets [`Field`], [`GetField`], and [`GetFieldMut`] and [`IntoField`]
+//! where `access(...)` asks for them, so that the enum fits where a struct
+//! with that field does. (Not [`GetManyMut`]: its impls rest on the
+//! place of a field inside the value, which a variant's field does not
+//! have for every value.)
+//!
+//! ```
+//! use quib::{fields, quib, Fields, GetField};
+//!
+//! fields! {
+//!     #[fields(common(id))]
+//!     pub enum Event {
+//!         Click { id: u64, x: i32, y: i32 },
+//!         Key { id: u64, code: u32 },
+//!     }
+//! }
+//!
+//! fields! { pub struct Request { pub id: u64, pub path: String } }
+//!
+//! fn id<S: GetField<quib!(id), Type = u64>>(s: &S) -> u64 {
+//!     *s.get::<quib!(id)>()
+//! }
+//!
+//! assert_eq!(id(&Event::Key { id: 7, code: 13 }), 7);
+//! assert_eq!(id(&Request { id: 8, path: "/".into() }), 8);
+//! ```
+//!
+//! Through its common fields an enum also takes `get_path`, `get_many` and
+//! the traits of [`has_fields!`](crate::has_fields!). It is no source for
+//! `from_fields`, which moves fields out through their places
+//! ([`FieldPlace`]), and has no [`FieldNames`] list.
+//!
+//! A variant that lacks a common field is an error that names both, and a
+//! common field of two types is the compiler's "mismatched types" (E0308)
+//! with both types:
+//!
+//! ```compile_fail
+//! quib::fields! {
+//!     #[fields(common(id))]
+//!     // error: quib::fields!: `id` in `common(...)` is not a field of the variant `Key`; ...
+//!     pub enum Event { Click { id: u64 }, Key { code: u32 } }
+//! }
+//! ```
+//!
+//! `skip`, `expose` and `rename` are options of a struct only, and
+//! refused on an enum: all of an enum's fields are public, and each is
+//! keyed by its name as declared. A variant under `#[cfg]` needs the common
+//! fields only where it is compiled in, and the fields' type is the one the
+//! first variant compiled in declares.
+//!
 //! # What `fields!` accepts
 //!
-//! One struct definition, re-emitted as written, less the `#[fields(...)]`
-//! attributes, followed by its impls:
+//! One struct or enum definition, re-emitted as written, less the
+//! `#[fields(...)]` attributes, followed by its impls:
 //!
 //! ```text
 //! fields! {
@@ -334,6 +430,7 @@
 //!     visibility struct Name <generics>? where-clause? { fields }
 //!     visibility struct Name <generics>? ( fields ) where-clause? ;
 //!     visibility struct Name <generics>? where-clause? ;
+//!     visibility enum Name <generics>? where-clause? { variants }
 //! }
 //!
 //! generics:     lifetimes with bounds ('a: 'b + 'c), types with bounds, ?Sized and
@@ -343,6 +440,13 @@
 //! named field:  #[attribute]* visibility name: Type      (name may be raw: r#type)
 //! tuple field:  #[attribute]* visibility Type            (at most 64 fields)
 //!
+//! variant:      #[attribute]* Name (= discriminant)?
+//!               #[attribute]* Name { variant field, ... } (= discriminant)?
+//!               #[attribute]* Name ( tuple variant field, ... ) (= discriminant)?
+//!               separated by commas; a #[cfg] is copied onto the variant's impls
+//! variant field: #[attribute]* name: Type               (no visibility; name may be raw)
+//! tuple variant field: #[attribute]* Type               (at most 64 fields, no #[cfg])
+//!
 //! options:
 //!   access(ref, mut, into)   which access to generate; shared access always,
 //!                            `mut` and `into` when listed; all three by default
@@ -351,6 +455,11 @@
 //!   rename(field = key, ...) key these fields by another name: an identifier,
 //!                            a string literal or an integer
 //!   convert                  `from_fields`, and the type as a source for it
+//!
+//! options of an enum:
+//!   access(ref, mut, into)   as for a struct, for the variants' fields and the common ones
+//!   common(field, ...)       plain field impls for these fields, which every variant has
+//!                            with one type (an index for tuple variants: common(0))
 //! ```
 //!
 //! The fields are read in one pass, so a struct may have any number of
@@ -452,9 +561,11 @@
 //!
 //! Each with a `compile_error!` saying what to write instead:
 //!
-//! - an enum (give each variant's data a struct) and a union (its fields
-//!   overlap);
-//! - anything that is not one struct definition;
+//! - a union (its fields overlap);
+//! - anything that is not one struct or enum definition;
+//! - on an enum: `skip`, `expose` and `rename`; a `common(...)` field that
+//!   a variant lacks, or spells otherwise (raw or not); a `#[cfg]` on a
+//!   field of a tuple variant, as on a tuple struct's;
 //! - options other than the four above, and `access(...)` kinds other than
 //!   `ref`, `mut` and `into`;
 //! - a name in `skip`, `expose` or `rename` that is not a field (the error
@@ -476,8 +587,8 @@
 //!
 //! ```compile_fail
 //! quib::fields! {
-//!     // error: quib::fields! takes a struct, not an enum
-//!     pub enum Shape { Circle { r: f64 } }
+//!     // error: quib::fields! takes a struct, not a union
+//!     pub union Bits { pub int: u32, pub float: f32 }
 //! }
 //! ```
 //!

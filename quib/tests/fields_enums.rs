@@ -211,7 +211,10 @@ fn mutable_access_reaches_the_field_of_the_variant_only() {
     double(&mut &mut circle);
     double(&mut circle);
     assert_eq!(circle, Shape::Circle { r: 6.0 });
-    assert!((&circle).is_variant::<quib!(Circle)>());
+    fn is_circle<S: Variant<quib!(Circle)>>(s: S) -> bool {
+        s.is_variant::<quib!(Circle)>()
+    }
+    assert!(is_circle(&circle) && is_circle(&mut circle) && !is_circle(Shape::Empty));
     assert_eq!(read::<quib!(Circle), quib!(r), _>(&&circle), Some(&6.0));
 }
 

@@ -127,7 +127,7 @@ macro_rules! __fields_enum {
                     impl<$($($decl)*),*> $crate::Variant<__Variant> for $name<$($arg),*> where $($w)* {
                         #[inline]
                         fn matches_variant(&self) -> bool {
-                            ::core::matches!(self, Self::$d v { .. })
+                            ::core::matches!(self, $name::$d v { .. })
                         }
                     }
                 };
@@ -143,7 +143,7 @@ macro_rules! __fields_enum {
                         #[inline]
                         fn get_variant_field(&self) -> ::core::option::Option<&$d ty> {
                             match self {
-                                Self::$d v { $d field: __quib_value, .. } => ::core::option::Option::Some(__quib_value),
+                                $name::$d v { $d field: __quib_value, .. } => ::core::option::Option::Some(__quib_value),
                                 #[allow(unreachable_patterns)]
                                 _ => ::core::option::Option::None,
                             }
@@ -168,7 +168,7 @@ macro_rules! __fields_enum {
                             #[inline]
                             fn get_field(&self) -> &$d ty {
                                 match self {
-                                    $(Self::$vname { $d field: __quib_value, .. } => __quib_value,)*
+                                    $($name::$vname { $d field: __quib_value, .. } => __quib_value,)*
                                 }
                             }
                         }
@@ -183,7 +183,7 @@ macro_rules! __fields_enum {
             // attribute that removed one would shift every index after it.
             macro_rules! __quib_exact {
                 ($d v:ident $d($d index:tt)*) => {
-                    #[allow(dead_code)]
+                    #[allow(dead_code, clippy::multiple_bound_locations)]
                     fn __quib_exact<$($($decl)*),*>(this: &$name<$($arg),*>) where $($w)* {
                         match this {
                             $name::$d v { $d($d index: _),* } => {}
@@ -216,7 +216,7 @@ macro_rules! __fields_enum {
                     #[inline]
                     fn get_variant_field_mut(&mut self) -> ::core::option::Option<&mut $d ty> {
                         match self {
-                            Self::$d v { $d field: __quib_value, .. } => ::core::option::Option::Some(__quib_value),
+                            $name::$d v { $d field: __quib_value, .. } => ::core::option::Option::Some(__quib_value),
                             #[allow(unreachable_patterns)]
                             _ => ::core::option::Option::None,
                         }
@@ -228,7 +228,7 @@ macro_rules! __fields_enum {
                     #[inline]
                     fn get_field_mut(&mut self) -> &mut $d ty {
                         match self {
-                            $(Self::$vname { $d field: __quib_value, .. } => __quib_value,)*
+                            $($name::$vname { $d field: __quib_value, .. } => __quib_value,)*
                         }
                     }
                 }
@@ -252,7 +252,7 @@ macro_rules! __fields_enum {
                         $d ty: ::core::marker::Sized,
                     {
                         match self {
-                            Self::$d v { $d field: __quib_value, .. } => ::core::option::Option::Some(__quib_value),
+                            $name::$d v { $d field: __quib_value, .. } => ::core::option::Option::Some(__quib_value),
                             #[allow(unreachable_patterns)]
                             _ => ::core::option::Option::None,
                         }
@@ -268,7 +268,7 @@ macro_rules! __fields_enum {
                         $d ty: ::core::marker::Sized,
                     {
                         match self {
-                            $(Self::$vname { $d field: __quib_value, .. } => __quib_value,)*
+                            $($name::$vname { $d field: __quib_value, .. } => __quib_value,)*
                         }
                     }
                 }
@@ -403,3 +403,195 @@ macro_rules! __fields_enum {
     };
     (@found [rest] $($rest:tt)*) => {};
 }
+
+/// The forms that `fields!` refuses on an enum, and the misuses of its
+/// keys, each on its own, then the same written as the errors say.
+///
+/// A variant key that names no variant:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { pub enum Shape { Circle { r: f64 }, Empty } }
+/// // error: `Shape` has no variant named by `Quib<(...)>`
+/// let _ = Shape::Empty.is_variant::<quib!(Square)>();
+/// ```
+///
+/// A field key that names no field of that variant, though another
+/// variant has it:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { pub enum Shape { Circle { r: f64 }, Rect { w: f64 } } }
+/// // error: `Shape` has no field named by `...` in the variant named by `...` to borrow
+/// let _ = Shape::Rect { w: 1.0 }.variant_field::<quib!(Circle), quib!(w)>();
+/// ```
+///
+/// A tuple variant's field past its last:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { pub enum Pair { Two(u8, u8) } }
+/// let _ = Pair::Two(1, 2).variant_field::<quib!(Two), quib!(2)>();
+/// ```
+///
+/// A variant's field that is not common, asked for as a plain field:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { #[fields(common(id))] pub enum E { A { id: u8, extra: u8 }, B { id: u8 } } }
+/// let _ = E::B { id: 1 }.get::<quib!(extra)>();
+/// ```
+///
+/// A common field that a variant lacks, named or by index:
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(common(id))] pub enum E { A { id: u8 }, B { code: u8 } } }
+/// ```
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(common(id))] pub enum E { A { id: u8 }, B } }
+/// ```
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(common(1))] pub enum E { A(u8, u8), B(u8) } }
+/// ```
+///
+/// A common field of two types:
+///
+/// ```compile_fail,E0308
+/// quib::fields! { #[fields(common(id))] pub enum E { A { id: u8 }, B { id: u16 } } }
+/// ```
+///
+/// A common field spelt otherwise than a variant spells it:
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(common(a))] pub enum E { A { a: u8 }, B { r#a: u8 } } }
+/// ```
+///
+/// By-value access that `access(...)` did not ask for, on a variant's
+/// field and on a common one, and mutable access likewise:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { #[fields(access(ref, mut))] pub enum E { A { name: String } } }
+/// // error: `E` has no field named by `...` in the variant named by `...` to take by value
+/// let _ = E::A { name: "a".into() }.into_variant_field::<quib!(A), quib!(name)>();
+/// ```
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { #[fields(access(ref, mut), common(name))] pub enum E { A { name: String } } }
+/// let _ = E::A { name: "a".into() }.into_field::<quib!(name)>();
+/// ```
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { #[fields(access(ref))] pub enum E { A { n: u8 } } }
+/// let mut e = E::A { n: 1 };
+/// let _ = e.variant_field_mut::<quib!(A), quib!(n)>();
+/// ```
+///
+/// By-value access, generated by default, for an enum with `Drop`:
+///
+/// ```compile_fail,E0509
+/// quib::fields! { pub enum E { A { name: String } } }
+/// impl Drop for E {
+///     fn drop(&mut self) {}
+/// }
+/// ```
+///
+/// Several fields of an enum at once, which only a struct gives:
+///
+/// ```compile_fail,E0277
+/// use quib::{fields, quib, Fields};
+///
+/// fields! { #[fields(common(a, b))] pub enum E { A { a: u8, b: u8 } } }
+/// let mut e = E::A { a: 1, b: 2 };
+/// let _ = e.get_many_mut::<quib!(a b)>();
+/// ```
+///
+/// The options of a struct, and an option that does not exist:
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(skip(a))] pub enum E { A { a: u8 } } }
+/// ```
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(rename(a = b))] pub enum E { A { a: u8 } } }
+/// ```
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(expose(a))] pub enum E { A { a: u8 } } }
+/// ```
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(shared(a))] pub enum E { A { a: u8 } } }
+/// ```
+///
+/// A `#[cfg]` on a variant of an enum with common fields, and on a field
+/// of a tuple variant, written out or through `cfg_attr`:
+///
+/// ```compile_fail
+/// quib::fields! { #[fields(common(a))] pub enum E { A { a: u8 }, #[cfg(all())] B { a: u8 } } }
+/// ```
+///
+/// ```compile_fail
+/// quib::fields! { pub enum E { A(#[cfg(all())] u8, u16) } }
+/// ```
+///
+/// ```compile_fail
+/// quib::fields! { pub enum E { A(#[cfg_attr(all(), cfg(any()))] u8, u16) } }
+/// ```
+///
+/// An enum without braces:
+///
+/// ```compile_fail
+/// quib::fields! { pub enum E(u8); }
+/// ```
+///
+/// A variant removed by an attribute that the macro cannot read (passed in
+/// as a `meta` fragment): its impls name a variant that is not there, and
+/// the compiler stops.
+///
+/// ```compile_fail,E0599
+/// macro_rules! with_attribute {
+///     ($m:meta) => { quib::fields! { pub enum E { #[$m] A { a: u8 }, B } } };
+/// }
+/// with_attribute!(cfg(any()));
+/// ```
+///
+/// Written as the errors say, the same definitions compile:
+///
+/// ```
+/// use quib::{fields, quib, Fields};
+///
+/// macro_rules! with_attribute {
+///     ($m:meta) => { quib::fields! { pub enum M { #[$m] A { a: u8 }, B } } };
+/// }
+/// with_attribute!(allow(dead_code));
+/// assert_eq!(M::A { a: 1 }.variant_field::<quib!(A), quib!(a)>(), Some(&1));
+///
+/// fields! { #[fields(common(id))] pub enum E { A { id: u8, extra: u8 }, B { id: u8 } } }
+/// fields! { #[fields(common(1))] pub enum T { A(u8, u8), B(u8, u8) } }
+/// fields! { #[fields(access(ref, mut), common(name))] pub enum D { A { name: String } } }
+/// impl Drop for D {
+///     fn drop(&mut self) {}
+/// }
+/// fields! { pub enum C { A { #[cfg(all())] a: u8 }, #[cfg(all())] B(u8, u16) } }
+///
+/// assert_eq!(E::A { id: 1, extra: 2 }.variant_field::<quib!(A), quib!(extra)>(), Some(&2));
+/// assert_eq!(*T::B(1, 2).get::<quib!(1)>(), 2);
+/// let mut d = D::A { name: "d".into() };
+/// d.get_mut::<quib!(name)>().push('!');
+/// assert_eq!(d.get::<quib!(name)>(), "d!");
+/// assert!(C::B(1, 2).is_variant::<quib!(B)>());
+/// ```
+#[cfg(doctest)]
+struct RejectedEnumForms;

@@ -13,8 +13,8 @@ use super::access::Fields;
 /// A variant named by the key `V`, a [`quib!`](crate::quib!) type.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no variant named by `{V}`",
+    note = "the key is the variant's name as a type, one marker per byte: `Quib<(quib::__C, quib::__i, quib::__r, quib::__c, quib::__l, quib::__e,)>` is `quib!(Circle)`",
     label = "no variant of this name here",
-    note = "the key spells the variant's name in its marker types: `quib!(Circle)`",
     note = "`quib::fields!` gives impls to every variant of an enum it wraps, under the variant's `#[cfg]`"
 )]
 pub trait Variant<V>: Fields {
@@ -25,6 +25,7 @@ pub trait Variant<V>: Fields {
 /// A field named by the key `K` in the variant named by `V`: its type.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` in the variant named by `{V}`",
+    note = "the keys are the variant's and the field's names as types, one marker per byte: `Quib<(quib::__r,)>` is `quib!(r)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no such field in this variant",
     note = "the first key spells the variant's name, the second the field's: `quib!(Circle)`, `quib!(r)`; `quib!(0)` for a field of a tuple variant"
 )]
@@ -40,6 +41,7 @@ pub type VariantFieldType<T, V, K> = <T as VariantField<V, K>>::Type;
 /// Shared access to the field named by `K` in the variant named by `V`.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` in the variant named by `{V}` to borrow",
+    note = "the keys are the variant's and the field's names as types, one marker per byte: `Quib<(quib::__r,)>` is `quib!(r)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no such field in this variant",
     note = "the first key spells the variant's name, the second the field's: `quib!(Circle)`, `quib!(r)`; `quib!(0)` for a field of a tuple variant"
 )]
@@ -51,6 +53,7 @@ pub trait GetVariantField<V, K>: VariantField<V, K> {
 /// Mutable access to the field named by `K` in the variant named by `V`.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` in the variant named by `{V}` to borrow mutably",
+    note = "the keys are the variant's and the field's names as types, one marker per byte: `Quib<(quib::__r,)>` is `quib!(r)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no mutable access to such a field here",
     note = "`#[fields(access(...))]` on the enum says which access `quib::fields!` generates; `mut` gives this one"
 )]
@@ -63,6 +66,7 @@ pub trait GetVariantFieldMut<V, K>: GetVariantField<V, K> {
 /// the value is taken apart and the rest of it is dropped.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` in the variant named by `{V}` to take by value",
+    note = "the keys are the variant's and the field's names as types, one marker per byte: `Quib<(quib::__r,)>` is `quib!(r)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no by-value access to such a field here",
     note = "`#[fields(access(...))]` on the enum says which access `quib::fields!` generates; `into` gives this one, and cannot compile for a type with `Drop`"
 )]
