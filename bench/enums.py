@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""What reading an enum's variant fields through keys costs a user crate,
+in rustc's instructions.
+
+    bench/enums.py                 the rows for an enum of 10 variants of 5 fields
+    bench/enums.py --quib PATH     the same against another copy of quib/
+
+It writes crates that depend on `quib` (bench/target/enums/):
+
+  * `plain`: the enum written out, no macro;
+  * `impls`: the same enum inside `fields!`, no read;
+  * `keyed`: `impls` and a function of 1,000 reads through keys,
+    `s.variant_field::<quib!(Variant), quib!(field)>()`, the (variant,
+    field) pairs cycling through all of them in a fixed shuffled order;
+  * `direct`: `impls` and the same 1,000 reads written as a `match`,
+    `match s { Shape::Variant { field, .. } => Some(field), _ => None }`.
+
+Each crate is checked with the crate's own rustc command (`--emit=metadata`,
+the work `cargo check` does) under callgrind, as bench/fields.py does, and
+the figures are differences between crates: a read through keys is
+(`keyed` - `impls`) / 1,000, against a read by `match`, (`direct` -
+`impls`) / 1,000; the impls alone are `impls` - `plain`.
+"""
+import argparse
+import concurrent.futures as futures
+import json
+import os
+import random
+import shutil
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import cg_profile  # noqa: E402
+import readback  # noqa: E402
+from fields import mark  # noqa: E402
+from shell import run  # noqa: E402
+
+ROOT = os.path.dirname(HERE)
+OUT = os.path.join(HERE, "target", "enums")
+VARIANTS = 10
+FIELDS = 5
+READS = 1000
+# A read through keys, the keys' expansion included, may cost at most this
+# many times the same read written as a `match`.
+READ_TARGET = 3.0
+MODES = ("plain", "impls", "keyed", "direct")
+
+
+def log(*parts):
+    print("[enums]", *parts, file=sys.stderr, flush=True)
+
+
+def pairs():
+    """Every (variant, field) pair."""
+    return [("Variant%02d" % v, "field_%d" % f) for v in range(VARIANTS) for f in range(FIELDS)]
+
+
+def read_order():
+    """READS pairs, each as often as the others, shuffled with a fixed seed."""
+    every = pairs()
+    order = [every[i % len(every)] for i in range(READS)]
+    random.Random(VARIANTS * FIELDS).shuffle(order)
+    return order
+
+
+def enum():
+    lines = ["pub enum Shape {"]
+    for v in range(VARIANTS):
+        fields = ", ".join("field_%d: u64" % f for f in range(FIELDS))
+        lines.append("    Variant%02d { %s }," % (v, fields))
+    return lines + ["}"]
+
+
+def source(mode):
+    lines = ["#![allow(dead_code)]", "#![allow(clippy::type_complexity)]",
+             "use quib::Fields as _;"]
+    if mode == "plain":
+        lines += enum()
+    else:
+        lines += ["quib::fields! {"] + ["    " + line for line in enum()] + ["}"]
+    if mode in ("keyed", "direct"):
+        read = {"keyed": "s.variant_field::<quib::quib!(%(v)s), quib::quib!(%(f)s)>()",
+                "direct": "match s { Shape::%(v)s { %(f)s, .. } => Some(%(f)s), _ => None }"}[mode]
+        lines.append("pub fn reads(s: &Shape) -> u64 {")
+        lines.append("    let mut total = 0u64;")
+        lines += ["    total = total.wrapping_add(%s.copied().unwrap_or(0));" % (read % {"v": v, "f": f})
+                  for v, f in read_order()]
+        lines.append("    total")
+        lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def crate_dir(mode):
+    return os.path.join(OUT, mode)
+
+
+def generate(quib):
+    for mode in MODES:
+        readback.write_crate(crate_dir(mode), "en_%s" % mode, "lib", source(mode), quib)
+
+
+def dependencies():
+    """Builds quib (and the macro) once; returns rustc's arguments that make
+    `quib` available to a crate."""
+    env = dict(os.environ, CARGO_TARGET_DIR=os.path.join(OUT, "cargo"))
+    proc = run(["cargo", "check", "--message-format=json", "--manifest-path",
+                os.path.join(crate_dir("plain"), "Cargo.toml")], env=env)
+    for line in proc.stdout.decode().splitlines():
+        message = json.loads(line)
+        if message.get("reason") == "compiler-artifact" and message["target"]["name"] == "quib":
+            meta = [f for f in message["filenames"] if f.endswith(".rmeta")][0]
+            return ["-L", "dependency=" + os.path.dirname(meta), "--extern", "quib=" + meta]
+    raise SystemExit("cargo reported no quib artifact")
+
+
+def instructions(rustc, deps, mode):
+    out = os.path.join(OUT, "out", mode)
+    os.makedirs(out, exist_ok=True)
+    profile = os.path.join(OUT, "out", "%s.cg" % mode)
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile,
+         rustc, "--crate-name", "en", "--edition=2021", "src/lib.rs", "--crate-type", "lib",
+         "--emit=metadata", "--out-dir", out] + deps,
+        cwd=crate_dir(mode), env=dict(os.environ, RUSTC_BOOTSTRAP="1"))
+    total = cg_profile.total(profile)
+    if total is None:
+        raise SystemExit("no total in " + profile)
+    return total
+
+
+def measure(quib=None, jobs=None):
+    """Runs everything and returns the Markdown lines of the report."""
+    quib = os.path.abspath(quib or os.path.join(ROOT, "quib"))
+    shutil.rmtree(os.path.join(OUT, "out"), ignore_errors=True)
+    generate(quib)
+    rustc, deps = readback.rustc_path(), dependencies()
+    log("counting instructions under callgrind")
+    with futures.ThreadPoolExecutor(jobs or os.cpu_count() or 1) as pool:
+        ir = dict(zip(MODES, pool.map(lambda m: instructions(rustc, deps, m), MODES)))
+    return report(quib, ir)
+
+
+def report(quib, ir):
+    keyed = (ir["keyed"] - ir["impls"]) / READS
+    direct = (ir["direct"] - ir["impls"]) / READS
+    impls = (ir["impls"] - ir["plain"]) / (VARIANTS * FIELDS)
+    q = keyed / direct
+    return [
+        "Enums through `quib::fields!` in a user crate (bench/enums.py), rustc's instructions "
+        "for the crate, `quib` from %s:" % os.path.relpath(quib, ROOT),
+        "",
+        "| enum | read through keys, Ir | read by `match`, Ir | keys / `match` | target | | "
+        "impls alone, Ir per variant field |",
+        "|---|---:|---:|---:|---:|---|---:|",
+        "| %d variants of %d fields | %s | %s | %.2fx | <= %.1fx | %s | %s |" % (
+            VARIANTS, FIELDS, "{:,.0f}".format(keyed), "{:,.0f}".format(direct), q, READ_TARGET,
+            mark(q <= READ_TARGET), "{:,.0f}".format(impls)),
+    ]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--quib", help="the quib crate to measure (default: quib/)")
+    args = parser.parse_args()
+    print("\n".join(measure(args.quib)))
+
+
+if __name__ == "__main__":
+    main()
