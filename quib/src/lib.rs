@@ -270,8 +270,9 @@
 //!
 //! [`fields!`](macro@fields) wraps a struct definition and gives each public
 //! field impls keyed by its name, so that `p.get::<quib!(x)>()` reads the
-//! field `x` of any struct that has one; see the [`fields`](mod@fields)
-//! module.
+//! field `x` of any struct that has one; wrapped around an enum, it keys
+//! the variants and their fields, `s.variant_field::<quib!(Circle),
+//! quib!(r)>()`. See the [`fields`](mod@fields) module.
 //!
 //! # Limits
 //!

@@ -97,7 +97,23 @@ fields! {
     #[fields(common(id, name), access(ref, mut, into))]
     pub enum Node<T> {
         Leaf { id: u32, name: String, value: T },
-        Branch { name: String, children: Vec<Node<T>>, id: u32 },
+        Branch {
+            name: String,
+            children: Vec<Node<T>>,
+            #[cfg(any())]
+            gone: NoSuchType,
+            id: u32,
+        },
+    }
+}
+
+fields! {
+    // A common field of a generic type, and a field whose type names `Self`.
+    #[derive(Clone)]
+    #[fields(common(data))]
+    pub enum Versioned<T: Clone> where T: Default {
+        First { data: T },
+        Later { data: T, previous: Box<Self> },
     }
 }
 
@@ -160,6 +176,12 @@ fn accepted_definitions_give_each_variant_and_field_its_key() {
     let large = Tagged::Large(2, 3);
     assert_eq!((*small.get::<quib!(0)>(), *large.get::<quib!(0)>()), (1, 2));
     assert_eq!(large.variant_field::<quib!(Large), quib!(1)>(), Some(&3));
+
+    let first = Versioned::First { data: vec![1u8] };
+    let later = Versioned::Later { data: vec![2], previous: Box::new(first.clone()) };
+    assert_eq!((first.get::<quib!(data)>(), later.get::<quib!(data)>()), (&vec![1], &vec![2]));
+    let previous = later.into_variant_field::<quib!(Later), quib!(previous)>().unwrap();
+    assert_eq!(previous.into_field::<quib!(data)>(), [1]);
 
     let guarded = Guarded::Closed { name: "g".into(), reason: "r".into() };
     assert_eq!(guarded.get::<quib!(name)>(), "g");

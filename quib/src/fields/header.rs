@@ -12,8 +12,10 @@
 //! begins with `enum`, and its options and variants go to `__fields_enum`.
 
 /// Wraps a struct definition and gives each of its public fields impls of
-/// the field traits, keyed by the field's name; see the [module
-/// documentation](mod@crate::fields) for what it accepts and generates.
+/// the field traits, keyed by the field's name, or an enum definition and
+/// gives its variants and their fields impls of the variant traits; see
+/// the [module documentation](mod@crate::fields) for what it accepts and
+/// generates.
 ///
 /// ```
 /// use quib::{fields, quib, Fields};
