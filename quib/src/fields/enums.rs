@@ -20,7 +20,9 @@
 //! `__fields_field`), so the steps grow with the size of one variant, not
 //! with the number of variants. Each variant's impls sit in a `const` of
 //! its own that names the variant's key once, under the variant's `#[cfg]`;
-//! each field's, inside it, under the field's.
+//! each field's, inside it, under the field's. `__fields_field` ends each
+//! field in `__quib_pick!` and an item on `__QuibNames`, so each variant's
+//! `const` defines both, as a struct's does.
 //!
 //! Every access is a `match` on `self`, so the compiler checks each
 //! pattern against the enum as it was compiled: a variant or a field that
@@ -202,7 +204,8 @@ macro_rules! __fields_enum {
     };
 
     // The first variant gives the common fields their type and impls; the
-    // others only have to have them.
+    // others only have to have them (the `match` in the impls checks that
+    // their types agree).
     (@first $d:tt $common:tt $first:tt $($rest:tt)*) => {
         $crate::__fields_enum! { @variant $d [first] $common $first }
         $($crate::__fields_enum! { @variant $d [rest] $common $rest })*
