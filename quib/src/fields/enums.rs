@@ -16,13 +16,12 @@
 //! - `__quib_exact`: an exhaustive pattern over a tuple variant's fields.
 //!
 //! The variants are split in one pass, and each is then read on its own
-//! (its attributes for `#[cfg]`, its fields as a struct's are, with
-//! `__fields_field`), so the steps grow with the size of one variant, not
-//! with the number of variants. Each variant's impls sit in a `const` of
-//! its own that names the variant's key once, under the variant's `#[cfg]`;
-//! each field's, inside it, under the field's. `__fields_field` ends each
-//! field in `__quib_pick!` and an item on `__QuibNames`, so each variant's
-//! `const` defines both, as a struct's does.
+//! (its attributes for `#[cfg]`, then its fields, named ones in one pass
+//! and each of them for its `#[cfg]`, tuple ones a step each), so the
+//! steps grow with the size of one variant, not with the number of
+//! variants. Each variant's impls sit in a `const` of its own that names
+//! the variant's key once, under the variant's `#[cfg]`; each field's,
+//! inside it, under the field's.
 //!
 //! Every access is a `match` on `self`, so the compiler checks each
 //! pattern against the enum as it was compiled: a variant or a field that
@@ -284,37 +283,44 @@ macro_rules! __fields_enum {
         }
     };
 
-    // One variant: its `#[cfg]`s, read as a named field's are (`cfg`,
-    // `r#cfg`, `cfg_attr(p, cfg(c))`), then its impls under them.
+    // One variant: its `#[cfg]`s, then its impls under them.
     (@variant $d:tt $first:tt $common:tt {[$($attrs:tt)*] $vname:ident $body:tt}) => {
-        $crate::__fields_enum! { @vcfg [$d $first $common $vname $body] [] [$($attrs)*] }
+        $crate::__fields_enum! { @cfg [@vbody [$d $first $common $vname $body]] [] [$($attrs)*] }
     };
-    (@vcfg $v:tt [$($cfg:tt)*] [#[cfg $($c:tt)*] $($attrs:tt)*]) => {
-        $crate::__fields_enum! { @vcfg $v [$($cfg)* #[cfg $($c)*]] [$($attrs)*] }
+
+    // The `#[cfg]`s among the attributes of a variant or of a named field,
+    // then `__fields_enum! { then... [cfgs] }`. A `cfg` (also spelt
+    // `r#cfg`) is kept, and a `cfg_attr(p, cfg(c))` becomes `cfg(any(not(p),
+    // c))`, which holds exactly when the item is there. An attribute whose
+    // effect this cannot read (a `meta` fragment, a nested `cfg_attr`) is
+    // left to the compiler: if it removes the item, the patterns of the
+    // impls name what is not there.
+    (@cfg $then:tt [$($cfg:tt)*] [#[cfg $($c:tt)*] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @cfg $then [$($cfg)* #[cfg $($c)*]] [$($attrs)*] }
     };
-    (@vcfg $v:tt [$($cfg:tt)*] [#[r#cfg $($c:tt)*] $($attrs:tt)*]) => {
-        $crate::__fields_enum! { @vcfg $v [$($cfg)* #[cfg $($c)*]] [$($attrs)*] }
+    (@cfg $then:tt [$($cfg:tt)*] [#[r#cfg $($c:tt)*] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @cfg $then [$($cfg)* #[cfg $($c)*]] [$($attrs)*] }
     };
-    (@vcfg $v:tt $cfg:tt [#[cfg_attr($p:meta, $($a:tt)*)] $($attrs:tt)*]) => {
-        $crate::__fields_enum! { @vcfg_attr [$p] [$($a)*] $v $cfg [$($attrs)*] }
+    (@cfg $then:tt $cfg:tt [#[cfg_attr($p:meta, $($a:tt)*)] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @cfg_attr [$p] [$($a)*] $then $cfg [$($attrs)*] }
     };
-    (@vcfg $v:tt $cfg:tt [#[$($a:tt)*] $($attrs:tt)*]) => {
-        $crate::__fields_enum! { @vcfg $v $cfg [$($attrs)*] }
+    (@cfg $then:tt $cfg:tt [#[$($a:tt)*] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @cfg $then $cfg [$($attrs)*] }
     };
-    (@vcfg $v:tt $cfg:tt []) => {
-        $crate::__fields_enum! { @vbody $v $cfg }
+    (@cfg [$($then:tt)*] $cfg:tt []) => {
+        $crate::__fields_enum! { $($then)* $cfg }
     };
-    (@vcfg_attr [$p:meta] [$(,)? cfg($($c:tt)*) $($a:tt)*] $v:tt [$($cfg:tt)*] $attrs:tt) => {
-        $crate::__fields_enum! { @vcfg_attr [$p] [$($a)*] $v [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs }
+    (@cfg_attr [$p:meta] [$(,)? cfg($($c:tt)*) $($a:tt)*] $then:tt [$($cfg:tt)*] $attrs:tt) => {
+        $crate::__fields_enum! { @cfg_attr [$p] [$($a)*] $then [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs }
     };
-    (@vcfg_attr [$p:meta] [$(,)? r#cfg($($c:tt)*) $($a:tt)*] $v:tt [$($cfg:tt)*] $attrs:tt) => {
-        $crate::__fields_enum! { @vcfg_attr [$p] [$($a)*] $v [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs }
+    (@cfg_attr [$p:meta] [$(,)? r#cfg($($c:tt)*) $($a:tt)*] $then:tt [$($cfg:tt)*] $attrs:tt) => {
+        $crate::__fields_enum! { @cfg_attr [$p] [$($a)*] $then [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs }
     };
-    (@vcfg_attr $p:tt [$t:tt $($a:tt)*] $v:tt $cfg:tt $attrs:tt) => {
-        $crate::__fields_enum! { @vcfg_attr $p [$($a)*] $v $cfg $attrs }
+    (@cfg_attr $p:tt [$t:tt $($a:tt)*] $then:tt $cfg:tt $attrs:tt) => {
+        $crate::__fields_enum! { @cfg_attr $p [$($a)*] $then $cfg $attrs }
     };
-    (@vcfg_attr $p:tt [] $v:tt $cfg:tt $attrs:tt) => {
-        $crate::__fields_enum! { @vcfg $v $cfg $attrs }
+    (@cfg_attr $p:tt [] $then:tt $cfg:tt $attrs:tt) => {
+        $crate::__fields_enum! { @cfg $then $cfg $attrs }
     };
 
     (@vbody [$d:tt $first:tt [$($common:tt)+] $vname:ident $body:tt] [$($cfg:tt)+]) => {
@@ -329,30 +335,14 @@ macro_rules! __fields_enum {
 
             __quib_variant! { $vname }
 
-            // One associated item per field, as for a struct's: two
-            // declarations that the compiler takes for one field are a
-            // duplicate definition.
-            #[allow(dead_code)]
-            struct __QuibNames;
-
-            macro_rules! __quib_pick {
-                ($d field:tt $d vis:tt [$d($d c:tt)*] [$d ty:ty]) => {
-                    $d($d c)*
-                    const _: () = {
-                        type __Key = $crate::__fields_key!($d field);
-                        __quib_field! { $vname $d field [$d ty] }
-                    };
-                };
-            }
-
             $crate::__fields_enum! { @fields [$d $first $common $vname] $body }
         };
     };
 
-    // The fields of a variant: named ones in one pass, as a struct's (all
-    // of them public), tuple ones a step each, by index.
+    // The fields of a variant: named ones in one pass, each read on its
+    // own for its `#[cfg]`s; tuple ones a step each, by index.
     (@fields $v:tt [{ $( $(#[$($fa:tt)*])* $fname:ident : $fty:ty ),* $(,)? }]) => {
-        $( $crate::__fields_field! { @named [$(#[$($fa)*])*] [pub $fname] [$fty] } )*
+        $( $crate::__fields_enum! { @cfg [@field $v $fname [$fty]] [] [$(#[$($fa)*])*] } )*
         $crate::__fields_enum! { @has $v [$({$fname [$fty]})*] }
     };
     (@fields $v:tt [( $($fields:tt)* )]) => {
@@ -373,16 +363,65 @@ macro_rules! __fields_enum {
         }
     };
 
+    // One field's impls, in a `const` that names its key once.
+    (@field [$d:tt $first:tt $common:tt $vname:ident] $field:tt [$ty:ty] [$($cfg:tt)*]) => {
+        $($cfg)*
+        const _: () = {
+            type __Key = $crate::__fields_key!($field);
+            __quib_field! { $vname $field [$ty] }
+        };
+    };
+
+    // A tuple variant's fields, numbered from the list of indices. The
+    // numbers used go to `__quib_exact`, which stops the build if an
+    // attribute removed a field; a `#[cfg]` written out or through
+    // `cfg_attr` is refused here first, with a message.
     (@tuple [$d:tt $first:tt $common:tt $vname:ident] [$($index:tt)*] [$({$seen:tt $ty:tt})*]) => {
         __quib_exact! { $vname $($seen)* }
         $crate::__fields_enum! { @has [$d $first $common $vname] [$({$seen $ty})*] }
     };
     (@tuple $v:tt [$index:tt $($more:tt)*] [$($seen:tt)*] $(#[$($a:tt)*])* $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_field! { @tuple $index [pub] [$(#[$($a)*])*] [$ty] }
+        $crate::__fields_enum! { @tuple_attrs [$(#[$($a)*])*] }
+        $crate::__fields_enum! { @field $v $index [$ty] [] }
         $crate::__fields_enum! { @tuple $v [$($more)*] [$($seen)* {$index [$ty]}] $($($rest)*)? }
     };
     (@tuple $v:tt [] $seen:tt $($rest:tt)+) => {
         ::core::compile_error! { "quib::fields!: a tuple variant takes at most 64 fields; use named fields" }
+    };
+    (@tuple_attrs [#[cfg $($c:tt)*] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @tuple_cfg }
+    };
+    (@tuple_attrs [#[r#cfg $($c:tt)*] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @tuple_cfg }
+    };
+    (@tuple_attrs [#[cfg_attr($($a:tt)*)] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @tuple_cfg_attr [$($a)*] [$($attrs)*] }
+    };
+    (@tuple_attrs [#[$($a:tt)*] $($attrs:tt)*]) => {
+        $crate::__fields_enum! { @tuple_attrs [$($attrs)*] }
+    };
+    (@tuple_attrs []) => {};
+    // The words of a `cfg_attr` at its top level: a `cfg` among them, or a
+    // nested `cfg_attr` that might hold one, is refused.
+    (@tuple_cfg_attr [cfg $($a:tt)*] $attrs:tt) => {
+        $crate::__fields_enum! { @tuple_cfg }
+    };
+    (@tuple_cfg_attr [r#cfg $($a:tt)*] $attrs:tt) => {
+        $crate::__fields_enum! { @tuple_cfg }
+    };
+    (@tuple_cfg_attr [cfg_attr $($a:tt)*] $attrs:tt) => {
+        $crate::__fields_enum! { @tuple_cfg }
+    };
+    (@tuple_cfg_attr [$t:tt $($a:tt)*] $attrs:tt) => {
+        $crate::__fields_enum! { @tuple_cfg_attr [$($a)*] $attrs }
+    };
+    (@tuple_cfg_attr [] $attrs:tt) => {
+        $crate::__fields_enum! { @tuple_attrs $attrs }
+    };
+    (@tuple_cfg) => {
+        ::core::compile_error! {
+            "quib::fields!: `#[cfg]` on a field of a tuple variant would renumber the fields after it; use named fields for a field that is compiled conditionally"
+        }
     };
 
     // Each common field must be a field of this variant: one rule per
@@ -553,6 +592,17 @@ macro_rules! __fields_enum {
 /// quib::fields! { pub enum E { A(#[cfg_attr(all(), cfg(any()))] u8, u16) } }
 /// ```
 ///
+/// A field of a tuple variant removed by an attribute that the macro
+/// cannot read: the exhaustive pattern over the numbered fields names one
+/// that is not there.
+///
+/// ```compile_fail,E0026
+/// macro_rules! with_attribute {
+///     ($m:meta) => { quib::fields! { pub enum E { A(#[$m] u8, u8) } } };
+/// }
+/// with_attribute!(cfg(any()));
+/// ```
+///
 /// An enum without braces:
 ///
 /// ```compile_fail
@@ -587,7 +637,7 @@ macro_rules! __fields_enum {
 /// impl Drop for D {
 ///     fn drop(&mut self) {}
 /// }
-/// fields! { pub enum C { A { #[cfg(all())] a: u8 }, #[cfg(all())] B(u8, u16) } }
+/// fields! { pub enum C { A { #[cfg(all())] a: u8 }, #[cfg(all())] B(u8, #[cfg_attr(all(), allow(unused))] u16) } }
 ///
 /// assert_eq!(E::A { id: 1, extra: 2 }.variant_field::<quib!(A), quib!(extra)>(), Some(&2));
 /// assert_eq!(*T::B(1, 2).get::<quib!(1)>(), 2);
