@@ -118,6 +118,34 @@ fields! {
 }
 
 fields! {
+    // Common fields beside variants compiled conditionally: the first
+    // variant is compiled out (its field's type does not exist), and so is
+    // one that lacks the field.
+    #[derive(Debug, PartialEq)]
+    #[fields(common(id))]
+    pub enum Sparse {
+        #[cfg(any())]
+        First { id: NoSuchType },
+        #[cfg_attr(all(), cfg(any()))]
+        Lacking,
+        #[cfg(all())]
+        Kept { id: u16, extra: u8 },
+        Other { #[cfg(any())] gone: NoSuchType, id: u16 },
+    }
+}
+
+fields! {
+    // Every variant compiled out: no common impls, and nothing to match.
+    #[fields(common(id))]
+    pub enum Vanished {
+        #[cfg(any())]
+        A { id: u8 },
+        #[r#cfg(any())]
+        B { id: NoSuchType },
+    }
+}
+
+fields! {
     // Common fields of tuple variants, by index.
     #[fields(common(0))]
     pub enum Tagged { Small(u8), Large(u8, u64) }
@@ -182,6 +210,11 @@ fn accepted_definitions_give_each_variant_and_field_its_key() {
     assert_eq!((first.get::<quib!(data)>(), later.get::<quib!(data)>()), (&vec![1], &vec![2]));
     let previous = later.into_variant_field::<quib!(Later), quib!(previous)>().unwrap();
     assert_eq!(previous.into_field::<quib!(data)>(), [1]);
+
+    let mut sparse = Sparse::Kept { id: 1, extra: 2 };
+    *sparse.get_mut::<quib!(id)>() += 10;
+    assert_eq!((*sparse.get::<quib!(id)>(), *Sparse::Other { id: 3 }.get::<quib!(id)>()), (11, 3));
+    assert_eq!(sparse.into_field::<quib!(id)>(), 11);
 
     let guarded = Guarded::Closed { name: "g".into(), reason: "r".into() };
     assert_eq!(guarded.get::<quib!(name)>(), "g");
@@ -255,6 +288,8 @@ fields! {
     #[fields(common(first))]
     pub enum Loud<'c> {
         Two { first: Noisy<'c>, second: Noisy<'c> },
+        #[cfg(any())]
+        Gone { first: Noisy<'c>, x: NoSuchType },
         One { first: Noisy<'c> },
     }
 }

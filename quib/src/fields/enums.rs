@@ -26,10 +26,15 @@
 //! Every access is a `match` on `self`, so the compiler checks each
 //! pattern against the enum as it was compiled: a variant or a field that
 //! an attribute removed in a way the macro cannot read is a compile error,
-//! never a wrong read. The common fields' `match` lists every variant, and
-//! `macro_rules!` cannot put a variant's `#[cfg]` on its arm without
-//! reading all the variants one step each; so an enum with common fields
-//! refuses `#[cfg]` on its variants.
+//! never a wrong read.
+//!
+//! A common field's `match` lists every variant, in one pass, and
+//! `macro_rules!` can put no `#[cfg]` on an arm that it writes in one pass
+//! (the variant's `cfg`s are read later, a variant at a time). So each
+//! variant's alternative in that `match` comes from a macro named after
+//! the variant, defined twice, under the variant's `cfg`s and under their
+//! negation (`@vmacro`); the common fields' type comes from the first
+//! variant compiled in, found through the same macros.
 
 #[doc(hidden)]
 #[macro_export]
@@ -156,27 +161,45 @@ macro_rules! __fields_enum {
                 };
             }
 
+            // A common field: its type is the field's in the variant `v`, the
+            // first that is compiled in, and each access is one exhaustive
+            // `match` with an alternative per variant (see `@vmacro`).
             macro_rules! __quib_common {
-                ($d field:tt [$d ty:ty]) => {
+                ($d field:tt $d v:ident) => {
                     const _: () = {
                         type __Key = $crate::__fields_key!($d field);
 
                         impl<$($($decl)*),*> $crate::Field<__Key> for $name<$($arg),*> where $($w)* {
-                            type Type = $d ty;
+                            type Type = <Self as $crate::VariantField<$crate::__fields_key!($d v), __Key>>::Type;
                         }
 
                         impl<$($($decl)*),*> $crate::GetField<__Key> for $name<$($arg),*> where $($w)* {
                             #[inline]
-                            fn get_field(&self) -> &$d ty {
-                                match self {
-                                    $($name::$vname { $d field: __quib_value, .. } => __quib_value,)*
+                            #[allow(unreachable_patterns)]
+                            fn get_field(&self) -> &<Self as $crate::Field<__Key>>::Type {
+                                match (self, ::core::option::Option::<&<Self as $crate::Field<__Key>>::Type>::None) {
+                                    $($vname! { @ref $d field __quib_value })|* => __quib_value,
                                 }
                             }
                         }
 
-                        __quib_mut! { common $d field [$d ty] }
-                        __quib_into! { common $d field [$d ty] }
+                        __quib_mut! { common $d field }
+                        __quib_into! { common $d field }
                     };
+                };
+            }
+
+            // The common fields' impls, each from the first variant that is
+            // compiled in; none if no variant is.
+            macro_rules! __quib_first_present {
+                ($d field:tt [$d v:ident $d($d rest:ident)*]) => {
+                    $d v! { @common $d field [$d($d rest)*] }
+                };
+                ($d field:tt []) => {};
+            }
+            macro_rules! __quib_commons {
+                ($d($d field:tt)*) => {
+                    $d(__quib_first_present! { $d field [$($vname)*] })*
                 };
             }
 
@@ -198,18 +221,17 @@ macro_rules! __fields_enum {
             $crate::__fields_enum! { @mut $mut $d $name [$({[$($decl)*] $arg})*] [$($w)*] [$($vname)*] }
             $crate::__fields_enum! { @into $into $d $name [$({[$($decl)*] $arg})*] [$($w)*] [$($vname)*] }
 
-            $crate::__fields_enum! { @first $d $common $({$vattrs $vname $vbody})* }
+            // Each variant's impls; then one macro named after each variant,
+            // which says, under the variant's `cfg`, whether it is compiled
+            // in; then the common fields' impls, which use those macros.
+            $($crate::__fields_enum! { @variant $d $common {$vattrs $vname $vbody} })*
+            $($crate::__fields_enum! { @variant_macro $d $name $common {$vattrs $vname $vbody} })*
+            $crate::__fields_enum! { @commons $common }
         };
     };
-
-    // The first variant gives the common fields their type and impls; the
-    // others only have to have them (the `match` in the impls checks that
-    // their types agree).
-    (@first $d:tt $common:tt $first:tt $($rest:tt)*) => {
-        $crate::__fields_enum! { @variant $d [first] $common $first }
-        $($crate::__fields_enum! { @variant $d [rest] $common $rest })*
+    (@commons [$($common:tt)*]) => {
+        __quib_commons! { $($common)* }
     };
-    (@first $d:tt $common:tt) => {};
 
     (@mut yes $d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($vname:ident)*]) => {
         macro_rules! __quib_mut {
@@ -225,12 +247,13 @@ macro_rules! __fields_enum {
                     }
                 }
             };
-            (common $d field:tt [$d ty:ty]) => {
+            (common $d field:tt) => {
                 impl<$($($decl)*),*> $crate::GetFieldMut<__Key> for $name<$($arg),*> where $($w)* {
                     #[inline]
-                    fn get_field_mut(&mut self) -> &mut $d ty {
-                        match self {
-                            $($name::$vname { $d field: __quib_value, .. } => __quib_value,)*
+                    #[allow(unreachable_patterns)]
+                    fn get_field_mut(&mut self) -> &mut <Self as $crate::Field<__Key>>::Type {
+                        match (self, ::core::option::Option::<&mut <Self as $crate::Field<__Key>>::Type>::None) {
+                            $($vname! { @mut $d field __quib_value })|* => __quib_value,
                         }
                     }
                 }
@@ -261,16 +284,17 @@ macro_rules! __fields_enum {
                     }
                 }
             };
-            (common $d field:tt [$d ty:ty]) => {
+            (common $d field:tt) => {
                 impl<$($($decl)*),*> $crate::IntoField<__Key> for $name<$($arg),*> where $($w)* {
                     #[inline]
-                    fn take_field(self) -> $d ty
+                    #[allow(unreachable_patterns)]
+                    fn take_field(self) -> <Self as $crate::Field<__Key>>::Type
                     where
                         Self: ::core::marker::Sized,
-                        $d ty: ::core::marker::Sized,
+                        <Self as $crate::Field<__Key>>::Type: ::core::marker::Sized,
                     {
-                        match self {
-                            $($name::$vname { $d field: __quib_value, .. } => __quib_value,)*
+                        match (self, ::core::option::Option::<<Self as $crate::Field<__Key>>::Type>::None) {
+                            $($vname! { @move $d field __quib_value })|* => __quib_value,
                         }
                     }
                 }
@@ -284,8 +308,8 @@ macro_rules! __fields_enum {
     };
 
     // One variant: its `#[cfg]`s, then its impls under them.
-    (@variant $d:tt $first:tt $common:tt {[$($attrs:tt)*] $vname:ident $body:tt}) => {
-        $crate::__fields_enum! { @cfg [@vbody [$d $first $common $vname $body]] [] [$($attrs)*] }
+    (@variant $d:tt $common:tt {[$($attrs:tt)*] $vname:ident $body:tt}) => {
+        $crate::__fields_enum! { @cfg [@vbody [$d $common $vname $body]] [] [$($attrs)*] }
     };
 
     // The `#[cfg]`s among the attributes of a variant or of a named field,
@@ -323,20 +347,51 @@ macro_rules! __fields_enum {
         $crate::__fields_enum! { @cfg $then $cfg $attrs }
     };
 
-    (@vbody [$d:tt $first:tt [$($common:tt)+] $vname:ident $body:tt] [$($cfg:tt)+]) => {
-        ::core::compile_error! {
-            "quib::fields!: a variant under `#[cfg]` in an enum with `common(...)` fields: these are read by one `match` over every variant, which cannot leave out a variant that is compiled out; give the variant's data a `#[cfg]` field instead, or drop `common(...)`"
-        }
-    };
-    (@vbody [$d:tt $first:tt $common:tt $vname:ident $body:tt] [$($cfg:tt)*]) => {
+    (@vbody [$d:tt $common:tt $vname:ident $body:tt] [$($cfg:tt)*]) => {
         $($cfg)*
         const _: () = {
             type __Variant = $crate::__fields_key!($vname);
 
             __quib_variant! { $vname }
 
-            $crate::__fields_enum! { @fields [$d $first $common $vname] $body }
+            $crate::__fields_enum! { @fields [$d $common $vname] $body }
         };
+    };
+
+    // The macro named after a variant, in two versions: the one for a
+    // variant that is compiled in, under its `cfg`s, and the one for a
+    // variant that is not, under their negation. It gives the variant's
+    // alternative in the common fields' `match`, whose scrutinee is
+    // `(self, None)`: the variant's own pattern if it is there, else one
+    // that takes the field from the `None`, which never matches but binds
+    // the same name with the same type and mode, so that the `match`
+    // stays exhaustive whichever variants are compiled in. It also names
+    // the first variant compiled in, for the common fields' type.
+    (@variant_macro $d:tt $name:ident [] $variant:tt) => {};
+    (@variant_macro $d:tt $name:ident $common:tt {[$($attrs:tt)*] $vname:ident $body:tt}) => {
+        $crate::__fields_enum! { @cfg [@vmacro $d $name $vname] [] [$($attrs)*] }
+    };
+    (@vmacro $d:tt $name:ident $vname:ident [$($cfg:tt)*]) => {
+        $($cfg)*
+        #[allow(unused_macros)]
+        macro_rules! $vname {
+            (@ref $d field:tt $d x:ident) => { (&$name::$vname { $d field: ref $d x, .. }, _) };
+            (@mut $d field:tt $d x:ident) => { (&mut $name::$vname { $d field: ref mut $d x, .. }, _) };
+            (@move $d field:tt $d x:ident) => { ($name::$vname { $d field: $d x, .. }, _) };
+            (@common $d field:tt $d rest:tt) => { __quib_common! { $d field $vname } };
+        }
+        $crate::__fields_enum! { @vmacro_absent $d $vname [$($cfg)*] }
+    };
+    (@vmacro_absent $d:tt $vname:ident []) => {};
+    (@vmacro_absent $d:tt $vname:ident [$(#[cfg($($c:tt)*)])+]) => {
+        #[cfg(not(all($($($c)*),+)))]
+        #[allow(unused_macros)]
+        macro_rules! $vname {
+            (@ref $d field:tt $d x:ident) => { (_, ::core::option::Option::Some(&ref $d x)) };
+            (@mut $d field:tt $d x:ident) => { (_, ::core::option::Option::Some(&mut ref mut $d x)) };
+            (@move $d field:tt $d x:ident) => { (_, ::core::option::Option::Some($d x)) };
+            (@common $d field:tt $d rest:tt) => { __quib_first_present! { $d field $d rest } };
+        }
     };
 
     // The fields of a variant: named ones in one pass, each read on its
@@ -364,7 +419,7 @@ macro_rules! __fields_enum {
     };
 
     // One field's impls, in a `const` that names its key once.
-    (@field [$d:tt $first:tt $common:tt $vname:ident] $field:tt [$ty:ty] [$($cfg:tt)*]) => {
+    (@field [$d:tt $common:tt $vname:ident] $field:tt [$ty:ty] [$($cfg:tt)*]) => {
         $($cfg)*
         const _: () = {
             type __Key = $crate::__fields_key!($field);
@@ -376,9 +431,9 @@ macro_rules! __fields_enum {
     // numbers used go to `__quib_exact`, which stops the build if an
     // attribute removed a field; a `#[cfg]` written out or through
     // `cfg_attr` is refused here first, with a message.
-    (@tuple [$d:tt $first:tt $common:tt $vname:ident] [$($index:tt)*] [$({$seen:tt $ty:tt})*]) => {
+    (@tuple [$d:tt $common:tt $vname:ident] [$($index:tt)*] [$({$seen:tt $ty:tt})*]) => {
         __quib_exact! { $vname $($seen)* }
-        $crate::__fields_enum! { @has [$d $first $common $vname] [$({$seen $ty})*] }
+        $crate::__fields_enum! { @has [$d $common $vname] [$({$seen $ty})*] }
     };
     (@tuple $v:tt [$index:tt $($more:tt)*] [$($seen:tt)*] $(#[$($a:tt)*])* $ty:ty $(, $($rest:tt)*)?) => {
         $crate::__fields_enum! { @tuple_attrs [$(#[$($a)*])*] }
@@ -426,9 +481,9 @@ macro_rules! __fields_enum {
 
     // Each common field must be a field of this variant: one rule per
     // field the variant has, and a message for any other.
-    (@has [$d:tt $first:tt [$($common:tt)*] $vname:ident] [$({$field:tt $ty:tt})*]) => {
+    (@has [$d:tt [$($common:tt)*] $vname:ident] [$({$field:tt $ty:tt})*]) => {
         macro_rules! __quib_has {
-            $(($field) => { $crate::__fields_enum! { @found $first $field $ty } };)*
+            $(($field) => {};)*
             ($d other:tt) => {
                 ::core::compile_error! {
                     ::core::concat!(
@@ -440,10 +495,6 @@ macro_rules! __fields_enum {
         }
         $(__quib_has! { $common })*
     };
-    (@found [first] $field:tt $ty:tt) => {
-        __quib_common! { $field $ty }
-    };
-    (@found [rest] $($rest:tt)*) => {};
 }
 
 /// The forms that `fields!` refuses on an enum, and the misuses of its
@@ -577,12 +628,8 @@ macro_rules! __fields_enum {
 /// quib::fields! { #[fields(shared(a))] pub enum E { A { a: u8 } } }
 /// ```
 ///
-/// A `#[cfg]` on a variant of an enum with common fields, and on a field
-/// of a tuple variant, written out or through `cfg_attr`:
-///
-/// ```compile_fail
-/// quib::fields! { #[fields(common(a))] pub enum E { A { a: u8 }, #[cfg(all())] B { a: u8 } } }
-/// ```
+/// A `#[cfg]` on a field of a tuple variant, written out or through
+/// `cfg_attr`:
 ///
 /// ```compile_fail
 /// quib::fields! { pub enum E { A(#[cfg(all())] u8, u16) } }
@@ -638,6 +685,7 @@ macro_rules! __fields_enum {
 ///     fn drop(&mut self) {}
 /// }
 /// fields! { pub enum C { A { #[cfg(all())] a: u8 }, #[cfg(all())] B(u8, #[cfg_attr(all(), allow(unused))] u16) } }
+/// fields! { #[fields(common(a))] pub enum F { #[cfg(any())] A { a: u8 }, #[cfg(all())] B { a: u16 } } }
 ///
 /// assert_eq!(E::A { id: 1, extra: 2 }.variant_field::<quib!(A), quib!(extra)>(), Some(&2));
 /// assert_eq!(*T::B(1, 2).get::<quib!(1)>(), 2);
@@ -645,6 +693,7 @@ macro_rules! __fields_enum {
 /// d.get_mut::<quib!(name)>().push('!');
 /// assert_eq!(d.get::<quib!(name)>(), "d!");
 /// assert!(C::B(1, 2).is_variant::<quib!(B)>());
+/// assert_eq!(*F::B { a: 3 }.get::<quib!(a)>(), 3u16);
 /// ```
 #[cfg(doctest)]
 struct RejectedEnumForms;
