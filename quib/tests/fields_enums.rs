@@ -8,7 +8,7 @@
 use std::cell::Cell;
 
 use quib::{
-    fields, quib, FieldType, Fields, GetField, GetFieldMut, GetVariantField, GetVariantFieldMut, IntoField,
+    fields, has_fields, quib, FieldType, Fields, GetField, GetFieldMut, GetVariantField, GetVariantFieldMut, IntoField,
     IntoVariantField, Variant, VariantFieldType,
 };
 
@@ -388,4 +388,31 @@ fn variant_traits_work_as_bounds() {
         s.into_variant_field::<quib!(Circle), quib!(r)>().unwrap_or(0.0)
     }
     assert_eq!((radius(Shape::Circle { r: 2.5 }), radius(Shape::Empty)), (2.5, 0.0));
+}
+
+has_fields! { pub trait Labelled { id: u32, name: String { mut name_mut } } }
+
+fields! {
+    #[fields(common(id, name, pos))]
+    pub enum Marker {
+        Pin { id: u32, name: String, pos: Pos },
+        #[cfg(all())]
+        Area { pos: Pos, name: String, id: u32, size: u8 },
+    }
+}
+
+fields! { pub struct Pos(pub i32, pub i32); }
+
+#[test]
+fn common_fields_serve_paths_several_fields_and_field_set_traits() {
+    let mut markers = [Marker::Pin { id: 1, name: "p".into(), pos: Pos(1, 2) }, Marker::Area { pos: Pos(3, 4), name: "a".into(), id: 2, size: 9 }];
+    for m in &mut markers {
+        let labelled: &mut dyn Labelled = m;
+        labelled.name_mut().push('!');
+    }
+    let labels: Vec<_> = markers.iter().map(|m| format!("{}{}", m.id(), m.name())).collect();
+    assert_eq!(labels, ["1p!", "2a!"]);
+    assert_eq!((*markers[1].get_path::<quib!(pos 1)>(), *markers[0].get_path::<quib!(pos 0)>()), (4, 1));
+    let (id, name, again) = markers[1].get_many::<quib!(id name id)>();
+    assert_eq!((*id, name.as_str(), *again), (2, "a!", 2));
 }

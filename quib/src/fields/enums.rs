@@ -34,7 +34,8 @@
 //! variant's alternative in that `match` comes from a macro named after
 //! the variant, defined twice, under the variant's `cfg`s and under their
 //! negation (`@vmacro`); the common fields' type comes from the first
-//! variant compiled in, found through the same macros.
+//! variant compiled in, found through the same macros. They are defined
+//! after every variant's impls, so only the common fields' impls see them.
 
 #[doc(hidden)]
 #[macro_export]
