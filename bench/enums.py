@@ -13,13 +13,18 @@ It writes crates that depend on `quib` (bench/target/enums/):
     `s.variant_field::<quib!(Variant), quib!(field)>()`, the (variant,
     field) pairs cycling through all of them in a fixed shuffled order;
   * `direct`: `impls` and the same 1,000 reads written as a `match`,
-    `match s { Shape::Variant { field, .. } => Some(field), _ => None }`.
+    `match s { Shape::Variant { field, .. } => Some(field), _ => None }`;
+  * `common_impls`, `common_keyed`, `common_direct`: the same with a field
+    `id` in every variant, named in `common(id)`, and 1,000 reads of it,
+    `*s.get::<quib!(id)>()` against a `match` with an alternative per
+    variant (no target).
 
 Each crate is checked with the crate's own rustc command (`--emit=metadata`,
 the work `cargo check` does) under callgrind, as bench/fields.py does, and
 the figures are differences between crates: a read through keys is
 (`keyed` - `impls`) / 1,000, against a read by `match`, (`direct` -
-`impls`) / 1,000; the impls alone are `impls` - `plain`.
+`impls`) / 1,000; the impls alone are `impls` - `plain`; a common field's
+read is (`common_keyed` - `common_impls`) / 1,000.
 """
 import argparse
 import concurrent.futures as futures
@@ -45,7 +50,7 @@ READS = 1000
 # A read through keys, the keys' expansion included, may cost at most this
 # many times the same read written as a `match`.
 READ_TARGET = 3.0
-MODES = ("plain", "impls", "keyed", "direct")
+MODES = ("plain", "impls", "keyed", "direct", "common_impls", "common_keyed", "common_direct")
 
 
 def log(*parts):
@@ -65,21 +70,33 @@ def read_order():
     return order
 
 
-def enum():
-    lines = ["pub enum Shape {"]
+def enum(common):
+    lines = ["#[fields(common(id))]"] if common else []
+    lines.append("pub enum Shape {")
     for v in range(VARIANTS):
-        fields = ", ".join("field_%d: u64" % f for f in range(FIELDS))
-        lines.append("    Variant%02d { %s }," % (v, fields))
+        fields = ["id: u64"] if common else []
+        fields += ["field_%d: u64" % f for f in range(FIELDS)]
+        lines.append("    Variant%02d { %s }," % (v, ", ".join(fields)))
     return lines + ["}"]
 
 
 def source(mode):
     lines = ["#![allow(dead_code)]", "#![allow(clippy::type_complexity)]",
              "use quib::Fields as _;"]
+    common = mode.startswith("common")
     if mode == "plain":
-        lines += enum()
+        lines += enum(common)
     else:
-        lines += ["quib::fields! {"] + ["    " + line for line in enum()] + ["}"]
+        lines += ["quib::fields! {"] + ["    " + line for line in enum(common)] + ["}"]
+    if mode in ("common_keyed", "common_direct"):
+        every = " | ".join("Shape::Variant%02d { id, .. }" % v for v in range(VARIANTS))
+        read = {"common_keyed": "*s.get::<quib::quib!(id)>()",
+                "common_direct": "match s { %s => *id }" % every}[mode]
+        lines.append("pub fn reads(s: &Shape) -> u64 {")
+        lines.append("    let mut total = 0u64;")
+        lines += ["    total = total.wrapping_add(%s);" % read] * READS
+        lines.append("    total")
+        lines.append("}")
     if mode in ("keyed", "direct"):
         read = {"keyed": "s.variant_field::<quib::quib!(%(v)s), quib::quib!(%(f)s)>()",
                 "direct": "match s { Shape::%(v)s { %(f)s, .. } => Some(%(f)s), _ => None }"}[mode]
@@ -146,6 +163,8 @@ def report(quib, ir):
     direct = (ir["direct"] - ir["impls"]) / READS
     impls = (ir["impls"] - ir["plain"]) / (VARIANTS * FIELDS)
     q = keyed / direct
+    common_keyed = (ir["common_keyed"] - ir["common_impls"]) / READS
+    common_direct = (ir["common_direct"] - ir["common_impls"]) / READS
     return [
         "Enums through `quib::fields!` in a user crate (bench/enums.py), rustc's instructions "
         "for the crate, `quib` from %s:" % os.path.relpath(quib, ROOT),
@@ -156,6 +175,11 @@ def report(quib, ir):
         "| %d variants of %d fields | %s | %s | %.2fx | <= %.1fx | %s | %s |" % (
             VARIANTS, FIELDS, "{:,.0f}".format(keyed), "{:,.0f}".format(direct), q, READ_TARGET,
             mark(q <= READ_TARGET), "{:,.0f}".format(impls)),
+        "",
+        "A common field, `id` in every variant, not a target: %s Ir per read through its key, "
+        "%s by a `match` with an alternative per variant, %.2fx." % (
+            "{:,.0f}".format(common_keyed), "{:,.0f}".format(common_direct),
+            common_keyed / common_direct),
     ]
 
 
