@@ -146,6 +146,14 @@ fields! {
 }
 
 fields! {
+    // Variants named like macros in scope, like the enum and like another
+    // type, beside common fields.
+    #[allow(non_camel_case_types)]
+    #[fields(common(n))]
+    pub enum Clash { vec { n: u8 }, concat { n: u8 }, matches { n: u8 }, Clash { n: u8 }, Shape { n: u8 } }
+}
+
+fields! {
     // Common fields of tuple variants, by index.
     #[fields(common(0))]
     pub enum Tagged { Small(u8), Large(u8, u64) }
@@ -215,6 +223,10 @@ fn accepted_definitions_give_each_variant_and_field_its_key() {
     *sparse.get_mut::<quib!(id)>() += 10;
     assert_eq!((*sparse.get::<quib!(id)>(), *Sparse::Other { id: 3 }.get::<quib!(id)>()), (11, 3));
     assert_eq!(sparse.into_field::<quib!(id)>(), 11);
+
+    let clashes = [Clash::vec { n: 1 }, Clash::concat { n: 2 }, Clash::matches { n: 3 }, Clash::Clash { n: 4 }, Clash::Shape { n: 5 }];
+    assert_eq!(clashes.map(|c| c.into_field::<quib!(n)>()), [1, 2, 3, 4, 5]);
+    assert_eq!(vec![concat!("a", "b")], ["ab"]);
 
     let guarded = Guarded::Closed { name: "g".into(), reason: "r".into() };
     assert_eq!(guarded.get::<quib!(name)>(), "g");

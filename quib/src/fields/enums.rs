@@ -33,9 +33,10 @@
 //! (the variant's `cfg`s are read later, a variant at a time). So each
 //! variant's alternative in that `match` comes from a macro named after
 //! the variant, defined twice, under the variant's `cfg`s and under their
-//! negation (`@vmacro`); the common fields' type comes from the first
-//! variant compiled in, found through the same macros. They are defined
-//! after every variant's impls, so only the common fields' impls see them.
+//! negation (`@vmacro`), in a module of their own and called by path, so
+//! that a variant named like another macro (`vec`) is no ambiguity; the
+//! common fields' type comes from the first variant compiled in, found
+//! through the same macros.
 
 #[doc(hidden)]
 #[macro_export]
@@ -179,7 +180,7 @@ macro_rules! __fields_enum {
                             #[allow(unreachable_patterns)]
                             fn get_field(&self) -> &<Self as $crate::Field<__Key>>::Type {
                                 match (self, ::core::option::Option::<&<Self as $crate::Field<__Key>>::Type>::None) {
-                                    $($vname! { @ref $d field __quib_value })|* => __quib_value,
+                                    $(__quib_variants::$vname! { @ref $d field __quib_value })|* => __quib_value,
                                 }
                             }
                         }
@@ -194,7 +195,7 @@ macro_rules! __fields_enum {
             // compiled in; none if no variant is.
             macro_rules! __quib_first_present {
                 ($d field:tt [$d v:ident $d($d rest:ident)*]) => {
-                    $d v! { @common $d field [$d($d rest)*] }
+                    __quib_variants::$d v! { @common $d field [$d($d rest)*] }
                 };
                 ($d field:tt []) => {};
             }
@@ -225,10 +226,19 @@ macro_rules! __fields_enum {
             // Each variant's impls; then one macro named after each variant,
             // which says, under the variant's `cfg`, whether it is compiled
             // in; then the common fields' impls, which use those macros.
+            // The macros are reached by path, through a module of their
+            // own, so that a variant named like a macro in scope (`vec`)
+            // is no ambiguity.
             $($crate::__fields_enum! { @variant $d $common {$vattrs $vname $vbody} })*
-            $($crate::__fields_enum! { @variant_macro $d $name $common {$vattrs $vname $vbody} })*
+            $crate::__fields_enum! { @variant_macros $d $name $common [$({$vattrs $vname $vbody})*] }
             $crate::__fields_enum! { @commons $common }
         };
+    };
+    (@variant_macros $d:tt $name:ident [] $variants:tt) => {};
+    (@variant_macros $d:tt $name:ident $common:tt [$($variant:tt)*]) => {
+        mod __quib_variants {
+            $($crate::__fields_enum! { @variant_macro $d $name $variant })*
+        }
     };
     (@commons [$($common:tt)*]) => {
         __quib_commons! { $($common)* }
@@ -254,7 +264,7 @@ macro_rules! __fields_enum {
                     #[allow(unreachable_patterns)]
                     fn get_field_mut(&mut self) -> &mut <Self as $crate::Field<__Key>>::Type {
                         match (self, ::core::option::Option::<&mut <Self as $crate::Field<__Key>>::Type>::None) {
-                            $($vname! { @mut $d field __quib_value })|* => __quib_value,
+                            $(__quib_variants::$vname! { @mut $d field __quib_value })|* => __quib_value,
                         }
                     }
                 }
@@ -295,7 +305,7 @@ macro_rules! __fields_enum {
                         <Self as $crate::Field<__Key>>::Type: ::core::marker::Sized,
                     {
                         match (self, ::core::option::Option::<<Self as $crate::Field<__Key>>::Type>::None) {
-                            $($vname! { @move $d field __quib_value })|* => __quib_value,
+                            $(__quib_variants::$vname! { @move $d field __quib_value })|* => __quib_value,
                         }
                     }
                 }
@@ -368,8 +378,7 @@ macro_rules! __fields_enum {
     // the same name with the same type and mode, so that the `match`
     // stays exhaustive whichever variants are compiled in. It also names
     // the first variant compiled in, for the common fields' type.
-    (@variant_macro $d:tt $name:ident [] $variant:tt) => {};
-    (@variant_macro $d:tt $name:ident $common:tt {[$($attrs:tt)*] $vname:ident $body:tt}) => {
+    (@variant_macro $d:tt $name:ident {[$($attrs:tt)*] $vname:ident $body:tt}) => {
         $crate::__fields_enum! { @cfg [@vmacro $d $name $vname] [] [$($attrs)*] }
     };
     (@vmacro $d:tt $name:ident $vname:ident [$($cfg:tt)*]) => {
@@ -381,6 +390,9 @@ macro_rules! __fields_enum {
             (@move $d field:tt $d x:ident) => { ($name::$vname { $d field: $d x, .. }, _) };
             (@common $d field:tt $d rest:tt) => { __quib_common! { $d field $vname } };
         }
+        $($cfg)*
+        #[allow(unused_imports)]
+        pub(super) use $vname;
         $crate::__fields_enum! { @vmacro_absent $d $vname [$($cfg)*] }
     };
     (@vmacro_absent $d:tt $vname:ident []) => {};
@@ -393,6 +405,9 @@ macro_rules! __fields_enum {
             (@move $d field:tt $d x:ident) => { (_, ::core::option::Option::Some($d x)) };
             (@common $d field:tt $d rest:tt) => { __quib_first_present! { $d field $d rest } };
         }
+        #[cfg(not(all($($($c)*),+)))]
+        #[allow(unused_imports)]
+        pub(super) use $vname;
     };
 
     // The fields of a variant: named ones in one pass, each read on its
