@@ -257,3 +257,12 @@ fn accepted_definitions_give_each_field_its_key() {
     b[0] = *a;
     assert_eq!((packed.a, packed.b), (2, [2, 3, 4]));
 }
+
+// Bounds in the generics and in the where clause at once, which clippy
+// would report in the generated functions.
+quib::fields! {
+    pub struct BothBounds<T: Clone>(pub T) where T: Default;
+}
+quib::fields! {
+    pub struct BothBoundsNamed<T: Clone> where T: Default { pub value: T }
+}

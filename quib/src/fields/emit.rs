@@ -101,7 +101,7 @@ macro_rules! __fields_emit {
         // looks through `Deref`), rather than an option that silently does
         // nothing; and it must be spelt as the struct spells it, raw or not,
         // or the options' matching below would miss it.
-        #[allow(dead_code)]
+        #[allow(dead_code, clippy::multiple_bound_locations)]
         fn __quib_named_in_options<$($($decl)*),*>(this: &$name<$($arg),*>) where $($w)* {
             $(let $name { $skip: _, .. } = this;)*
             $(let $name { $expose: _, .. } = this;)*
@@ -122,7 +122,7 @@ macro_rules! __fields_emit {
         // removed, which would shift every index after it, stops the build.
         macro_rules! __quib_exact {
             ($d({$d index:tt $d vis:tt})*) => {
-                #[allow(dead_code)]
+                #[allow(dead_code, clippy::multiple_bound_locations)]
                 fn __quib_exact<$($($decl)*),*>(this: &$name<$($arg),*>) where $($w)* {
                     let $name { $d($d index: _),* } = this;
                 }
