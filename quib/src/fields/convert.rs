@@ -130,6 +130,16 @@ pub unsafe trait DropRest {
     unsafe fn drop_rest<T: FieldNames + ?Sized>(this: *mut Self);
 }
 
+/// `text`, once it is known to be `key_text`, the text of the key type
+/// itself; checked where a conversion is compiled, so that the texts it
+/// compares are those of its keys whatever produced them.
+pub const fn checked_text(text: &'static str, key_text: &'static str) -> &'static str {
+    if text.len() != key_text.len() || !equal(text.as_bytes(), key_text.as_bytes()) {
+        panic!("quib::fields!: a key's text differs from the text of its key type");
+    }
+    text
+}
+
 /// Whether a conversion to a target with the key texts `names` took the
 /// source's field whose key text is `key`.
 pub const fn taken(names: &[&str], key: &str) -> bool {

@@ -344,6 +344,14 @@ macro_rules! __fields_emit {
                 {
                     // A field of `Self` itself, never one behind `Deref`.
                     let _ = ::core::mem::offset_of!(Self, $d field);
+                    // The text that `FieldNames` lists for this key is the
+                    // key's: `DropRest` compares the texts.
+                    const {
+                        $crate::__private::checked_text(
+                            $crate::__fields_key_text!($d key),
+                            <$crate::__fields_key!($d key) as $crate::QuibStr>::STR,
+                        );
+                    }
                     // SAFETY: `source` points to the live source, whose
                     // field of this key no other field of the target has
                     // (the target's keys are different), so it was not
@@ -377,7 +385,10 @@ macro_rules! __fields_emit {
                     if !const {
                         $crate::__private::taken(
                             <__T as $crate::FieldNames>::NAMES,
-                            <$crate::__fields_key!($d key) as $crate::QuibStr>::STR,
+                            $crate::__private::checked_text(
+                                $crate::__fields_key_text!($d key),
+                                <$crate::__fields_key!($d key) as $crate::QuibStr>::STR,
+                            ),
                         )
                     } {
                         // SAFETY: the caller's `this` points to a live
@@ -644,24 +655,31 @@ macro_rules! __fields_tuple {
 }
 
 /// The entry of a field with a key in the keys' texts: `Some` of the
-/// key's text where the field's `cfg`s hold. An identifier is its own text
-/// less `r#`, and a literal is read back from its key type.
+/// key's text where the field's `cfg`s hold.
 #[doc(hidden)]
 #[macro_export]
 macro_rules! __fields_name {
-    ($key:ident [$(#[cfg $c:tt])*]) => {
+    ($key:tt [$(#[cfg $c:tt])*]) => {
         if true $(&& ::core::cfg! $c)* {
-            ::core::option::Option::Some($crate::__private::ident_text(::core::stringify!($key)))
+            ::core::option::Option::Some($crate::__fields_key_text!($key))
         } else {
             ::core::option::Option::None
         }
     };
-    ($key:literal [$(#[cfg $c:tt])*]) => {
-        if true $(&& ::core::cfg! $c)* {
-            ::core::option::Option::Some(<$crate::__fields_key!($key) as $crate::QuibStr>::STR)
-        } else {
-            ::core::option::Option::None
-        }
+}
+
+/// A key's text: an identifier's own, less `r#`, which is the text of its
+/// key type without reading that back (which costs far more); a literal's
+/// read back from its key type. Code that relies on the two agreeing
+/// checks it with `__private::checked_text` where it is compiled.
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __fields_key_text {
+    ($key:ident) => {
+        $crate::__private::ident_text(::core::stringify!($key))
+    };
+    ($key:literal) => {
+        <$crate::__fields_key!($key) as $crate::QuibStr>::STR
     };
 }
 
