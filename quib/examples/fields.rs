@@ -6,7 +6,9 @@
 //! field, with no strings at run time and no lookup: the compiler picks the
 //! impl from the type.
 //!
-//! Beyond single fields: a path of fields as one key (`get_path`), a trait
+//! Beyond single fields: an enum, whose variants' fields are read by key
+//! and whose common fields are plain fields, a path of fields as one key
+//! (`get_path`), a trait
 //! for "any type with these fields" used as `dyn` (`has_fields!`), a
 //! conversion between records by field name (`from_fields`), and the keys'
 //! names as a constant (`FieldNames`).
@@ -46,6 +48,17 @@ fields! {
     pub struct Contact {
         pub name: String,
         pub home: City,
+    }
+}
+
+// An enum: each variant's fields by key, and `name`, which every variant
+// has, as a plain field, so `greeting` takes it as it takes a record.
+fields! {
+    #[derive(Debug)]
+    #[fields(common(name))]
+    pub enum Landmark {
+        Tower { name: String, height: u32 },
+        Bridge { name: String, span: u32 },
     }
 }
 
@@ -133,6 +146,7 @@ fn report() -> Vec<String> {
     grow(&mut [&mut lyon, ada.get_mut::<quib!(home)>()]);
     let contact = Contact::from_fields(ada.clone());
     let city = format!("Ada's city has {}", home_population(&ada));
+    let tower = Landmark::Tower { name: "Eiffel".to_string(), height: 330 };
 
     vec![
         describe::<_, quib!(name)>(&ada),
@@ -148,6 +162,13 @@ fn report() -> Vec<String> {
         format!("{KEY} has {} bytes", KEY.len()),
         // A path of fields as one key, and a trait object of two types.
         city,
+        greeting(&tower),
+        format!(
+            "a tower? {}, {:?} m, a bridge? {}",
+            tower.is_variant::<quib!(Tower)>(),
+            tower.variant_field::<quib!(Tower), quib!(height)>(),
+            tower.is_variant::<quib!(Bridge)>(),
+        ),
         format!("{} has {}", lyon.name(), lyon.population()),
         // Built from a `Person` by field name; its other fields dropped.
         format!("contact: {} in {}", contact.name, contact.home.name),
@@ -176,6 +197,8 @@ fn report_reads_fields_by_name() {
             "moved out: Paris",
             "population has 10 bytes",
             "Ada's city has 2310000",
+            "hello, Eiffel",
+            "a tower? true, Some(330) m, a bridge? false",
             "Lyon has 550000",
             "contact: Ada in Paris",
             "a contact has name, home",

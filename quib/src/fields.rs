@@ -396,9 +396,11 @@
 //! ```
 //!
 //! Through its common fields an enum also takes `get_path`, `get_many` and
-//! the traits of [`has_fields!`](crate::has_fields!). It is no source for
-//! `from_fields`, which moves fields out through their places
-//! ([`FieldPlace`]), and has no [`FieldNames`] list.
+//! the traits of [`has_fields!`](crate::has_fields!). Its
+//! [`FieldNames`] are its common fields, and [`VariantNames`] lists its
+//! variants. It is no source for `from_fields`, which moves fields out
+//! through their places ([`FieldPlace`]), which a variant's field does not
+//! have for every value.
 //!
 //! A variant that lacks a common field is an error that names both, and a
 //! common field of two types is the compiler's "mismatched types" (E0308)
@@ -618,7 +620,7 @@ mod path;
 pub mod spelling;
 mod variant;
 
-pub use names::FieldNames;
+pub use names::{FieldNames, VariantNames};
 pub use access::{
     Field, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
 };

@@ -323,6 +323,7 @@ mod value;
 pub use crate::compare::{cmp, eq, eq_str};
 pub use crate::fields::{
     Field, FieldNames, FieldPlace, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField,
+    VariantNames,
 };
 pub use crate::fields::{GetMany, GetPath, GetPathMut};
 pub use crate::fields::{

@@ -232,7 +232,26 @@ macro_rules! __fields_enum {
             $($crate::__fields_enum! { @variant $d $common {$vattrs $vname $vbody} })*
             $crate::__fields_enum! { @variant_macros $d $name $common [$({$vattrs $vname $vbody})*] }
             $crate::__fields_enum! { @commons $common }
+
+            // The names: the common fields' keys, and the variants' names,
+            // one entry per variant under its `cfg`s.
+            const __QUIB_VARIANTS: &[::core::option::Option<&str>] =
+                &[$( $crate::__fields_enum! { @cfg [@variant_name $vname] [] $vattrs } ),*];
+            const __QUIB_VARIANT_NAMES: [&str; $crate::__private::count(__QUIB_VARIANTS)] =
+                $crate::__private::texts(__QUIB_VARIANTS);
+            $crate::__fields_enum! { @names $name [$({[$($decl)*] $arg})*] [$($w)*] $common }
         };
+    };
+    (@variant_name $vname:ident [$($cfg:tt)*]) => {
+        $crate::__fields_name! { $vname [$($cfg)*] }
+    };
+    (@names $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($common:tt)*]) => {
+        impl<$($($decl)*),*> $crate::FieldNames for $name<$($arg),*> where $($w)* {
+            const NAMES: &'static [&'static str] = &[$($crate::__fields_key_text!($common)),*];
+        }
+        impl<$($($decl)*),*> $crate::VariantNames for $name<$($arg),*> where $($w)* {
+            const VARIANTS: &'static [&'static str] = &__QUIB_VARIANT_NAMES;
+        }
     };
     (@variant_macros $d:tt $name:ident [] $variants:tt) => {};
     (@variant_macros $d:tt $name:ident $common:tt [$($variant:tt)*]) => {

@@ -33,6 +33,30 @@ pub trait FieldNames {
     const NAMES: &'static [&'static str];
 }
 
+/// The variants of an enum declared through [`fields!`](crate::fields!),
+/// by name, in declaration order, those compiled in; an enum's
+/// [`FieldNames`] are its common fields.
+///
+/// ```
+/// use quib::{fields, FieldNames, VariantNames};
+///
+/// fields! {
+///     #[fields(common(id))]
+///     pub enum Event { Click { id: u64, x: i32 }, Key { id: u64, code: u32 }, #[cfg(any())] Gone { id: u64 } }
+/// }
+/// assert_eq!(Event::VARIANTS, ["Click", "Key"]);
+/// assert_eq!(Event::NAMES, ["id"]);
+/// ```
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no list of variant names",
+    label = "not an enum declared through `quib::fields!`",
+    note = "`quib::fields!` gives `VariantNames` to each enum it wraps"
+)]
+pub trait VariantNames {
+    /// The variants' names, in declaration order.
+    const VARIANTS: &'static [&'static str];
+}
+
 /// A key's text from the identifier as `stringify!` writes it.
 pub const fn ident_text(ident: &'static str) -> &'static str {
     match ident.as_bytes() {
