@@ -398,9 +398,9 @@
 //! Through its common fields an enum also takes `get_path`, `get_many` and
 //! the traits of [`has_fields!`](crate::has_fields!). Its
 //! [`FieldNames`] are its common fields, and [`VariantNames`] lists its
-//! variants. It is no source for `from_fields`, which moves fields out
-//! through their places ([`FieldPlace`]), which a variant's field does not
-//! have for every value.
+//! variants. With `#[fields(convert)]` beside `common(...)` it is a source
+//! for `from_fields`: one `match` moves its common fields out, and the
+//! variant's other fields are dropped.
 //!
 //! A variant that lacks a common field is an error that names both, and a
 //! common field of two types is the compiler's "mismatched types" (E0308)
@@ -462,6 +462,8 @@
 //!   access(ref, mut, into)   as for a struct, for the variants' fields and the common ones
 //!   common(field, ...)       plain field impls for these fields, which every variant has
 //!                            with one type (an index for tuple variants: common(0))
+//!   convert                  the enum as a source for `from_fields`, through its
+//!                            common named fields
 //! ```
 //!
 //! The fields are read in one pass, so a struct may have any number of

@@ -412,7 +412,9 @@ macro_rules! field_key {
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
-    pub use crate::fields::convert::{checked_text, taken, Absent, DropRest, Give, Part, Present, Private, Slot};
+    pub use crate::fields::convert::{
+        checked_text, taken, Absent, DropRest, Give, IntoSource, Part, Present, Private, Slot,
+    };
     pub use crate::fields::names::{count, ident_text, texts};
     pub use crate::fields::spelling::check_spellings;
     pub use crate::spell::{Byte, Level, Spell, Store};

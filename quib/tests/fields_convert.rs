@@ -84,3 +84,25 @@ fn generic_types_convert_through_their_field_types() {
     let g: Generic<u8, 3> = Generic::from_fields(Counted { items: [1u8, 2, 3], count: 3, label: "l" });
     assert_eq!((g.items, g.count), ([1, 2, 3], 3));
 }
+
+// An enum as a source, through its common fields; the variant's other
+// fields are dropped.
+quib::fields! {
+    #[fields(common(id, name), convert)]
+    pub enum Event<'a> {
+        Click { id: u32, name: Noisy<'a>, x: Noisy<'a> },
+        Key { name: Noisy<'a>, code: u8, id: u32 },
+        #[cfg(any())]
+        Gone { id: u32, name: Noisy<'a> },
+    }
+}
+
+#[test]
+fn an_enum_gives_its_common_fields() {
+    let log = RefCell::new(Vec::new());
+    let narrow = Narrow::from_fields(Event::Click { id: 3, name: Noisy("name", &log), x: Noisy("x", &log) });
+    assert_eq!(*log.borrow(), ["x"]);
+    assert_eq!((narrow.id, narrow.name.0), (3, "name"));
+    let other = Narrow::from_fields(Event::Key { name: Noisy("key", &log), code: 1, id: 4 });
+    assert_eq!((other.id, other.name.0), (4, "key"));
+}

@@ -106,6 +106,21 @@ unsafe impl<S: ?Sized, K> Give<K, Absent> for S {
     unsafe fn give(_: *mut Self) {}
 }
 
+/// A value that `from_fields` can take its fields from: the value itself
+/// for a struct, the struct of its common fields for an enum.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` is no source of fields for `from_fields`",
+    label = "not declared through `quib::fields!` with `#[fields(convert)]`",
+    note = "`#[fields(convert)]` makes a struct a source, and an enum one through its `common(...)` fields"
+)]
+pub trait IntoSource {
+    /// What the fields are taken from.
+    type Source: DropRest;
+
+    /// Makes it.
+    fn into_source(self) -> Self::Source;
+}
+
 /// Drops the fields of a value that a conversion to `T` did not take.
 ///
 /// # Safety

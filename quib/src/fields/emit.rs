@@ -418,11 +418,13 @@ macro_rules! __fields_emit {
                     // Writing a field without a key follows the `match` on
                     // its uninhabited value.
                     #[allow(unreachable_code)]
-                    pub fn from_fields<__S>(source: __S) -> Self
+                    pub fn from_fields<__T, __S>(source: __T) -> Self
                     where
+                        __T: $crate::__private::IntoSource<Source = __S>,
                         __S: $crate::__private::DropRest,
                         $d(__S: $crate::__private::Give<$d key, <__QuibSlots<Self> as $crate::__private::Slot<$d key>>::Part>,)*
                     {
+                        let source = $crate::__private::IntoSource::into_source(source);
                         let mut source = ::core::mem::ManuallyDrop::new(source);
                         let $d source: *mut __S = &mut *source;
                         // The fields the target does not take go first, so
@@ -440,6 +442,16 @@ macro_rules! __fields_emit {
                         // `cfg`s, each field of `Self` itself (`offset_of!`),
                         // declarations one field each (`__QuibNames`).
                         unsafe { target.assume_init() }
+                    }
+                }
+
+                #[doc(hidden)]
+                impl<$($($decl)*),*> $crate::__private::IntoSource for $name<$($arg),*> where $($w)* {
+                    type Source = Self;
+
+                    #[inline]
+                    fn into_source(self) -> Self {
+                        self
                     }
                 }
 

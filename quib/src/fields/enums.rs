@@ -48,20 +48,23 @@ macro_rules! __fields_enum {
         $($vis)* enum $name $($gen)* where $($w)* { $($variants)* }
 
         $crate::__fields_enum! {
-            @option [$d $name $params [$($w)*] [$($cfg)*] { $($variants)* }] [[yes yes] []] [$($opts)*]
+            @option [$d $name $params [$($w)*] [$($cfg)*] { $($variants)* }] [[yes yes no] []] [$($opts)*]
         }
     };
     ([$kind:ident] $($rest:tt)*) => {
         ::core::compile_error! { "quib::fields!: expected the variants of the enum in braces, after its name and generics" }
     };
 
-    // The options, read one at a time into the state `[[mut into]
+    // The options, read one at a time into the state `[[mut into convert]
     // [common...]]`; without an `access(...)`, every kind of access.
     (@option $ctx:tt $state:tt [$(,)*]) => {
         $crate::__fields_enum! { @split $ctx $state }
     };
-    (@option $ctx:tt [$a:tt $c:tt] [$(,)* access($($k:tt)*) $($more:tt)*]) => {
-        $crate::__fields_enum! { @access $ctx [[no no] $c] [$($k)*] [$($more)*] }
+    (@option $ctx:tt [[$m:tt $i:tt $v:tt] $c:tt] [$(,)* access($($k:tt)*) $($more:tt)*]) => {
+        $crate::__fields_enum! { @access $ctx [[no no $v] $c] [$($k)*] [$($more)*] }
+    };
+    (@option $ctx:tt [[$m:tt $i:tt $v:tt] $c:tt] [$(,)* convert $($more:tt)*]) => {
+        $crate::__fields_enum! { @option $ctx [[$m $i yes] $c] [$($more)*] }
     };
     (@option $ctx:tt [$a:tt [$($c:tt)*]] [$(,)* common($($x:tt),* $(,)?) $($more:tt)*]) => {
         $crate::__fields_enum! { @option $ctx [$a [$($c)* $($x)*]] [$($more)*] }
@@ -77,7 +80,7 @@ macro_rules! __fields_enum {
     };
     (@option $($rest:tt)*) => {
         ::core::compile_error! {
-            "quib::fields!: `#[fields(...)]` on an enum takes `access(ref, mut, into)` and `common(field, ...)`, separated by commas"
+            "quib::fields!: `#[fields(...)]` on an enum takes `access(ref, mut, into)`, `common(field, ...)` and `convert`, separated by commas"
         }
     };
     (@struct_only) => {
@@ -90,11 +93,11 @@ macro_rules! __fields_enum {
     (@access $ctx:tt $state:tt [ref $(, $($k:tt)*)?] $more:tt) => {
         $crate::__fields_enum! { @access $ctx $state [$($($k)*)?] $more }
     };
-    (@access $ctx:tt [[$m:tt $i:tt] $c:tt] [mut $(, $($k:tt)*)?] $more:tt) => {
-        $crate::__fields_enum! { @access $ctx [[yes $i] $c] [$($($k)*)?] $more }
+    (@access $ctx:tt [[$m:tt $i:tt $v:tt] $c:tt] [mut $(, $($k:tt)*)?] $more:tt) => {
+        $crate::__fields_enum! { @access $ctx [[yes $i $v] $c] [$($($k)*)?] $more }
     };
-    (@access $ctx:tt [[$m:tt $i:tt] $c:tt] [into $(, $($k:tt)*)?] $more:tt) => {
-        $crate::__fields_enum! { @access $ctx [[$m yes] $c] [$($($k)*)?] $more }
+    (@access $ctx:tt [[$m:tt $i:tt $v:tt] $c:tt] [into $(, $($k:tt)*)?] $more:tt) => {
+        $crate::__fields_enum! { @access $ctx [[$m yes $v] $c] [$($($k)*)?] $more }
     };
     (@access $ctx:tt $state:tt [] $more:tt) => {
         $crate::__fields_enum! { @option $ctx $state $more }
@@ -124,10 +127,14 @@ macro_rules! __fields_enum {
         ::core::compile_error! { "quib::fields!: an enum without variants has no common fields" }
     };
     // What every variant shares, written once, then each variant.
-    (@emit [$d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($cfg:tt)*]] [[$mut:tt $into:tt] $common:tt]
+    (@emit [$d:tt $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($cfg:tt)*]] [[$mut:tt $into:tt $convert:tt] $common:tt]
         [$({$vattrs:tt $vname:ident $vbody:tt})*]) => {
         $($cfg)*
         const _: () = {
+            // First, so that the macros that `fields!` defines for this
+            // struct shadow none of those below.
+            $crate::__fields_enum! { @common_source [$mut $into $convert] $name [$({[$($decl)*] $arg})*] [$($w)*] $common }
+
             impl<$($($decl)*),*> $crate::Fields for $name<$($arg),*> where $($w)* {}
 
             macro_rules! __quib_variant {
@@ -240,8 +247,59 @@ macro_rules! __fields_enum {
             const __QUIB_VARIANT_NAMES: [&str; $crate::__private::count(__QUIB_VARIANTS)] =
                 $crate::__private::texts(__QUIB_VARIANTS);
             $crate::__fields_enum! { @names $name [$({[$($decl)*] $arg})*] [$($w)*] $common }
+            $crate::__fields_enum! { @convert [$mut $into $convert] $name [$({[$($decl)*] $arg})*] [$($w)*] $common [$($vname)*] }
         };
     };
+
+    // `convert`: the enum as a source of `from_fields`, through a struct of
+    // its common fields that one exhaustive `match` moves them into; the
+    // struct is itself declared through `fields!`, with `convert`.
+    (@common_source [yes yes yes] $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($common:tt)+]) => {
+        $crate::__fields_enum! {
+            @common_struct [$name<$($arg),*>] [$($($decl)*),*] [$($w)*] [$($common)+]
+        }
+    };
+    (@common_source $($rest:tt)*) => {};
+    (@convert [yes yes yes] $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($common:tt)+] [$($vname:ident)*]) => {
+
+        $crate::__fields_enum! {
+            @into_source $name [$({[$($decl)*] $arg})*] [$($w)*] [$($common)+] [$($common),+] [$($vname)*]
+        }
+    };
+    (@into_source $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] $commons:tt [$($fields:tt)*] [$($vname:ident)*]) => {
+        #[doc(hidden)]
+        impl<$($($decl)*),*> $crate::__private::IntoSource for $name<$($arg),*> where $($w)* {
+            type Source = __QuibCommon<$($arg),*>;
+
+            #[inline]
+            #[allow(unreachable_patterns)]
+            fn into_source(self) -> Self::Source {
+                match (self, ::core::option::Option::None) {
+                    $(__quib_variants::$vname! { @parts $commons })|* => __QuibCommon { $($fields)* },
+                }
+            }
+        }
+    };
+    (@common_struct [$selfty:ty] [$($decl:tt)*] [$($w:tt)*] [$($common:tt)+]) => {
+        $crate::fields! {
+            #[fields(convert)]
+            #[doc(hidden)]
+            pub struct __QuibCommon<$($decl)*> where $($w)* {
+                $(pub $common: <$selfty as $crate::Field<$crate::__fields_key!($common)>>::Type,)+
+            }
+        }
+    };
+    (@convert [yes yes yes] $name:ident $gen:tt $w:tt [] $variants:tt) => {
+        ::core::compile_error! {
+            "quib::fields!: `convert` on an enum makes it a source of `from_fields` through its common fields; name them in `common(...)`"
+        }
+    };
+    (@convert [$mut:tt $into:tt yes] $($rest:tt)*) => {
+        ::core::compile_error! {
+            "quib::fields!: `convert` moves the common fields out, so it needs `mut` and `into` access; leave out `access(...)`, or list `mut` and `into` in it"
+        }
+    };
+    (@convert $flags:tt $($rest:tt)*) => {};
     (@variant_name $vname:ident [$($cfg:tt)*]) => {
         $crate::__fields_name! { $vname [$($cfg)*] }
     };
@@ -407,6 +465,7 @@ macro_rules! __fields_enum {
             (@ref $d field:tt $d x:ident) => { (&$name::$vname { $d field: ref $d x, .. }, _) };
             (@mut $d field:tt $d x:ident) => { (&mut $name::$vname { $d field: ref mut $d x, .. }, _) };
             (@move $d field:tt $d x:ident) => { ($name::$vname { $d field: $d x, .. }, _) };
+            (@parts [$d($d field:tt)+]) => { ($name::$vname { $d($d field,)+ .. }, _) };
             (@common $d field:tt $d rest:tt) => { __quib_common! { $d field $vname } };
         }
         $($cfg)*
@@ -422,6 +481,7 @@ macro_rules! __fields_enum {
             (@ref $d field:tt $d x:ident) => { (_, ::core::option::Option::Some(&ref $d x)) };
             (@mut $d field:tt $d x:ident) => { (_, ::core::option::Option::Some(&mut ref mut $d x)) };
             (@move $d field:tt $d x:ident) => { (_, ::core::option::Option::Some($d x)) };
+            (@parts [$d($d field:tt)+]) => { (_, ::core::option::Option::Some(($d($d field,)+))) };
             (@common $d field:tt $d rest:tt) => { __quib_first_present! { $d field $d rest } };
         }
         #[cfg(not(all($($($c)*),+)))]
