@@ -274,7 +274,10 @@ TEST_F(ParseQuibTest, PostMacroNameGivesTheGroupSpanAndItsInside) {
 // The smallest stack the host gives a thread, and no less than 32 KiB: hosts
 // with 64 KiB pages (aarch64, ppc64le) refuse anything under 128 KiB.
 size_t small_stack() {
-  size_t least = PTHREAD_STACK_MIN;
+  size_t least = 0;
+#ifdef PTHREAD_STACK_MIN  // not in MinGW-w64's winpthreads
+  least = PTHREAD_STACK_MIN;
+#endif
 #ifdef _SC_THREAD_STACK_MIN
   const long host = sysconf(_SC_THREAD_STACK_MIN);
   if (host > 0) least = std::max(least, static_cast<size_t>(host));
@@ -349,7 +352,9 @@ TEST_F(ParseQuibTest, AMillionNestedLevelsAreReadOnASmallStack) {
       ASSERT_TRUE(ran);
       const Result<Option<Quib>>& got = *ran;
       ASSERT_FALSE(got.ok()) << level.name;
-      EXPECT_EQ(got.error().message, std::string(kExpectedSpec) + "-");
+      std::string expected(kExpectedSpec);
+      expected += '-';
+      EXPECT_EQ(got.error().message, expected);
       EXPECT_EQ(host.where(got.error().span).begin, inner + 2) << level.name;
     }
   }
