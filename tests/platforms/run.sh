@@ -183,7 +183,8 @@ cargo_archive() {
   local target_dir
   # From the directory the script was started in, where a relative
   # CARGO_TARGET_DIR points.
-  target_dir=$(cd "$here" && cargo metadata --format-version 1 --no-deps --manifest-path "$repo/Cargo.toml" |
+  target_dir=$(cd "$here" &&
+    cargo metadata --format-version 1 --no-deps --manifest-path "$repo/Cargo.toml" |
     sed -n 's/.*"target_directory":"\([^"]*\)".*/\1/p')
   [ -n "$target_dir" ] || { echo "error: cargo metadata gave no target directory" >&2; exit 1; }
   ls -t "$target_dir"/*/build/quib_macros-*/out/libquib_core.a \

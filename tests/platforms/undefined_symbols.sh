@@ -22,7 +22,8 @@ case $format in
 esac
 
 # name, the formats it is allowed in, and why.
-allow_list='
+allow_list=$(
+  cat <<'EOF'
 memcpy                  all     the core copies bytes (base.hpp), and compilers copy large values so
 memmove                 all     compilers move overlapping bytes so
 memset                  all     compilers zero large values so
@@ -31,17 +32,18 @@ malloc                  all     the core allocates (base.hpp)
 realloc                 all     the core grows its buffers (base.hpp)
 free                    all     the core frees (base.hpp)
 abort                   all     the core stops when memory runs out (base.hpp)
-_GLOBAL_OFFSET_TABLE_   elf     the linker'"'"'s own, named by position-independent code
-__stack_chk_fail        elf     the C library'"'"'s stack protector, which Ubuntu'"'"'s GCC turns on by default
-__stack_chk_fail        mach-o  the same, on by default in Clang for Apple targets (libSystem has it)
-__stack_chk_guard       mach-o  the stack protector'"'"'s guard value, in libSystem
-bzero                   mach-o  Clang zeroes memory with libSystem'"'"'s bzero on Apple targets
+_GLOBAL_OFFSET_TABLE_   elf     the linker's own, named by position-independent code
+__stack_chk_fail        elf     the C library's stack protector, on by default in Ubuntu's GCC
+__stack_chk_fail        mach-o  the same, on by default in Clang for Apple targets (libSystem)
+__stack_chk_guard       mach-o  the stack protector's guard value, in libSystem
+bzero                   mach-o  Clang zeroes memory with libSystem's bzero on Apple targets
 __bzero                 mach-o  the same, on x86_64
-__security_cookie       coff    the buffer checks (/GS) that cl.exe and clang-cl turn on by default; the C runtime Rust links has them
-__security_check_cookie coff    the same
-'
+__security_cookie       coff    the buffer checks (/GS, on by default in cl.exe and clang-cl),
+__security_check_cookie coff      in the C runtime that Rust links
+EOF
+)
 allowed=$(awk -v format="$format" -v prefix="$prefix" \
-  'NF >= 2 && ($2 == "all" || $2 == format) {print prefix $1}' <<<"$allow_list" | sort -u)
+  '$2 == "all" || $2 == format {print prefix $1}' <<<"$allow_list" | sort -u)
 
 status=0
 for file in "$@"; do
