@@ -1,18 +1,19 @@
-// What every part of the core builds on, from the language alone: the few C
-// library functions it calls, construction in place, and moving values.
+// What every part of the core builds on, from the language alone: its integer
+// types, the few C library functions it calls, construction in place, and
+// moving values.
 //
 // The core is compiled on every clean build of every user, on every host Rust
 // runs on, and links into the macro with no C++ runtime library. So it
-// includes no C++ standard header: only the compiler's own <stddef.h> and
-// <stdint.h>, which every compiler has even where no C library headers are
-// installed. The C functions are reached through compiler builtins where the
-// compiler has them (GCC, Clang, clang-cl: no declaration is needed, and
-// none can clash with a C header a test includes beside the core) and
-// declared here for MSVC's cl.exe, which has no such builtins.
+// includes no header at all, not even the C library's: its integer types are
+// the compiler's own (int_types.h), and the C functions are reached through
+// compiler builtins where the compiler has them (GCC, Clang, clang-cl: no
+// declaration is needed, and none can clash with a C header a test includes
+// beside the core) and declared here for MSVC's cl.exe, which has no such
+// builtins. So any compiler builds it with no include directory set: cl.exe
+// from a plain terminal, Clang for a target with no SDK installed.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
+#include "int_types.h"
 
 #if defined(__GNUC__) || defined(__clang__)
 // Inlined even at -O0, where Cargo builds the core: for the small accessors
@@ -27,13 +28,14 @@
 #define QUIB_C_REALLOC __builtin_realloc
 #define QUIB_C_FREE __builtin_free
 #define QUIB_C_ABORT __builtin_abort
+#define QUIB_OFFSETOF __builtin_offsetof
 #elif defined(_MSC_VER)
 #define QUIB_ALWAYS_INLINE __forceinline
 extern "C" {
-void* __cdecl memcpy(void* to, const void* from, size_t count);
-int __cdecl memcmp(const void* a, const void* b, size_t count);
-void* __cdecl malloc(size_t size);
-void* __cdecl realloc(void* block, size_t size);
+void* __cdecl memcpy(void* to, const void* from, qb_size count);
+int __cdecl memcmp(const void* a, const void* b, qb_size count);
+void* __cdecl malloc(qb_size size);
+void* __cdecl realloc(void* block, qb_size size);
 void __cdecl free(void* block);
 __declspec(noreturn) void __cdecl abort(void);
 }
@@ -43,11 +45,24 @@ __declspec(noreturn) void __cdecl abort(void);
 #define QUIB_C_REALLOC realloc
 #define QUIB_C_FREE free
 #define QUIB_C_ABORT abort
+// As MSVC's own <stddef.h> defines offsetof for C++; cl.exe evaluates it as a
+// constant.
+#define QUIB_OFFSETOF(type, field) \
+  ((qb_size)&reinterpret_cast<const volatile char&>(((type*)0)->field))
 #else
 #error "the core needs GCC, Clang or MSVC"
 #endif
 
 namespace quib {
+
+// The C library's names for the integer types, for the core's own code.
+using size_t = qb_size;
+using ptrdiff_t = qb_ptrdiff;
+using uintptr_t = qb_uintptr;
+using uint8_t = qb_u8;
+using uint16_t = qb_u16;
+using uint32_t = qb_u32;
+using uint64_t = qb_u64;
 
 // Selects the placement form of `operator new` below, which is the core's
 // own: the library's comes with <new>.
@@ -55,7 +70,7 @@ struct Place {};
 
 }  // namespace quib
 
-QUIB_ALWAYS_INLINE void* operator new(size_t, void* at, quib::Place) noexcept { return at; }
+QUIB_ALWAYS_INLINE void* operator new(qb_size, void* at, quib::Place) noexcept { return at; }
 // Never called (nothing throws); declared so that every compiler sees a
 // matching deallocation for the placement form.
 inline void operator delete(void*, void*, quib::Place) noexcept {}

@@ -83,7 +83,7 @@ namespace {
 
 #define QB_ENTRY_S(type) {#type, sizeof(type), 0},
 #define QB_ENTRY_F(type, field) \
-  {#type "." #field, offsetof(type, field), sizeof(static_cast<type*>(nullptr)->field)},
+  {#type "." #field, QUIB_OFFSETOF(type, field), sizeof(static_cast<type*>(nullptr)->field)},
 #define QB_ENTRY_K(constant) {#constant, constant, 0},
 constexpr qb_v1_layout_entry kLayout[] = {QB_V1_LAYOUT(QB_ENTRY_S, QB_ENTRY_F, QB_ENTRY_K)};
 #undef QB_ENTRY_S
@@ -92,7 +92,7 @@ constexpr qb_v1_layout_entry kLayout[] = {QB_V1_LAYOUT(QB_ENTRY_S, QB_ENTRY_F, Q
 
 }  // namespace
 
-extern "C" const qb_v1_layout_entry* qb_v1_layout(size_t* count) noexcept {
+extern "C" const qb_v1_layout_entry* qb_v1_layout(qb_size* count) noexcept {
   *count = sizeof(kLayout) / sizeof(kLayout[0]);
   return kLayout;
 }

@@ -27,8 +27,7 @@
 #ifndef QUIB_HOST_TOKENS_H
 #define QUIB_HOST_TOKENS_H
 
-#include <stddef.h>
-#include <stdint.h>
+#include "int_types.h"
 
 #ifdef __cplusplus
 #define QB_V1_NOEXCEPT noexcept
@@ -46,33 +45,33 @@ enum { QB_V1_JOINT = 0, QB_V1_ALONE = 1 };
 
 /* One input token tree. */
 typedef struct qb_v1_token {
-  uint8_t kind;      /* QB_V1_GROUP, ... */
-  uint8_t delimiter; /* groups: QB_V1_PARENTHESIS, ...; 0 otherwise */
-  uint8_t spacing;   /* puncts: QB_V1_JOINT or QB_V1_ALONE; 0 otherwise */
-  uint8_t reserved;  /* 0 */
-  uint32_t ch;       /* puncts: the character; 0 otherwise */
-  uint32_t text;     /* idents: the name as printed (`r#type` for a raw one);    */
-  uint32_t text_len; /* literals: the literal as written. Offset and length in   */
-                     /* the input's text buffer; 0 and 0 for groups and puncts.  */
-  uint32_t end;      /* one past this tree's last record: index + 1 for a leaf */
-  uint32_t span;     /* the tree's span (a group's: the whole group) */
+  qb_u8 kind;      /* QB_V1_GROUP, ... */
+  qb_u8 delimiter; /* groups: QB_V1_PARENTHESIS, ...; 0 otherwise */
+  qb_u8 spacing;   /* puncts: QB_V1_JOINT or QB_V1_ALONE; 0 otherwise */
+  qb_u8 reserved;  /* 0 */
+  qb_u32 ch;       /* puncts: the character; 0 otherwise */
+  qb_u32 text;     /* idents: the name as printed (`r#type` for a raw one);    */
+  qb_u32 text_len; /* literals: the literal as written. Offset and length in   */
+                   /* the input's text buffer; 0 and 0 for groups and puncts.  */
+  qb_u32 end;      /* one past this tree's last record: index + 1 for a leaf */
+  qb_u32 span;     /* the tree's span (a group's: the whole group) */
 } qb_v1_token;
 
 /* Receives printed text: called one or more times, in order, with pieces of
  * UTF-8 text that together form the whole printed form. */
-typedef void (*qb_v1_text_sink)(void* sink, const char* text, size_t len);
+typedef void (*qb_v1_text_sink)(void* sink, const char* text, qb_size len);
 
 /* Prints the sibling trees [first, end) of the input as the host prints
  * tokens: one tree as that tree, the trees of a group as that group's stream. */
-typedef void (*qb_v1_print)(void* host, uint32_t first, uint32_t end, void* sink,
+typedef void (*qb_v1_print)(void* host, qb_u32 first, qb_u32 end, void* sink,
                             qb_v1_text_sink f);
 
 typedef struct qb_v1_input {
   const qb_v1_token* tokens;
-  uint32_t token_count;
-  uint32_t span_count; /* valid span indices: [0, span_count), at least 1 */
+  qb_u32 token_count;
+  qb_u32 span_count; /* valid span indices: [0, span_count), at least 1 */
   const char* text;
-  size_t text_len;
+  qb_size text_len;
   void* host;
   qb_v1_print print;
 } qb_v1_input;
@@ -98,18 +97,18 @@ enum {
 };
 
 typedef struct qb_v1_op {
-  uint32_t code;
-  uint32_t a;
-  uint32_t b;
-  uint32_t c;
+  qb_u32 code;
+  qb_u32 a;
+  qb_u32 b;
+  qb_u32 c;
 } qb_v1_op;
 
 /* The expansion; the core owns it until qb_v1_output_free. */
 typedef struct qb_v1_output {
   const qb_v1_op* ops;
-  size_t op_count;
+  qb_size op_count;
   const char* text;
-  size_t text_len;
+  qb_size text_len;
   void* owner;
 } qb_v1_output;
 
@@ -139,12 +138,12 @@ typedef struct qb_v1_output {
  * "qb_v1_token.kind" or "QB_V1_GROUP". */
 typedef struct qb_v1_layout_entry {
   const char* name;
-  uint32_t a;
-  uint32_t b;
+  qb_u32 a;
+  qb_u32 b;
 } qb_v1_layout_entry;
 
 /* The core's view of QB_V1_LAYOUT, in its order; sets `*count`. */
-const qb_v1_layout_entry* qb_v1_layout(size_t* count) QB_V1_NOEXCEPT;
+const qb_v1_layout_entry* qb_v1_layout(qb_size* count) QB_V1_NOEXCEPT;
 
 /* Results of qb_v1_expand. */
 enum {

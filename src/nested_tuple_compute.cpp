@@ -7,7 +7,7 @@ namespace quib {
 uint64_t find_smaller_power(uint64_t n) noexcept {
   // Stops before 8 * p could wrap: no text is that long, but the loop must
   // still end for every input.
-  constexpr uint64_t kLargest = UINT64_MAX / 8;
+  constexpr uint64_t kLargest = ~uint64_t{0} / 8;
   uint64_t p = 1;
   while (p <= kLargest && 8 * p < n) p *= 8;
   return p;

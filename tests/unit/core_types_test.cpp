@@ -1,8 +1,15 @@
-// The core's own small types: the view's slicing and searching, the owned
-// text, the growable array with elements that own memory, and the optional.
+// The core's own small types: its integer types, the view's slicing and
+// searching, the owned text, the growable array with elements that own
+// memory, and the optional.
 #include <gtest/gtest.h>
+#include <stddef.h>
+#include <stdint.h>
 
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "../support/core_text.hpp"
 #include "option.hpp"
@@ -10,6 +17,28 @@
 
 namespace quib {
 namespace {
+
+// The core takes its integer types from the compiler, with no header; they
+// must be the very types the C library's headers declare, on every host these
+// tests are built for (ILP32, LP64, LLP64, big-endian, unsigned char): one
+// that is merely as wide (unsigned long for unsigned long long) would change
+// how the core's declarations of operator new and the C functions mangle and
+// link. (quib::size_t is qb_size, the name the boundary's C header uses.)
+template <class Core, class C, class Std>
+constexpr bool same_type = std::is_same_v<Core, C> && std::is_same_v<Core, Std>;
+static_assert(same_type<size_t, ::size_t, std::size_t>);
+static_assert(same_type<ptrdiff_t, ::ptrdiff_t, std::ptrdiff_t>);
+static_assert(same_type<uintptr_t, ::uintptr_t, std::uintptr_t>);
+static_assert(same_type<uint8_t, ::uint8_t, std::uint8_t>);
+static_assert(same_type<uint16_t, ::uint16_t, std::uint16_t>);
+static_assert(same_type<uint32_t, ::uint32_t, std::uint32_t>);
+static_assert(same_type<uint64_t, ::uint64_t, std::uint64_t>);
+// The language's own types for a size and a pointer difference, and the
+// widths the core relies on: a size and an address as wide as a pointer.
+constexpr char* kNull = nullptr;
+static_assert(std::is_same_v<size_t, decltype(sizeof(0))>);
+static_assert(std::is_same_v<ptrdiff_t, decltype(kNull - kNull)>);
+static_assert(sizeof(size_t) == sizeof(void*) && sizeof(uintptr_t) == sizeof(void*));
 
 TEST(Str, SlicesClampAtTheEnd) {
   const Str text = "abcdef";

@@ -5,8 +5,12 @@
 // per record of a good row, one around the offending token of a bad row, none
 // when the error is at the call site. « » is an invisible group.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <pthread.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -267,34 +271,54 @@ TEST_F(ParseQuibTest, PostMacroNameGivesTheGroupSpanAndItsInside) {
   EXPECT_EQ(iter.next()->to_string(), "rest");
 }
 
-// Runs `parse_quib` over `source` on a thread whose stack is only `stack`
-// bytes, so a parser that used the machine stack for each nesting level would
-// overflow it and crash the test.
-Result<Option<Quib>> parse_on_small_stack(testing::TestHost& host, std::string_view source,
-                                                 size_t stack) {
+// The smallest stack the host gives a thread, and no less than 32 KiB: hosts
+// with 64 KiB pages (aarch64, ppc64le) refuse anything under 128 KiB.
+size_t small_stack() {
+  size_t least = 0;
+#ifdef PTHREAD_STACK_MIN  // not in MinGW-w64's winpthreads
+  least = PTHREAD_STACK_MIN;
+#endif
+#ifdef _SC_THREAD_STACK_MIN
+  const long host = sysconf(_SC_THREAD_STACK_MIN);
+  if (host > 0) least = std::max(least, static_cast<size_t>(host));
+#endif
+  return std::max<size_t>(least, 32 * 1024);
+}
+
+// Runs `parse_quib` over `source` on a thread whose stack is small_stack(),
+// so a parser that used the machine stack for each nesting level would
+// overflow it and crash the test. Empty, with the test failed, if the host
+// refuses that stack: the thread would then run on a default one, many
+// megabytes, and prove nothing.
+std::optional<Result<Option<Quib>>> parse_on_small_stack(testing::TestHost& host,
+                                                         std::string_view source) {
   struct Job {
     TokenIter iter;
     std::optional<Result<Option<Quib>>> result;
   } job{host.lex(source).into_iter(), std::nullopt};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  EXPECT_EQ(pthread_attr_setstacksize(&attr, stack), 0);
+  const int set = pthread_attr_setstacksize(&attr, small_stack());
+  EXPECT_EQ(set, 0) << "a stack of " << small_stack() << " bytes: " << std::strerror(set);
   pthread_t thread;
   auto run = [](void* arg) -> void* {
     Job& job = *static_cast<Job*>(arg);
     job.result.emplace(parse_quib(job.iter));
     return nullptr;
   };
-  EXPECT_EQ(pthread_create(&thread, &attr, run, &job), 0);
-  pthread_join(thread, nullptr);
+  if (set == 0 && pthread_create(&thread, &attr, run, &job) == 0) {
+    pthread_join(thread, nullptr);
+  } else {
+    ADD_FAILURE() << "no thread with a small stack";
+  }
   pthread_attr_destroy(&attr);
-  return std::move(*job.result);
+  return std::move(job.result);
 }
 
 // Nesting costs heap, not machine stack: deep nesting of each form, and a
-// million levels of both alternating, are read on a 32 KiB stack.
+// million levels of both alternating, are read on the smallest stack the host
+// allows a thread (32 KiB where it allows that).
 TEST_F(ParseQuibTest, AMillionNestedLevelsAreReadOnASmallStack) {
-  constexpr size_t kStack = 32 * 1024;
   struct Level {
     std::string_view name;
     std::string_view open, close;  // two levels for "both"
@@ -314,7 +338,9 @@ TEST_F(ParseQuibTest, AMillionNestedLevelsAreReadOnASmallStack) {
     source += R"("deep")";
     for (size_t i = 0; i < depth; ++i) source += level.close;
     {
-      Result<Option<Quib>> got = parse_on_small_stack(host, source, kStack);
+      std::optional<Result<Option<Quib>>> ran = parse_on_small_stack(host, source);
+      ASSERT_TRUE(ran);
+      const Result<Option<Quib>>& got = *ran;
       ASSERT_TRUE(got.ok()) << level.name << ": " << got.error().message;
       ASSERT_TRUE(got.value().has_value());
       EXPECT_EQ(got.value()->text, "deep") << level.name;
@@ -322,9 +348,13 @@ TEST_F(ParseQuibTest, AMillionNestedLevelsAreReadOnASmallStack) {
     if (level.name == "both") {
       // The same depth with the failure innermost.
       source.replace(inner, 6, "  -   ");
-      Result<Option<Quib>> got = parse_on_small_stack(host, source, kStack);
+      std::optional<Result<Option<Quib>>> ran = parse_on_small_stack(host, source);
+      ASSERT_TRUE(ran);
+      const Result<Option<Quib>>& got = *ran;
       ASSERT_FALSE(got.ok()) << level.name;
-      EXPECT_EQ(got.error().message, std::string(kExpectedSpec) + "-");
+      std::string expected(kExpectedSpec);
+      expected += '-';
+      EXPECT_EQ(got.error().message, expected);
       EXPECT_EQ(host.where(got.error().span).begin, inner + 2) << level.name;
     }
   }
