@@ -61,10 +61,15 @@
 //!   none refused; built and tested end to end, through rustc and
 //!   rust-analyzer, on x86_64 GNU/Linux (Debian 12) with g++ 12 and with
 //!   clang++ 14; the core's unit tests built and run for 32-bit x86 (g++
-//!   `-m32`) and x86_64 Windows (MinGW-w64, under wine); the MSVC command
-//!   line tested with clang-cl and llvm-lib standing in for `cl.exe` and
-//!   `lib.exe`; expected to work, untested: macOS and the BSDs with their
-//!   Clang, other Linux hosts, Windows with Microsoft's tools.
+//!   `-m32`), x86_64 Windows (MinGW-w64, under wine), aarch64 and s390x Linux
+//!   (clang 14, under qemu-user) and with an unsigned `char`; the core compiled
+//!   with no header for arm64 and x86_64 macOS and for aarch64 and x64 MSVC;
+//!   the build script's search for Visual Studio's tools and its MSVC command
+//!   line tested against a stand-in installation with clang-cl and llvm-lib
+//!   standing in for `cl.exe` and `lib.exe` (Visual Studio 2019 16.11 or newer
+//!   is needed for `/std:c++20`); expected to work, untested: macOS and the BSDs
+//!   as hosts with their Clang, other Linux CPUs, Windows with Microsoft's
+//!   tools.
 //!   <!-- /hosts -->
 //! - Rust 1.95 or newer (the manifests' `rust-version`); 1.95 is the
 //!   version tested.
