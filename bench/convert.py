@@ -32,7 +32,6 @@ opt-level=3`:
 """
 import argparse
 import concurrent.futures as futures
-import json
 import os
 import re
 import shutil
@@ -44,6 +43,7 @@ sys.path.insert(0, HERE)
 import cg_profile  # noqa: E402
 import fields  # noqa: E402
 import readback  # noqa: E402
+import user_crate  # noqa: E402
 from shell import run  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
@@ -149,35 +149,15 @@ def crate_dir(mode, size):
 
 
 def artifacts(release):
-    """Builds quib (and the macro) once; returns rustc's arguments that make
-    `quib` available to a crate: its metadata, or with `release` its rlib."""
-    env = dict(os.environ, CARGO_TARGET_DIR=os.path.join(OUT, "cargo"))
-    command = ["cargo", "build" if release else "check", "--message-format=json",
-               "--manifest-path", os.path.join(crate_dir("base", SIZES[0]), "Cargo.toml")]
-    proc = run(command + (["--release"] if release else []), env=env, check=False)
-    suffix = ".rlib" if release else ".rmeta"
-    for line in proc.stdout.decode().splitlines():
-        message = json.loads(line)
-        if message.get("reason") == "compiler-artifact" and message["target"]["name"] == "quib":
-            found = [f for f in message["filenames"] if f.endswith(suffix)][0]
-            return ["-L", "dependency=" + os.path.dirname(found), "--extern", "quib=" + found]
-    raise SystemExit("cargo reported no quib artifact")
-
+    """rustc's arguments that make `quib` available: its metadata, or with
+    `release` its optimised rlib."""
+    return user_crate.quib_artifacts(os.path.join(crate_dir("base", SIZES[0]), "Cargo.toml"),
+                                     os.path.join(OUT, "cargo"), release)
 
 def instructions(rustc, deps, mode, size):
     crate = "%s_%d" % (mode, size)
-    out = os.path.join(OUT, "out", crate)
-    os.makedirs(out, exist_ok=True)
-    profile = os.path.join(OUT, "out", "%s.cg" % crate)
-    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile,
-         rustc, "--crate-name", "cv", "--edition=2021", "src/lib.rs", "--crate-type", "lib",
-         "--emit=metadata", "--out-dir", out] + deps,
-        cwd=crate_dir(mode, size), env=dict(os.environ, RUSTC_BOOTSTRAP="1"))
-    total = cg_profile.total(profile)
-    if total is None:
-        raise SystemExit("no total in " + profile)
-    return total
-
+    return user_crate.check_instructions(rustc, deps, crate_dir(mode, size), "cv",
+                                         os.path.join(OUT, "out", crate))
 
 def function_code(disassembly, name):
     """The instructions of function `name` in objdump's output, without

@@ -33,7 +33,6 @@ differences between crates:
 """
 import argparse
 import concurrent.futures as futures
-import json
 import os
 import random
 import shutil
@@ -42,9 +41,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import cg_profile  # noqa: E402
 import readback  # noqa: E402
-from shell import run  # noqa: E402
+import user_crate  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 OUT = os.path.join(HERE, "target", "fields")
@@ -126,33 +124,13 @@ def generate(quib):
 
 
 def dependencies():
-    """Builds quib (and the macro) once; returns rustc's arguments that make
-    `quib` available to a crate."""
-    env = dict(os.environ, CARGO_TARGET_DIR=os.path.join(OUT, "cargo"))
-    proc = run(["cargo", "check", "--message-format=json", "--manifest-path",
-                os.path.join(crate_dir("plain", SIZES[0]), "Cargo.toml")], env=env)
-    for line in proc.stdout.decode().splitlines():
-        message = json.loads(line)
-        if message.get("reason") == "compiler-artifact" and message["target"]["name"] == "quib":
-            meta = [f for f in message["filenames"] if f.endswith(".rmeta")][0]
-            return ["-L", "dependency=" + os.path.dirname(meta), "--extern", "quib=" + meta]
-    raise SystemExit("cargo reported no quib artifact")
-
+    return user_crate.quib_artifacts(os.path.join(crate_dir("plain", SIZES[0]), "Cargo.toml"),
+                                     os.path.join(OUT, "cargo"))
 
 def instructions(rustc, deps, mode, size, extra=()):
     crate = "%s_%d" % (mode, size)
-    out = os.path.join(OUT, "out", crate)
-    os.makedirs(out, exist_ok=True)
-    profile = os.path.join(OUT, "out", "%s%s.cg" % (crate, "".join(extra)))
-    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile,
-         rustc, "--crate-name", "fl", "--edition=2021", "src/lib.rs", "--crate-type", "lib",
-         "--emit=metadata", "--out-dir", out] + deps + list(extra),
-        cwd=crate_dir(mode, size), env=dict(os.environ, RUSTC_BOOTSTRAP="1"))
-    total = cg_profile.total(profile)
-    if total is None:
-        raise SystemExit("no total in " + profile)
-    return total
-
+    return user_crate.check_instructions(rustc, deps, crate_dir(mode, size), "fl",
+                                         os.path.join(OUT, "out", crate), extra)
 
 def measure(quib=None, jobs=None):
     """Runs everything and returns the Markdown lines of the report."""

@@ -48,7 +48,8 @@ pub const fn cmp<A: QuibStr, B: QuibStr>() -> Ordering {
     bytes_cmp(A::BYTES, B::BYTES)
 }
 
-const fn bytes_eq(left: &[u8], right: &[u8]) -> bool {
+/// Byte-wise equality, usable in `const` contexts (`==` on slices is not).
+pub(crate) const fn bytes_eq(left: &[u8], right: &[u8]) -> bool {
     if left.len() != right.len() {
         return false;
     }

@@ -19,6 +19,7 @@
 //! `from_fields` what it makes of the same struct expression written out.
 
 use super::access::{FieldPlace, IntoField};
+use crate::compare::bytes_eq;
 use super::names::FieldNames;
 use core::marker::PhantomData;
 
@@ -149,7 +150,7 @@ pub unsafe trait DropRest {
 /// itself; checked where a conversion is compiled, so that the texts it
 /// compares are those of its keys whatever produced them.
 pub const fn checked_text(text: &'static str, key_text: &'static str) -> &'static str {
-    if text.len() != key_text.len() || !equal(text.as_bytes(), key_text.as_bytes()) {
+    if !bytes_eq(text.as_bytes(), key_text.as_bytes()) {
         panic!("quib::fields!: a key's text differs from the text of its key type");
     }
     text
@@ -160,21 +161,10 @@ pub const fn checked_text(text: &'static str, key_text: &'static str) -> &'stati
 pub const fn taken(names: &[&str], key: &str) -> bool {
     let mut i = 0;
     while i < names.len() {
-        if names[i].len() == key.len() && equal(names[i].as_bytes(), key.as_bytes()) {
+        if bytes_eq(names[i].as_bytes(), key.as_bytes()) {
             return true;
         }
         i += 1;
     }
     false
-}
-
-const fn equal(a: &[u8], b: &[u8]) -> bool {
-    let mut i = 0;
-    while i < a.len() {
-        if a[i] != b[i] {
-            return false;
-        }
-        i += 1;
-    }
-    true
 }

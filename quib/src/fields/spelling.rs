@@ -5,6 +5,8 @@
 //! check, run in a `const` of every `fields!` expansion, refuses the mix
 //! instead of letting an option silently miss its field.
 
+use crate::compare::bytes_eq;
+
 /// The name of a field as `stringify!` writes its declaration, with the
 /// visibility before it (`pub(crate) r#type`): the last word.
 const fn last_word(text: &str) -> &[u8] {
@@ -24,20 +26,6 @@ const fn unraw(name: &[u8]) -> &[u8] {
     }
 }
 
-const fn same(a: &[u8], b: &[u8]) -> bool {
-    if a.len() != b.len() {
-        return false;
-    }
-    let mut i = 0;
-    while i < a.len() {
-        if a[i] != b[i] {
-            return false;
-        }
-        i += 1;
-    }
-    true
-}
-
 /// Stops the compilation with `messages[i]` if option name `i` and one of
 /// the fields are one name spelt differently (one raw, one not).
 /// `options` holds the names as written in the options, `fields` the
@@ -49,7 +37,7 @@ pub const fn check_spellings(options: &[&str], fields: &[&str], messages: &[&str
         let mut j = 0;
         while j < fields.len() {
             let field = last_word(fields[j]);
-            if !same(option, field) && same(unraw(option), unraw(field)) {
+            if !bytes_eq(option, field) && bytes_eq(unraw(option), unraw(field)) {
                 panic!("{}", messages[i]);
             }
             j += 1;

@@ -1,0 +1,42 @@
+"""Crates that depend on `quib`, built and measured the same way by every
+bench of a user crate (fields.py, has_fields.py, enums.py, convert.py)."""
+import json
+import os
+
+import cg_profile
+from shell import run
+
+
+def quib_artifacts(manifest, target_dir, release=False):
+    """Builds quib (and the macro) once, for the crate of `manifest`, in
+    `target_dir`; returns rustc's arguments that make `quib` available to a
+    crate: its metadata, or with `release` its optimised rlib."""
+    env = dict(os.environ, CARGO_TARGET_DIR=target_dir)
+    command = ["cargo", "build" if release else "check", "--message-format=json",
+               "--manifest-path", manifest] + (["--release"] if release else [])
+    proc = run(command, env=env)
+    suffix = ".rlib" if release else ".rmeta"
+    # The artifact cargo reports, not the newest file: the target dir may
+    # also hold builds of another copy of quib.
+    for line in proc.stdout.decode().splitlines():
+        message = json.loads(line)
+        if message.get("reason") == "compiler-artifact" and message["target"]["name"] == "quib":
+            found = [f for f in message["filenames"] if f.endswith(suffix)][0]
+            return ["-L", "dependency=" + os.path.dirname(found), "--extern", "quib=" + found]
+    raise SystemExit("cargo reported no quib artifact")
+
+
+def check_instructions(rustc, deps, crate_dir, crate_name, out, extra=()):
+    """rustc's instructions under callgrind for checking the crate in
+    `crate_dir` as `cargo check` does (`--emit=metadata`), its output and
+    profile in `out`."""
+    os.makedirs(out, exist_ok=True)
+    profile = os.path.join(out, "rustc%s.cg" % "".join(extra))
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile,
+         rustc, "--crate-name", crate_name, "--edition=2021", "src/lib.rs", "--crate-type", "lib",
+         "--emit=metadata", "--out-dir", out] + deps + list(extra),
+        cwd=crate_dir, env=dict(os.environ, RUSTC_BOOTSTRAP="1"))
+    total = cg_profile.total(profile)
+    if total is None:
+        raise SystemExit("no total in " + profile)
+    return total
