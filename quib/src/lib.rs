@@ -418,7 +418,8 @@ macro_rules! field_key {
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
     pub use crate::fields::convert::{
-        checked_text, taken, Absent, DropRest, Give, IntoSource, Part, Present, Private, Slot,
+        checked_text, taken, Absent, DropRest, Give, IntoSource, Part, Present, Private, RestGuard,
+        Slot,
     };
     pub use crate::fields::names::{count, ident_text, texts};
     pub use crate::fields::spelling::check_spellings;

@@ -118,8 +118,9 @@ pub trait IntoSource {
     /// What the fields are taken from.
     type Source: DropRest;
 
-    /// Makes it.
-    fn into_source(self) -> Self::Source;
+    /// Makes it, not to be dropped as a whole: the conversion drops what
+    /// it did not take.
+    fn into_source(self) -> core::mem::ManuallyDrop<Self::Source>;
 }
 
 /// Drops the fields of a value that a conversion to `T` did not take.
@@ -144,6 +145,37 @@ pub unsafe trait DropRest {
     ///
     /// As for the trait.
     unsafe fn drop_rest<T: FieldNames + ?Sized>(this: *mut Self);
+}
+
+/// Drops, when it goes, the fields of a source that a conversion to `T`
+/// did not take: `from_fields` makes one before it takes the fields and
+/// builds the target as its last expression, so that the target is built
+/// in the return slot and the rest dropped after, as a struct expression
+/// written out would do.
+pub struct RestGuard<S: DropRest, T: FieldNames + ?Sized> {
+    this: *mut S,
+    target: PhantomData<fn() -> *const T>,
+}
+
+impl<S: DropRest, T: FieldNames + ?Sized> RestGuard<S, T> {
+    /// # Safety
+    ///
+    /// `this` points to a live `S` that nothing drops, and that is read
+    /// before the guard goes only through [`Give`], once for each of `T`'s
+    /// keys at the most.
+    #[inline]
+    pub unsafe fn new(this: *mut S) -> Self {
+        RestGuard { this, target: PhantomData }
+    }
+}
+
+impl<S: DropRest, T: FieldNames + ?Sized> Drop for RestGuard<S, T> {
+    #[inline]
+    fn drop(&mut self) {
+        // SAFETY: by `new`'s contract, the fields of `*this` are all there
+        // but those that `T`'s keys name and that were given.
+        unsafe { S::drop_rest::<T>(self.this) }
+    }
 }
 
 /// `text`, once it is known to be `key_text`, the text of the key type

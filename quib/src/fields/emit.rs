@@ -49,9 +49,13 @@ macro_rules! __fields_emit {
             __quib_field_names! { [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@doc] } ),*] }
 
             __quib_convert! {
-                [__quib_target __quib_source __quib_this]
+                [__quib_source __quib_this]
                 [$( __quib_slot_key!($first $($fname)?) )*]
-                [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@write __quib_target __quib_source] } )*]
+                [__quib_build! {
+                    [__quib_target __quib_source]
+                    [$( $(#[$($fa)*])* $first $(($($fr)*))? $($fname)? : $fty ),*]
+                    [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@write __quib_target __quib_source] } )*]
+                }]
                 [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@drop __quib_this] } )*]
             }
         };
@@ -82,7 +86,7 @@ macro_rules! __fields_emit {
             $crate::__fields_emit! { @shared $d $name $params [$($w)*] $state [] }
             const __QUIB_ENTRIES: &[::core::option::Option<&str>] = &[];
             __quib_field_names! { [] }
-            __quib_convert! { [__quib_target __quib_source __quib_this] [] [] [] }
+            __quib_convert! { [__quib_source __quib_this] [] [Self {}] [] }
         };
     };
     ([named] $($rest:tt)*) => {
@@ -130,9 +134,9 @@ macro_rules! __fields_emit {
                     &[$d(__quib_sort! { [__quib_name] $d index $d vis [] }),*];
                 __quib_field_names! { [$d(__quib_sort! { [__quib_doc] $d index $d vis [] }),*] }
                 __quib_convert! {
-                    [__quib_target __quib_source __quib_this]
+                    [__quib_source __quib_this]
                     [$d(__quib_slot_key!($d index))*]
-                    [$d(__quib_sort! { [__quib_write] $d index $d vis [] __quib_target __quib_source })*]
+                    [Self { $d($d index: __quib_sort! { [__quib_give] $d index $d vis [] __quib_source }),* }]
                     [$d(__quib_sort! { [__quib_drop] $d index $d vis [] __quib_this })*]
                 }
             };
@@ -337,6 +341,50 @@ macro_rules! __fields_emit {
             };
         }
 
+        // `from_fields`'s target: a struct expression where every field is
+        // `pub` with nothing but doc comments on it, so that the compiler
+        // sees each field's place and that all are there; otherwise a
+        // `MaybeUninit` filled a field at a time, each under its `cfg`s.
+        macro_rules! __quib_build {
+            ([$d target:ident $d source:ident] [$d($d(#[doc = $d doc:literal])* pub $d field:ident : $d ty:ty),* $d(,)?] $d writes:tt) => {
+                Self { $d($d field: __quib_sort! { [__quib_give] $d field [pub] [] $d source }),* }
+            };
+            ([$d target:ident $d source:ident] $d fields:tt [$d($d write:tt)*]) => {{
+                let mut target = ::core::mem::MaybeUninit::<Self>::uninit();
+                let $d target: *mut Self = target.as_mut_ptr();
+                $d($d write)*
+                // SAFETY: each field of the target was written once above:
+                // one statement per declared field under its `cfg`s, each a
+                // field of `Self` itself (`offset_of!`), declarations one
+                // field each (`__QuibNames`).
+                unsafe { target.assume_init() }
+            }};
+        }
+
+        // One field's value, given by the source.
+        macro_rules! __quib_give {
+            ($d field:tt [$d key:tt] $d p:tt $d cfg:tt $d source:ident) => {{
+                // The text that `FieldNames` lists for this key is the
+                // key's: `DropRest` compares the texts.
+                const {
+                    $crate::__private::checked_text(
+                        $crate::__fields_key_text!($d key),
+                        <$crate::__fields_key!($d key) as $crate::QuibStr>::STR,
+                    );
+                }
+                // SAFETY: `source` points to the live source, whose field
+                // of this key no other field of the target has (the
+                // target's keys are different), so it was not given before.
+                let value = unsafe {
+                    <__S as $crate::__private::Give<
+                        $crate::__fields_key!($d key),
+                        <__QuibSlots<Self> as $crate::__private::Slot<$crate::__fields_key!($d key)>>::Part,
+                    >>::give($d source)
+                };
+                __quib_value!($d p value)
+            }};
+        }
+
         // One field of `from_fields`'s target, written from the source.
         macro_rules! __quib_write {
             ($d field:tt [$d key:tt] $d p:tt [$d($d cfg:tt)*] $d target:ident $d source:ident) => {
@@ -344,27 +392,10 @@ macro_rules! __fields_emit {
                 {
                     // A field of `Self` itself, never one behind `Deref`.
                     let _ = ::core::mem::offset_of!(Self, $d field);
-                    // The text that `FieldNames` lists for this key is the
-                    // key's: `DropRest` compares the texts.
-                    const {
-                        $crate::__private::checked_text(
-                            $crate::__fields_key_text!($d key),
-                            <$crate::__fields_key!($d key) as $crate::QuibStr>::STR,
-                        );
-                    }
-                    // SAFETY: `source` points to the live source, whose
-                    // field of this key no other field of the target has
-                    // (the target's keys are different), so it was not
-                    // given before.
-                    let value = unsafe {
-                        <__S as $crate::__private::Give<
-                            $crate::__fields_key!($d key),
-                            <__QuibSlots<Self> as $crate::__private::Slot<$crate::__fields_key!($d key)>>::Part,
-                        >>::give($d source)
-                    };
+                    let value = __quib_give! { $d field [$d key] $d p [] $d source };
                     // SAFETY: `target` points into the `MaybeUninit` being
                     // filled, and the place is made without a reference.
-                    unsafe { ::core::ptr::write(&raw mut (*$d target).$d field, __quib_value!($d p value)) }
+                    unsafe { ::core::ptr::write(&raw mut (*$d target).$d field, value) }
                 }
             };
         }
@@ -408,15 +439,15 @@ macro_rules! __fields_emit {
         }
 
         macro_rules! __quib_convert {
-            ([$d target:ident $d source:ident $d this:ident] [$d($d key:ty)*] [$d($d write:tt)*] [$d($d drop:tt)*]) => {
+            ([$d source:ident $d this:ident] [$d($d key:ty)*] [$d($d build:tt)*] [$d($d drop:tt)*]) => {
                 impl<$($($decl)*),*> $name<$($arg),*> where $($w)* {
                     /// Builds the value from any value that gives each of its
                     /// fields by value, under the same key and with the same
                     /// type; the source's other fields are dropped. See
                     /// [`quib::fields`](mod@$crate::fields).
                     #[inline]
-                    // Writing a field without a key follows the `match` on
-                    // its uninhabited value.
+                    // Giving a field without a key is a `match` on its
+                    // uninhabited value.
                     #[allow(unreachable_code)]
                     pub fn from_fields<__T, __S>(source: __T) -> Self
                     where
@@ -424,24 +455,15 @@ macro_rules! __fields_emit {
                         __S: $crate::__private::DropRest,
                         $d(__S: $crate::__private::Give<$d key, <__QuibSlots<Self> as $crate::__private::Slot<$d key>>::Part>,)*
                     {
-                        let source = $crate::__private::IntoSource::into_source(source);
-                        let mut source = ::core::mem::ManuallyDrop::new(source);
+                        let mut source = $crate::__private::IntoSource::into_source(source);
                         let $d source: *mut __S = &mut *source;
-                        // The fields the target does not take go first, so
-                        // that no call stands between the writes below and
-                        // the return, which can then be built in place.
-                        // SAFETY: `source` is live; the fields it drops are
-                        // those that the target's keys do not name, which
-                        // the writes below do not read.
-                        unsafe { <__S as $crate::__private::DropRest>::drop_rest::<Self>($d source) };
-                        let mut target = ::core::mem::MaybeUninit::<Self>::uninit();
-                        let $d target: *mut Self = target.as_mut_ptr();
-                        $d($d write)*
-                        // SAFETY: each field of the target was written once
-                        // above: one statement per declared field under its
-                        // `cfg`s, each field of `Self` itself (`offset_of!`),
-                        // declarations one field each (`__QuibNames`).
-                        unsafe { target.assume_init() }
+                        // SAFETY: `source` is live and nothing drops it; the
+                        // target below reads it only through `Give`, once a
+                        // key. The guard drops the rest when the target is
+                        // built, after the reads, so that the target is
+                        // built where it is returned.
+                        let _rest = unsafe { $crate::__private::RestGuard::<__S, Self>::new($d source) };
+                        $d($d build)*
                     }
                 }
 
@@ -450,8 +472,8 @@ macro_rules! __fields_emit {
                     type Source = Self;
 
                     #[inline]
-                    fn into_source(self) -> Self {
-                        self
+                    fn into_source(self) -> ::core::mem::ManuallyDrop<Self> {
+                        ::core::mem::ManuallyDrop::new(self)
                     }
                 }
 

@@ -273,10 +273,10 @@ macro_rules! __fields_enum {
 
             #[inline]
             #[allow(unreachable_patterns)]
-            fn into_source(self) -> Self::Source {
-                match (self, ::core::option::Option::None) {
+            fn into_source(self) -> ::core::mem::ManuallyDrop<Self::Source> {
+                ::core::mem::ManuallyDrop::new(match (self, ::core::option::Option::None) {
                     $(__quib_variants::$vname! { @parts $commons })|* => __QuibCommon { $($fields)* },
-                }
+                })
             }
         }
     };
