@@ -230,8 +230,9 @@
 //! fields, by value, under the same key and with the same type; the fields
 //! of `s` that `T` does not take are dropped, each once. Every field is
 //! found by its key type, so keys repeated in nested types, or fields of
-//! one type, are no trouble, and a release build makes of the conversion
-//! what it makes of the struct expression written out:
+//! one type, are no trouble, and in a release build the conversion does
+//! the moves and drops of the struct expression written out, with nothing
+//! looked up at run time:
 //!
 //! ```
 //! use quib::fields;

@@ -9,14 +9,16 @@
 //!   ([`Present`]), nothing because a `cfg` removed it ([`Absent`]), or a
 //!   key that no source can give because the field has none ([`Private`]);
 //! - `from_fields`, whose bounds ask the source for every field through
-//!   [`Give`], and which writes each field of a `MaybeUninit<T>` in turn;
+//!   [`Give`]; it builds a struct of plain `pub` fields with a struct
+//!   expression, and any other one by writing each field of a
+//!   `MaybeUninit<T>` in turn, under the field's `cfg`s;
 //! - an impl of [`DropRest`], which drops the fields of a source that the
-//!   target did not take.
+//!   target did not take, through a [`RestGuard`] once the target is built.
 //!
 //! Nothing is looked up by position or compared at run time: each field is
 //! found by its key type, and whether a source's field was taken is a
-//! constant of the target's key texts, so a release build makes of
-//! `from_fields` what it makes of the same struct expression written out.
+//! constant of the target's key texts, so a release build does the moves
+//! and drops of the same struct expression written out.
 
 use super::access::{FieldPlace, IntoField};
 use crate::compare::bytes_eq;
