@@ -30,7 +30,6 @@ opt-level=3`:
     program that makes and drops the same values without converting them:
     at most RUN_TARGET times the hand-written one.
 """
-import argparse
 import concurrent.futures as futures
 import os
 import re
@@ -41,7 +40,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import cg_profile  # noqa: E402
-import fields  # noqa: E402
 import readback  # noqa: E402
 import user_crate  # noqa: E402
 from shell import run  # noqa: E402
@@ -227,7 +225,7 @@ def report(quib, ir, code, timed):
         keyed_cost[size] = k
         q = k / h
         target = "<= %.1fx" % CHECK_TARGET if size == SIZES[0] else ""
-        verdict = fields.mark(q <= CHECK_TARGET) if size == SIZES[0] else ""
+        verdict = user_crate.mark(q <= CHECK_TARGET) if size == SIZES[0] else ""
         mine, theirs = code[size]
         same = "the same" if mine == theirs and mine else "differ"
         L.append("| %d fields | %s | %s | %.2fx | %s | %s | %s | %d, %d | %s |" % (
@@ -241,23 +239,15 @@ def report(quib, ir, code, timed):
         k = (timed[("keyed", size)] - timed[("none", size)]) / RUNS
         h = (timed[("hand", size)] - timed[("none", size)]) / RUNS
         L.append("| %d fields | %.1f | %.1f | %.2fx | <= %.2fx | %s |" % (
-            size, k, h, k / h, RUN_TARGET, fields.mark(k / h <= RUN_TARGET)))
+            size, k, h, k / h, RUN_TARGET, user_crate.mark(k / h <= RUN_TARGET)))
     growth = keyed_cost[SIZES[1]] / keyed_cost[SIZES[0]]
     L += ["", "| measure | %d fields | %d fields | ratio | target | |" % SIZES,
           "|---|---:|---:|---:|---:|---|",
           "| checking `from_fields`, Ir | %s | %s | %.2fx | <= %.1fx | %s |" % (
               "{:,}".format(keyed_cost[SIZES[0]]), "{:,}".format(keyed_cost[SIZES[1]]),
-              growth, GROWTH_TARGET, fields.mark(growth <= GROWTH_TARGET))]
+              growth, GROWTH_TARGET, user_crate.mark(growth <= GROWTH_TARGET))]
     return L
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--quib", help="the quib crate to measure (default: quib/)")
-    args = parser.parse_args()
-    print("\n".join(measure(args.quib)))
-
-
 if __name__ == "__main__":
-    main()
+    user_crate.main(__doc__, measure)

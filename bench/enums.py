@@ -26,7 +26,6 @@ the figures are differences between crates: a read through keys is
 `impls`) / 1,000; the impls alone are `impls` - `plain`; a common field's
 read is (`common_keyed` - `common_impls`) / 1,000.
 """
-import argparse
 import concurrent.futures as futures
 import os
 import random
@@ -38,7 +37,6 @@ sys.path.insert(0, HERE)
 
 import readback  # noqa: E402
 import user_crate  # noqa: E402
-from fields import mark  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 OUT = os.path.join(HERE, "target", "enums")
@@ -152,7 +150,7 @@ def report(quib, ir):
         "|---|---:|---:|---:|---:|---|---:|",
         "| %d variants of %d fields | %s | %s | %.2fx | <= %.1fx | %s | %s |" % (
             VARIANTS, FIELDS, "{:,.0f}".format(keyed), "{:,.0f}".format(direct), q, READ_TARGET,
-            mark(q <= READ_TARGET), "{:,.0f}".format(impls)),
+            user_crate.mark(q <= READ_TARGET), "{:,.0f}".format(impls)),
         "",
         "A common field, `id` in every variant, not a target: %s Ir per read through its key, "
         "%s by a `match` with an alternative per variant, %.2fx." % (
@@ -161,13 +159,5 @@ def report(quib, ir):
     ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--quib", help="the quib crate to measure (default: quib/)")
-    args = parser.parse_args()
-    print("\n".join(measure(args.quib)))
-
-
 if __name__ == "__main__":
-    main()
+    user_crate.main(__doc__, measure)

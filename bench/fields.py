@@ -31,7 +31,6 @@ differences between crates:
   * the expansion of `fields!`: `generic_fields` - `generic_plain`, both
     stopped after expansion (-Zno-analysis).
 """
-import argparse
 import concurrent.futures as futures
 import os
 import random
@@ -148,10 +147,6 @@ def measure(quib=None, jobs=None):
     return report(quib, {(m, s): v for (m, s, _), v in ir.items()})
 
 
-def mark(ok):
-    return "met" if ok else "**missed**"
-
-
 def report(quib, ir):
     L = ["`quib::fields!` in a user crate (bench/fields.py), rustc's instructions for the "
          "crate, `quib` from %s:" % os.path.relpath(quib, ROOT), ""]
@@ -169,7 +164,7 @@ def report(quib, ir):
         q = keyed[size] / direct
         L.append("| %d fields | %s | %s | %.2fx | <= %.1fx | %s | %s | %s | %s | %s |" % (
             size, "{:,.0f}".format(keyed[size]), "{:,.0f}".format(direct), q, READ_TARGET,
-            mark(q <= READ_TARGET), "{:,.0f}".format(key),
+            user_crate.mark(q <= READ_TARGET), "{:,.0f}".format(key),
             "{:,.0f}".format(keyed[size] - direct - key), "{:,.0f}".format(impls),
             "{:,.0f}".format(expand[size] / size)))
     small, large = SIZES
@@ -186,27 +181,19 @@ def report(quib, ir):
     L.append("|---|---:|---:|---:|---:|---|")
     L.append("| a read through a key, Ir | %s | %s | %.2fx | <= %.1fx | %s |" % (
         "{:,.0f}".format(keyed[small]), "{:,.0f}".format(keyed[large]), growth,
-        READ_GROWTH_TARGET, mark(growth <= READ_GROWTH_TARGET)))
+        READ_GROWTH_TARGET, user_crate.mark(growth <= READ_GROWTH_TARGET)))
     L.append("| expansion of `fields!` on the generic struct, Ir | %s | %s | %.2fx | <= %.1fx | %s |"
              % ("{:,.0f}".format(expand[small]), "{:,.0f}".format(expand[large]), expand_growth,
-                EXPAND_GROWTH_TARGET, mark(expand_growth <= EXPAND_GROWTH_TARGET)))
+                EXPAND_GROWTH_TARGET, user_crate.mark(expand_growth <= EXPAND_GROWTH_TARGET)))
     # The same target held to the whole check of the impls, not only their
     # expansion.
     impls = {size: ir[("impls", size)] - ir[("plain", size)] for size in SIZES}
     impls_growth = impls[large] / impls[small]
     L.append("| the impls, expanded and checked, Ir | %s | %s | %.2fx | <= %.1fx | %s |"
              % ("{:,.0f}".format(impls[small]), "{:,.0f}".format(impls[large]), impls_growth,
-                EXPAND_GROWTH_TARGET, mark(impls_growth <= EXPAND_GROWTH_TARGET)))
+                EXPAND_GROWTH_TARGET, user_crate.mark(impls_growth <= EXPAND_GROWTH_TARGET)))
     return L
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--quib", help="the quib crate to measure (default: quib/)")
-    args = parser.parse_args()
-    print("\n".join(measure(args.quib)))
-
-
 if __name__ == "__main__":
-    main()
+    user_crate.main(__doc__, measure)

@@ -23,7 +23,6 @@ the work `cargo check` does) under callgrind. A call costs (`*_calls` -
 costs `trait_decl` - `bounds_decl`. The unbounded call is the floor of a
 call statement: what a bound adds is the rest.
 """
-import argparse
 import concurrent.futures as futures
 import os
 import shutil
@@ -32,7 +31,6 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import fields  # noqa: E402
 import readback  # noqa: E402
 import user_crate  # noqa: E402
 
@@ -123,7 +121,7 @@ def report(quib, ir):
     L.append("|---|---:|---:|---:|---:|---|")
     L.append("| a call | %s | %s | %.2fx | <= %.1fx | %s |" % (
         "{:,.0f}".format(by_trait), "{:,.0f}".format(by_bounds), q, CALL_TARGET,
-        fields.mark(q <= CALL_TARGET)))
+        user_crate.mark(q <= CALL_TARGET)))
     L.append("| the bound alone: a call less an unbounded one (%s Ir) | %s | %s | %.2fx | | |" % (
         "{:,.0f}".format(floor), "{:,.0f}".format(by_trait - floor),
         "{:,.0f}".format(by_bounds - floor), (by_trait - floor) / (by_bounds - floor)))
@@ -136,13 +134,5 @@ def report(quib, ir):
     return L
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--quib", help="the quib crate to measure (default: quib/)")
-    args = parser.parse_args()
-    print("\n".join(measure(args.quib)))
-
-
 if __name__ == "__main__":
-    main()
+    user_crate.main(__doc__, measure)

@@ -1,5 +1,6 @@
 """Crates that depend on `quib`, built and measured the same way by every
 bench of a user crate (fields.py, has_fields.py, enums.py, convert.py)."""
+import argparse
 import json
 import os
 
@@ -40,3 +41,17 @@ def check_instructions(rustc, deps, crate_dir, crate_name, out, extra=()):
     if total is None:
         raise SystemExit("no total in " + profile)
     return total
+
+
+def mark(ok):
+    return "met" if ok else "**missed**"
+
+
+def main(doc, measure):
+    """The command line of a bench script: `--quib PATH` measures another
+    copy of quib/; the report goes to standard output."""
+    parser = argparse.ArgumentParser(description=doc,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--quib", help="the quib crate to measure (default: quib/)")
+    args = parser.parse_args()
+    print("\n".join(measure(args.quib)))
