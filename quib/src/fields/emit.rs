@@ -6,13 +6,19 @@
 //! inside that `const`; each field then goes through them with only its
 //! own tokens:
 //!
-//! - `__quib_pick`: drops skipped fields and those that are neither `pub`
-//!   nor exposed;
-//! - `__quib_key`: the field's key, its name or the one `rename` gives;
+//! - `__quib_sort`: tells the fields with keys (`pub` or exposed, not
+//!   skipped) from the others, and `__quib_rekey` gives each its key, its
+//!   name or the one `rename` gives; they end in the macro they are given:
 //! - `__quib_impls`: the impls of one field, inside a `const` of its own
 //!   that names the key type once, with the field's `#[cfg]` on it;
-//! - `__quib_mut`, `__quib_into`: the access kinds the options ask for,
-//!   empty otherwise.
+//! - `__quib_name`, `__quib_doc`: its entry in `FieldNames` and its docs;
+//! - `__quib_write`, `__quib_give`, `__quib_drop`: its part in a conversion;
+//! - `__quib_mut`, `__quib_into`, `__quib_slot`, `__quib_convert`: the
+//!   access kinds and conversions the options ask for, empty otherwise.
+//!
+//! A named field is read by `__fields_field` (its visibility and `cfg`s)
+//! once for each of these, in the position each needs: items, an array's
+//! elements, `concat!`'s arguments, statements.
 //!
 //! Named fields are read with one repetition, so the work is linear in
 //! their number. Tuple fields need a step per field (`__fields_tuple`), as
@@ -44,9 +50,9 @@ macro_rules! __fields_emit {
             $( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [$fty] } )*
 
             const __QUIB_ENTRIES: &[::core::option::Option<&str>] =
-                &[$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@name] } ),*];
+                &[$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@then __quib_name] } ),*];
 
-            __quib_field_names! { [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@doc] } ),*] }
+            __quib_field_names! { [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@then __quib_doc] } ),*] }
 
             __quib_convert! {
                 [__quib_source __quib_this]
@@ -54,9 +60,9 @@ macro_rules! __fields_emit {
                 [__quib_build! {
                     [__quib_target __quib_source]
                     [$( $(#[$($fa)*])* $first $(($($fr)*))? $($fname)? : $fty ),*]
-                    [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@write __quib_target __quib_source] } )*]
+                    [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@then __quib_write __quib_target __quib_source] } )*]
                 }]
-                [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@drop __quib_this] } )*]
+                [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@then __quib_drop __quib_this] } )*]
             }
         };
     };
@@ -199,7 +205,7 @@ macro_rules! __fields_emit {
 
         macro_rules! __quib_impls {
             ($d field:tt [$d key:tt] [private] $d cfg:tt $d ty:tt) => {
-                __quib_slot! { [$d key] [private] $d cfg $d ty }
+                __quib_slot! { [$d key] [private] $d cfg }
             };
             ($d field:tt [$d key:tt] [picked] [$d($d cfg:tt)*] [$d ty:ty]) => {
                 __quib_slot! { [$d key] [present] [$d($d cfg)*] [$d ty] }
@@ -324,7 +330,7 @@ macro_rules! __fields_emit {
                 }
                 __quib_slot! { [$d key] [absent] [$d(#[cfg($d($d c)*)])*] }
             };
-            ([$d key:tt] [private] [$d(#[cfg($d($d c:tt)*)])*] $d ty:tt) => {
+            ([$d key:tt] [private] [$d(#[cfg($d($d c:tt)*)])*]) => {
                 $d(#[cfg($d($d c)*)])*
                 #[doc(hidden)]
                 impl<$($($decl)*),*> $crate::__private::Slot<$crate::__fields_key!($d key)> for __QuibSlots<$name<$($arg),*>> where $($w)* {
@@ -361,16 +367,23 @@ macro_rules! __fields_emit {
             }};
         }
 
+        // A key's text as `FieldNames` lists it, checked against its key
+        // type's own text where a conversion is compiled: `DropRest`
+        // compares the texts.
+        macro_rules! __quib_key_text {
+            ($d key:tt) => {
+                $crate::__private::checked_text(
+                    $crate::__fields_key_text!($d key),
+                    <$crate::__fields_key!($d key) as $crate::QuibStr>::STR,
+                )
+            };
+        }
+
         // One field's value, given by the source.
         macro_rules! __quib_give {
             ($d field:tt [$d key:tt] $d p:tt $d cfg:tt $d source:ident) => {{
-                // The text that `FieldNames` lists for this key is the
-                // key's: `DropRest` compares the texts.
                 const {
-                    $crate::__private::checked_text(
-                        $crate::__fields_key_text!($d key),
-                        <$crate::__fields_key!($d key) as $crate::QuibStr>::STR,
-                    );
+                    __quib_key_text!($d key);
                 }
                 // SAFETY: `source` points to the live source, whose field
                 // of this key no other field of the target has (the
@@ -413,15 +426,7 @@ macro_rules! __fields_emit {
                 $d($d cfg)*
                 {
                     let _ = ::core::mem::offset_of!(Self, $d field);
-                    if !const {
-                        $crate::__private::taken(
-                            <__T as $crate::FieldNames>::NAMES,
-                            $crate::__private::checked_text(
-                                $crate::__fields_key_text!($d key),
-                                <$crate::__fields_key!($d key) as $crate::QuibStr>::STR,
-                            ),
-                        )
-                    } {
+                    if !const { $crate::__private::taken(<__T as $crate::FieldNames>::NAMES, __quib_key_text!($d key)) } {
                         // SAFETY: the caller's `this` points to a live
                         // `Self`, and this field was not taken.
                         unsafe { ::core::ptr::drop_in_place(&raw mut (*$d this).$d field) }
@@ -496,12 +501,7 @@ macro_rules! __fields_emit {
         ::core::compile_error! {
             "quib::fields!: `convert` takes and gives fields by value through their places, so it needs `mut` and `into` access; leave out `access(...)`, or list `mut` and `into` in it"
         }
-        macro_rules! __quib_slot {
-            ($d($d field:tt)*) => {};
-        }
-        macro_rules! __quib_convert {
-            ($d($d field:tt)*) => {};
-        }
+        $crate::__fields_emit! { @convert [no] $d }
     };
     (@convert $flags:tt $d:tt $($rest:tt)*) => {
         macro_rules! __quib_slot {
@@ -514,7 +514,8 @@ macro_rules! __fields_emit {
 }
 
 /// One field: its visibility (`pub`, restricted or private) and the
-/// attributes that decide whether it exists, then `__quib_pick`.
+/// attributes that decide whether it exists, then `__quib_sort`: into
+/// `__quib_impls`, or into the macro that `[@then macro extra...]` names.
 ///
 /// A named field's `#[cfg]` (also spelt `r#cfg`) is copied onto its impls,
 /// and a `#[cfg_attr(p, cfg(c))]` becomes `#[cfg(any(not(p), c))]`, which
@@ -547,17 +548,8 @@ macro_rules! __fields_field {
     (@cfg $field:tt $vis:tt $cfg:tt [#[$($a:tt)*] $($attrs:tt)*] $ty:tt) => {
         $crate::__fields_field! { @cfg $field $vis $cfg [$($attrs)*] $ty }
     };
-    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@doc]) => {
-        __quib_sort! { [__quib_doc] $field $vis [$($cfg)*] }
-    };
-    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@name]) => {
-        __quib_sort! { [__quib_name] $field $vis [$($cfg)*] }
-    };
-    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@write $target:ident $source:ident]) => {
-        __quib_sort! { [__quib_write] $field $vis [$($cfg)*] $target $source }
-    };
-    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@drop $this:ident]) => {
-        __quib_sort! { [__quib_drop] $field $vis [$($cfg)*] $this }
+    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@then $then:ident $($extra:tt)*]) => {
+        __quib_sort! { [$then] $field $vis [$($cfg)*] $($extra)* }
     };
     (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] $ty:tt) => {
         $($cfg)*
