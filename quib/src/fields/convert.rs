@@ -21,8 +21,8 @@
 //! and drops of the same struct expression written out.
 
 use super::access::{FieldPlace, IntoField};
-use crate::compare::bytes_eq;
 use super::names::FieldNames;
+use crate::compare::bytes_eq;
 use core::marker::PhantomData;
 
 /// What a target's field needs from a source.
@@ -54,7 +54,7 @@ impl Part for Private {
 }
 
 /// The part of a type's field named by `K`; implemented for the marker
-/// that `fields!` writes for the type, `Slots<Type>`.
+/// that `fields!` declares beside the type, `__QuibSlots<Type>`.
 pub trait Slot<K> {
     /// [`Present`], [`Absent`] or [`Private`].
     type Part: Part;
