@@ -114,14 +114,7 @@ impl Crate {
     /// every diagnostic, the final "aborting due to" summary left out.
     /// Panics if rustc did not finish normally (a crash, an internal error).
     pub fn check(&self) -> Vec<Diagnostic> {
-        let dir = self.dir();
-        let output = self.rustc(&dir, "lib").arg("--emit=metadata").output().expect("running rustc");
-        let stderr = String::from_utf8_lossy(&output.stderr);
-        // 0: compiled; 1: reported errors. Anything else is rustc failing.
-        if !matches!(output.status.code(), Some(0 | 1)) {
-            panic!("rustc failed on crate `{}` ({}):\n{stderr}", self.name, output.status);
-        }
-        parse_diagnostics(&stderr)
+        self.diagnostics(&["--emit=metadata"])
     }
 
     /// Compiles the crate as a library with code generation, as `cargo
@@ -129,9 +122,14 @@ impl Crate {
     /// instantiated function reaches are evaluated here, not in
     /// [`Crate::check`]. Panics if rustc did not finish normally.
     pub fn build(&self) -> Vec<Diagnostic> {
+        self.diagnostics(&[])
+    }
+
+    fn diagnostics(&self, args: &[&str]) -> Vec<Diagnostic> {
         let dir = self.dir();
-        let output = self.rustc(&dir, "lib").output().expect("running rustc");
+        let output = self.rustc(&dir, "lib").args(args).output().expect("running rustc");
         let stderr = String::from_utf8_lossy(&output.stderr);
+        // 0: compiled; 1: reported errors. Anything else is rustc failing.
         if !matches!(output.status.code(), Some(0 | 1)) {
             panic!("rustc failed on crate `{}` ({}):\n{stderr}", self.name, output.status);
         }
