@@ -343,27 +343,24 @@ fn sort<T: PartialOrd>(items: &mut [T]) {
 /// same on every run and each unit includes its files in name order.
 fn split_units(sources: &mut [(String, u64)], count: usize) -> Vec<String> {
     sort(sources);
-    let mut units = vec![(0, String::new()); count];
+    let mut units = vec![String::new(); count];
+    let mut bytes = vec![0; count];
     for (name, size) in sources.iter() {
         let mut smallest = 0;
         for i in 1..count {
-            if units[i].0 < units[smallest].0 {
+            if bytes[i] < bytes[smallest] {
                 smallest = i;
             }
         }
-        let (bytes, unit) = &mut units[smallest];
-        *bytes += size;
+        bytes[smallest] += size;
         // Relative to `src`, found through the include path: the checkout's
         // own path never has to be spelt inside a string literal.
+        let unit = &mut units[smallest];
         unit.push_str("#include \"");
         unit.push_str(name);
         unit.push_str("\"\n");
     }
-    let mut texts = Vec::new();
-    for (_, unit) in units {
-        texts.push(unit);
-    }
-    texts
+    units
 }
 
 /// The environment variables a tool or its flags may come from.
