@@ -43,23 +43,27 @@ fn tool_vars(triple: &str) -> Vec<String> {
 fn scratch() -> PathBuf {
     let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("build_script");
     fs::create_dir_all(&dir).unwrap();
-    let wrap = dir.join("wrap");
-    fs::write(
-        &wrap,
+    write_script(
+        &dir.join("wrap"),
         "#!/bin/sh\nlabel=$1\nshift\necho \"via $label $*\" >&2\n[ \"$label\" = fail ] && exit 1\nexec \"$@\"\n",
-    )
-    .unwrap();
+    );
     // Stands in for cl.exe and shows its command line as `via cl ARGS...`;
     // named like clang-cl, as the build script tells an MSVC compiler by
     // its name.
-    let logged = dir.join("clang-cl-logged");
-    fs::write(&logged, "#!/bin/sh\necho \"via cl $*\" >&2\nexec clang-cl-14 \"$@\"\n").unwrap();
-    #[cfg(unix)]
-    for script in [wrap, logged] {
-        use std::os::unix::fs::PermissionsExt;
-        fs::set_permissions(&script, fs::Permissions::from_mode(0o755)).unwrap();
-    }
+    write_script(&dir.join("clang-cl-logged"), "#!/bin/sh\necho \"via cl $*\" >&2\nexec clang-cl-14 \"$@\"\n");
     dir
+}
+
+/// Writes the shell script `text` to `path`, executable, with the folders
+/// it goes in.
+fn write_script(path: &Path, text: &str) {
+    fs::create_dir_all(path.parent().unwrap()).unwrap();
+    fs::write(path, text).unwrap();
+    #[cfg(unix)]
+    {
+        use std::os::unix::fs::PermissionsExt;
+        fs::set_permissions(path, fs::Permissions::from_mode(0o755)).unwrap();
+    }
 }
 
 /// `cargo check` of this package in `target`, with only `vars` of the tool
@@ -340,15 +344,8 @@ fn level_zero_is_og_for_gcc_and_o0_for_clang() {
     let script = compiled_build_script(&dir, "levels");
     // Compilers that only show their command line, each named as a real one.
     let names = dir.join("names");
-    fs::create_dir_all(&names).unwrap();
     for name in ["g++-12", "clang++", "c++"] {
-        let path = names.join(name);
-        fs::write(&path, "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n").unwrap();
-        #[cfg(unix)]
-        {
-            use std::os::unix::fs::PermissionsExt;
-            fs::set_permissions(&path, fs::Permissions::from_mode(0o755)).unwrap();
-        }
+        write_script(&names.join(name), "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n");
     }
     let linux = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
     let macos = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
@@ -580,16 +577,6 @@ fn windows_build_script() -> &'static Path {
 /// `program`'s path on this machine's PATH, if it is there.
 fn installed(program: &str) -> Option<PathBuf> {
     env::split_paths(&env::var_os("PATH")?).map(|dir| dir.join(program)).find(|path| path.is_file())
-}
-
-fn write_script(path: &Path, text: &str) {
-    fs::create_dir_all(path.parent().unwrap()).unwrap();
-    fs::write(path, text).unwrap();
-    #[cfg(unix)]
-    {
-        use std::os::unix::fs::PermissionsExt;
-        fs::set_permissions(path, fs::Permissions::from_mode(0o755)).unwrap();
-    }
 }
 
 /// The default tools version of the stand-in installation, and an older one
