@@ -230,6 +230,11 @@ struct Host {
     width: &'static str,
 }
 
+/// The MSVC hosts the tests run the build script as.
+const MSVC_X64: Host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
+const MSVC_ARM64: Host = Host { triple: "aarch64-pc-windows-msvc", arch: "aarch64", os: "windows", env: "msvc", width: "64" };
+const MSVC_X86: Host = Host { triple: "i686-pc-windows-msvc", arch: "x86", os: "windows", env: "msvc", width: "32" };
+
 /// What else the build script reads on an MSVC or Apple host: a Developer
 /// Prompt's variables, where Visual Studio's installer is, the headers'
 /// path (which the core needs not), the deployment target.
@@ -426,8 +431,7 @@ fn the_units_include_every_source_once() {
 fn an_msvc_host_without_cl_says_what_to_install() {
     let dir = scratch();
     let script = compiled_build_script(&dir, "msvc-missing");
-    let host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
-    let out = run_as_host(&dir, &script, &dir.join("msvc-missing-out"), &host, &[]);
+    let out = run_as_host(&dir, &script, &dir.join("msvc-missing-out"), &MSVC_X64, &[]);
     let stderr = String::from_utf8_lossy(&out.stderr);
     // Built for this host, the script has no search for Visual Studio's
     // tools (which the tests below drive) and looks on PATH only.
@@ -491,7 +495,6 @@ fn an_msvc_host_gets_cl_and_lib_command_lines() {
     }
     let dir = scratch();
     let script = compiled_build_script(&dir, "msvc");
-    let host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
     let include = format!("/I{}", Path::new(env!("CARGO_MANIFEST_DIR")).join("src").display());
     // `/X`: clang-cl without the system's headers, as there are no MSVC ones
     // here; the core needs only the compiler's own.
@@ -519,7 +522,7 @@ fn an_msvc_host_gets_cl_and_lib_command_lines() {
         let out_dir = dir.join(format!("msvc-out-{i}"));
         // The plain `AR` is not read once a host variable names the compiler.
         let vars: Vec<_> = vars.iter().copied().chain([("AR_<triple>", "llvm-lib")]).collect();
-        let out = run_as_host(&dir, &script, &out_dir, &host, &vars);
+        let out = run_as_host(&dir, &script, &out_dir, &MSVC_X64, &vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let what = format!("case {i} {vars:?}");
         if !out.status.success() {
@@ -629,10 +632,6 @@ fn stand_in_visual_studio(root: &Path, component: &str, tools: &[(&str, &str, &s
 fn tools_that_ran(stdout: &str) -> Vec<&str> {
     stdout.lines().filter_map(|l| l.strip_prefix("cargo:warning=via ")).filter(|l| l.ends_with(".exe")).collect()
 }
-
-const MSVC_X64: Host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
-const MSVC_ARM64: Host = Host { triple: "aarch64-pc-windows-msvc", arch: "aarch64", os: "windows", env: "msvc", width: "64" };
-const MSVC_X86: Host = Host { triple: "i686-pc-windows-msvc", arch: "x86", os: "windows", env: "msvc", width: "32" };
 
 /// The components vswhere is asked for: the x86 and x64 tools, or ARM64's.
 const X86_X64_TOOLS: &str = "Microsoft.VisualStudio.Component.VC.Tools.x86.x64";
