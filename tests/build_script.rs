@@ -488,12 +488,7 @@ fn has_the_core(archive: &[u8], machine: [u8; 2]) -> bool {
 
 #[test]
 fn an_msvc_host_gets_cl_and_lib_command_lines() {
-    let tools = ["clang-cl-14", "llvm-lib"];
-    if tools.iter().any(|tool| Command::new(tool).arg("--version").output().is_err()) {
-        eprintln!("skipped: an MSVC host's build needs {tools:?} to stand in for cl.exe and lib.exe");
-        return;
-    }
-    let dir = scratch();
+    let Some((dir, _, _)) = msvc_stand_ins() else { return };
     let script = compiled_build_script(&dir, "msvc");
     let include = format!("/I{}", Path::new(env!("CARGO_MANIFEST_DIR")).join("src").display());
     // `/X`: clang-cl without the system's headers, as there are no MSVC ones
@@ -653,7 +648,7 @@ struct VsCase {
 /// Studio's, and a scratch directory; none if they are not installed.
 fn msvc_stand_ins() -> Option<(PathBuf, PathBuf, PathBuf)> {
     let (Some(clang_cl), Some(llvm_lib)) = (installed("clang-cl-14"), installed("llvm-lib")) else {
-        eprintln!("skipped: the MSVC search needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
+        eprintln!("skipped: an MSVC host's build needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
         return None;
     };
     Some((scratch(), clang_cl, llvm_lib))
