@@ -760,6 +760,11 @@ mod msvc {
     pub fn check_machine(out: &Path, objects: &[String], cxx: &Tool) {
         let rust_arch = var("CARGO_CFG_TARGET_ARCH");
         let arch = vs_arch(&rust_arch);
+        if arch.is_empty() {
+            // A CPU Visual Studio has no name for here: nothing to compare
+            // the objects with, so none is read.
+            return;
+        }
         for object in objects {
             let bytes = match fs::read(out.join(object)) {
                 Ok(bytes) if bytes.len() >= 2 => bytes,
@@ -773,7 +778,7 @@ mod msvc {
                 0xa641 => "arm64ec",
                 _ => continue,
             };
-            if made == arch || arch.is_empty() {
+            if made == arch {
                 continue;
             }
             let prompt_arch = var("VSCMD_ARG_TGT_ARCH");
