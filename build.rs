@@ -559,8 +559,10 @@ mod msvc {
             watch_var(watch, name);
         }
         // Only the archiver is missing where a variable named the compiler.
-        let missing = if cxx.from.is_none() { "the C++ compiler cl.exe" } else { "the archiver lib.exe" };
-        let (dir, by) = find(missing);
+        let (dir, by) = match cxx.from {
+            None => find("the C++ compiler cl.exe", "CXX or HOST_CXX"),
+            Some(_) => find("the archiver lib.exe", "AR or HOST_AR"),
+        };
         if cxx.from.is_none() {
             cxx.words[0] = dir.join("cl.exe").to_string_lossy().into_owned();
             cxx.from = Some(by.clone());
@@ -575,8 +577,8 @@ mod msvc {
     /// build for it, and what found it, looked for in order: a Developer
     /// Prompt's, the newest installation's, any on `PATH`. Stops with what
     /// was looked at and what to install if there is none, naming the
-    /// `missing` tool.
-    fn find(missing: &str) -> (PathBuf, String) {
+    /// `missing` tool and the `vars` that would name one.
+    fn find(missing: &str, vars: &str) -> (PathBuf, String) {
         let rust_arch = var("CARGO_CFG_TARGET_ARCH");
         let arch = vs_arch(&rust_arch);
         let mut looked = String::from(": no variable names it");
@@ -591,7 +593,6 @@ mod msvc {
             return (dir, String::from("PATH"));
         }
         note(&mut looked, &["and no folder on PATH has it"]);
-        let vars = if missing.ends_with("cl.exe") { "CXX or HOST_CXX" } else { "AR or HOST_AR" };
         fail(&[missing, " was not found", &looked, ". ", MSVC_INSTALL, ", or name one with ", vars, "."])
     }
 
