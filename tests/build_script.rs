@@ -230,7 +230,10 @@ struct Host {
     width: &'static str,
 }
 
-/// The MSVC hosts the tests run the build script as.
+/// Hosts the tests run the build script as, each spelt once.
+const LINUX_X64: Host = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
+const MACOS_X64: Host = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
+const MACOS_ARM64: Host = Host { triple: "aarch64-apple-darwin", arch: "aarch64", os: "macos", env: "", width: "64" };
 const MSVC_X64: Host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
 const MSVC_ARM64: Host = Host { triple: "aarch64-pc-windows-msvc", arch: "aarch64", os: "windows", env: "msvc", width: "64" };
 const MSVC_X86: Host = Host { triple: "i686-pc-windows-msvc", arch: "x86", os: "windows", env: "msvc", width: "32" };
@@ -352,14 +355,12 @@ fn level_zero_is_og_for_gcc_and_o0_for_clang() {
     for name in ["g++-12", "clang++", "c++"] {
         write_script(&names.join(name), "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n");
     }
-    let linux = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
-    let macos = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
     let cases = [
-        (&linux, "g++-12", "-Og"),
-        (&linux, "clang++", "-O0"),
-        (&linux, "c++", "-Og"),
-        (&macos, "c++", "-O0"),
-        (&macos, "g++-12", "-Og"),
+        (&LINUX_X64, "g++-12", "-Og"),
+        (&LINUX_X64, "clang++", "-O0"),
+        (&LINUX_X64, "c++", "-Og"),
+        (&MACOS_X64, "c++", "-O0"),
+        (&MACOS_X64, "g++-12", "-Og"),
     ];
     let mut failures = Vec::new();
     for (i, (host, name, level)) in cases.iter().enumerate() {
@@ -401,12 +402,11 @@ fn core_sources() -> Vec<String> {
 fn the_units_include_every_source_once() {
     let dir = scratch();
     let script = compiled_build_script(&dir, "units");
-    let host = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
     let mut failures = Vec::new();
     for (jobs, units) in [("1", &["quib_core.cpp"][..]), ("2", &["quib_core_0.cpp", "quib_core_1.cpp"][..])] {
         let out_dir = dir.join(format!("units-out-{jobs}"));
         let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("NUM_JOBS", jobs)];
-        let out = run_as_host(&dir, &script, &out_dir, &host, vars);
+        let out = run_as_host(&dir, &script, &out_dir, &LINUX_X64, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compiles = stdout.lines().filter(|l| l.starts_with("cargo:warning=via cxx true")).count();
         let mut included = Vec::new();
@@ -980,17 +980,14 @@ fn macos_min_version(object: &[u8]) -> Option<(u32, u32)> {
 fn a_macos_host_compiles_for_the_deployment_target() {
     let dir = scratch();
     let script = compiled_build_script(&dir, "apple");
-    let arm = Host { triple: "aarch64-apple-darwin", arch: "aarch64", os: "macos", env: "", width: "64" };
-    let intel = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
-    let linux = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
     // (host, MACOSX_DEPLOYMENT_TARGET if set, the flag expected if any)
     let cases = [
-        (&arm, None, Some("-mmacosx-version-min=11.0")),
-        (&intel, None, Some("-mmacosx-version-min=10.12")),
-        (&arm, Some("13.3"), Some("-mmacosx-version-min=13.3")),
-        (&intel, Some("10.15"), Some("-mmacosx-version-min=10.15")),
-        (&arm, Some(""), Some("-mmacosx-version-min=11.0")), // set but empty: the default
-        (&linux, Some("13.3"), None),
+        (&MACOS_ARM64, None, Some("-mmacosx-version-min=11.0")),
+        (&MACOS_X64, None, Some("-mmacosx-version-min=10.12")),
+        (&MACOS_ARM64, Some("13.3"), Some("-mmacosx-version-min=13.3")),
+        (&MACOS_X64, Some("10.15"), Some("-mmacosx-version-min=10.15")),
+        (&MACOS_ARM64, Some(""), Some("-mmacosx-version-min=11.0")), // set but empty: the default
+        (&LINUX_X64, Some("13.3"), None),
     ];
     let mut failures = Vec::new();
     for (i, (host, target, flag)) in cases.iter().enumerate() {
@@ -1013,9 +1010,9 @@ fn a_macos_host_compiles_for_the_deployment_target() {
     };
     // (host, clang's target, MACOSX_DEPLOYMENT_TARGET if set, the version expected)
     let compiles = [
-        (&arm, "arm64-apple-macos", None, (11, 0)),
-        (&intel, "x86_64-apple-macos", None, (10, 12)),
-        (&arm, "arm64-apple-macos", Some("12.4"), (12, 4)),
+        (&MACOS_ARM64, "arm64-apple-macos", None, (11, 0)),
+        (&MACOS_X64, "x86_64-apple-macos", None, (10, 12)),
+        (&MACOS_ARM64, "arm64-apple-macos", Some("12.4"), (12, 4)),
     ];
     for (i, (host, target, set, version)) in compiles.iter().enumerate() {
         let cxx = format!("{clang} --target={target}");
