@@ -343,27 +343,24 @@ fn sort<T: PartialOrd>(items: &mut [T]) {
 /// same on every run and each unit includes its files in name order.
 fn split_units(sources: &mut [(String, u64)], count: usize) -> Vec<String> {
     sort(sources);
-    let mut units = vec![(0, String::new()); count];
+    let mut units = vec![String::new(); count];
+    let mut bytes = vec![0; count];
     for (name, size) in sources.iter() {
         let mut smallest = 0;
         for i in 1..count {
-            if units[i].0 < units[smallest].0 {
+            if bytes[i] < bytes[smallest] {
                 smallest = i;
             }
         }
-        let (bytes, unit) = &mut units[smallest];
-        *bytes += size;
+        bytes[smallest] += size;
         // Relative to `src`, found through the include path: the checkout's
         // own path never has to be spelt inside a string literal.
+        let unit = &mut units[smallest];
         unit.push_str("#include \"");
         unit.push_str(name);
         unit.push_str("\"\n");
     }
-    let mut texts = Vec::new();
-    for (_, unit) in units {
-        texts.push(unit);
-    }
-    texts
+    units
 }
 
 /// The environment variables a tool or its flags may come from.
@@ -562,8 +559,10 @@ mod msvc {
             watch_var(watch, name);
         }
         // Only the archiver is missing where a variable named the compiler.
-        let missing = if cxx.from.is_none() { "the C++ compiler cl.exe" } else { "the archiver lib.exe" };
-        let (dir, by) = find(missing);
+        let (dir, by) = match cxx.from {
+            None => find("the C++ compiler cl.exe", "CXX or HOST_CXX"),
+            Some(_) => find("the archiver lib.exe", "AR or HOST_AR"),
+        };
         if cxx.from.is_none() {
             cxx.words[0] = dir.join("cl.exe").to_string_lossy().into_owned();
             cxx.from = Some(by.clone());
@@ -578,8 +577,8 @@ mod msvc {
     /// build for it, and what found it, looked for in order: a Developer
     /// Prompt's, the newest installation's, any on `PATH`. Stops with what
     /// was looked at and what to install if there is none, naming the
-    /// `missing` tool.
-    fn find(missing: &str) -> (PathBuf, String) {
+    /// `missing` tool and the `vars` that would name one.
+    fn find(missing: &str, vars: &str) -> (PathBuf, String) {
         let rust_arch = var("CARGO_CFG_TARGET_ARCH");
         let arch = vs_arch(&rust_arch);
         let mut looked = String::from(": no variable names it");
@@ -594,7 +593,6 @@ mod msvc {
             return (dir, String::from("PATH"));
         }
         note(&mut looked, &["and no folder on PATH has it"]);
-        let vars = if missing.ends_with("cl.exe") { "CXX or HOST_CXX" } else { "AR or HOST_AR" };
         fail(&[missing, " was not found", &looked, ". ", MSVC_INSTALL, ", or name one with ", vars, "."])
     }
 
@@ -763,6 +761,11 @@ mod msvc {
     pub fn check_machine(out: &Path, objects: &[String], cxx: &Tool) {
         let rust_arch = var("CARGO_CFG_TARGET_ARCH");
         let arch = vs_arch(&rust_arch);
+        if arch.is_empty() {
+            // A CPU Visual Studio has no name for here: nothing to compare
+            // the objects with, so none is read.
+            return;
+        }
         for object in objects {
             let bytes = match fs::read(out.join(object)) {
                 Ok(bytes) if bytes.len() >= 2 => bytes,
@@ -776,7 +779,7 @@ mod msvc {
                 0xa641 => "arm64ec",
                 _ => continue,
             };
-            if made == arch || arch.is_empty() {
+            if made == arch {
                 continue;
             }
             let prompt_arch = var("VSCMD_ARG_TGT_ARCH");

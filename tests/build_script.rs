@@ -43,23 +43,27 @@ fn tool_vars(triple: &str) -> Vec<String> {
 fn scratch() -> PathBuf {
     let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("build_script");
     fs::create_dir_all(&dir).unwrap();
-    let wrap = dir.join("wrap");
-    fs::write(
-        &wrap,
+    write_script(
+        &dir.join("wrap"),
         "#!/bin/sh\nlabel=$1\nshift\necho \"via $label $*\" >&2\n[ \"$label\" = fail ] && exit 1\nexec \"$@\"\n",
-    )
-    .unwrap();
+    );
     // Stands in for cl.exe and shows its command line as `via cl ARGS...`;
     // named like clang-cl, as the build script tells an MSVC compiler by
     // its name.
-    let logged = dir.join("clang-cl-logged");
-    fs::write(&logged, "#!/bin/sh\necho \"via cl $*\" >&2\nexec clang-cl-14 \"$@\"\n").unwrap();
-    #[cfg(unix)]
-    for script in [wrap, logged] {
-        use std::os::unix::fs::PermissionsExt;
-        fs::set_permissions(&script, fs::Permissions::from_mode(0o755)).unwrap();
-    }
+    write_script(&dir.join("clang-cl-logged"), "#!/bin/sh\necho \"via cl $*\" >&2\nexec clang-cl-14 \"$@\"\n");
     dir
+}
+
+/// Writes the shell script `text` to `path`, executable, with the folders
+/// it goes in.
+fn write_script(path: &Path, text: &str) {
+    fs::create_dir_all(path.parent().unwrap()).unwrap();
+    fs::write(path, text).unwrap();
+    #[cfg(unix)]
+    {
+        use std::os::unix::fs::PermissionsExt;
+        fs::set_permissions(path, fs::Permissions::from_mode(0o755)).unwrap();
+    }
 }
 
 /// `cargo check` of this package in `target`, with only `vars` of the tool
@@ -226,6 +230,14 @@ struct Host {
     width: &'static str,
 }
 
+/// Hosts the tests run the build script as, each spelt once.
+const LINUX_X64: Host = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
+const MACOS_X64: Host = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
+const MACOS_ARM64: Host = Host { triple: "aarch64-apple-darwin", arch: "aarch64", os: "macos", env: "", width: "64" };
+const MSVC_X64: Host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
+const MSVC_ARM64: Host = Host { triple: "aarch64-pc-windows-msvc", arch: "aarch64", os: "windows", env: "msvc", width: "64" };
+const MSVC_X86: Host = Host { triple: "i686-pc-windows-msvc", arch: "x86", os: "windows", env: "msvc", width: "32" };
+
 /// What else the build script reads on an MSVC or Apple host: a Developer
 /// Prompt's variables, where Visual Studio's installer is, the headers'
 /// path (which the core needs not), the deployment target.
@@ -340,24 +352,15 @@ fn level_zero_is_og_for_gcc_and_o0_for_clang() {
     let script = compiled_build_script(&dir, "levels");
     // Compilers that only show their command line, each named as a real one.
     let names = dir.join("names");
-    fs::create_dir_all(&names).unwrap();
     for name in ["g++-12", "clang++", "c++"] {
-        let path = names.join(name);
-        fs::write(&path, "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n").unwrap();
-        #[cfg(unix)]
-        {
-            use std::os::unix::fs::PermissionsExt;
-            fs::set_permissions(&path, fs::Permissions::from_mode(0o755)).unwrap();
-        }
+        write_script(&names.join(name), "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n");
     }
-    let linux = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
-    let macos = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
     let cases = [
-        (&linux, "g++-12", "-Og"),
-        (&linux, "clang++", "-O0"),
-        (&linux, "c++", "-Og"),
-        (&macos, "c++", "-O0"),
-        (&macos, "g++-12", "-Og"),
+        (&LINUX_X64, "g++-12", "-Og"),
+        (&LINUX_X64, "clang++", "-O0"),
+        (&LINUX_X64, "c++", "-Og"),
+        (&MACOS_X64, "c++", "-O0"),
+        (&MACOS_X64, "g++-12", "-Og"),
     ];
     let mut failures = Vec::new();
     for (i, (host, name, level)) in cases.iter().enumerate() {
@@ -399,12 +402,11 @@ fn core_sources() -> Vec<String> {
 fn the_units_include_every_source_once() {
     let dir = scratch();
     let script = compiled_build_script(&dir, "units");
-    let host = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
     let mut failures = Vec::new();
     for (jobs, units) in [("1", &["quib_core.cpp"][..]), ("2", &["quib_core_0.cpp", "quib_core_1.cpp"][..])] {
         let out_dir = dir.join(format!("units-out-{jobs}"));
         let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("NUM_JOBS", jobs)];
-        let out = run_as_host(&dir, &script, &out_dir, &host, vars);
+        let out = run_as_host(&dir, &script, &out_dir, &LINUX_X64, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compiles = stdout.lines().filter(|l| l.starts_with("cargo:warning=via cxx true")).count();
         let mut included = Vec::new();
@@ -429,8 +431,7 @@ fn the_units_include_every_source_once() {
 fn an_msvc_host_without_cl_says_what_to_install() {
     let dir = scratch();
     let script = compiled_build_script(&dir, "msvc-missing");
-    let host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
-    let out = run_as_host(&dir, &script, &dir.join("msvc-missing-out"), &host, &[]);
+    let out = run_as_host(&dir, &script, &dir.join("msvc-missing-out"), &MSVC_X64, &[]);
     let stderr = String::from_utf8_lossy(&out.stderr);
     // Built for this host, the script has no search for Visual Studio's
     // tools (which the tests below drive) and looks on PATH only.
@@ -487,14 +488,8 @@ fn has_the_core(archive: &[u8], machine: [u8; 2]) -> bool {
 
 #[test]
 fn an_msvc_host_gets_cl_and_lib_command_lines() {
-    let tools = ["clang-cl-14", "llvm-lib"];
-    if tools.iter().any(|tool| Command::new(tool).arg("--version").output().is_err()) {
-        eprintln!("skipped: an MSVC host's build needs {tools:?} to stand in for cl.exe and lib.exe");
-        return;
-    }
-    let dir = scratch();
+    let Some((dir, _, _)) = msvc_stand_ins() else { return };
     let script = compiled_build_script(&dir, "msvc");
-    let host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
     let include = format!("/I{}", Path::new(env!("CARGO_MANIFEST_DIR")).join("src").display());
     // `/X`: clang-cl without the system's headers, as there are no MSVC ones
     // here; the core needs only the compiler's own.
@@ -522,7 +517,7 @@ fn an_msvc_host_gets_cl_and_lib_command_lines() {
         let out_dir = dir.join(format!("msvc-out-{i}"));
         // The plain `AR` is not read once a host variable names the compiler.
         let vars: Vec<_> = vars.iter().copied().chain([("AR_<triple>", "llvm-lib")]).collect();
-        let out = run_as_host(&dir, &script, &out_dir, &host, &vars);
+        let out = run_as_host(&dir, &script, &out_dir, &MSVC_X64, &vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let what = format!("case {i} {vars:?}");
         if !out.status.success() {
@@ -582,16 +577,6 @@ fn installed(program: &str) -> Option<PathBuf> {
     env::split_paths(&env::var_os("PATH")?).map(|dir| dir.join(program)).find(|path| path.is_file())
 }
 
-fn write_script(path: &Path, text: &str) {
-    fs::create_dir_all(path.parent().unwrap()).unwrap();
-    fs::write(path, text).unwrap();
-    #[cfg(unix)]
-    {
-        use std::os::unix::fs::PermissionsExt;
-        fs::set_permissions(path, fs::Permissions::from_mode(0o755)).unwrap();
-    }
-}
-
 /// The default tools version of the stand-in installation, and an older one
 /// beside it that a search which ignored the default might take.
 const VC_VERSION: &str = "14.38.33130";
@@ -643,10 +628,6 @@ fn tools_that_ran(stdout: &str) -> Vec<&str> {
     stdout.lines().filter_map(|l| l.strip_prefix("cargo:warning=via ")).filter(|l| l.ends_with(".exe")).collect()
 }
 
-const MSVC_X64: Host = Host { triple: "x86_64-pc-windows-msvc", arch: "x86_64", os: "windows", env: "msvc", width: "64" };
-const MSVC_ARM64: Host = Host { triple: "aarch64-pc-windows-msvc", arch: "aarch64", os: "windows", env: "msvc", width: "64" };
-const MSVC_X86: Host = Host { triple: "i686-pc-windows-msvc", arch: "x86", os: "windows", env: "msvc", width: "32" };
-
 /// The components vswhere is asked for: the x86 and x64 tools, or ARM64's.
 const X86_X64_TOOLS: &str = "Microsoft.VisualStudio.Component.VC.Tools.x86.x64";
 const ARM64_TOOLS: &str = "Microsoft.VisualStudio.Component.VC.Tools.ARM64";
@@ -667,7 +648,7 @@ struct VsCase {
 /// Studio's, and a scratch directory; none if they are not installed.
 fn msvc_stand_ins() -> Option<(PathBuf, PathBuf, PathBuf)> {
     let (Some(clang_cl), Some(llvm_lib)) = (installed("clang-cl-14"), installed("llvm-lib")) else {
-        eprintln!("skipped: the MSVC search needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
+        eprintln!("skipped: an MSVC host's build needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
         return None;
     };
     Some((scratch(), clang_cl, llvm_lib))
@@ -999,17 +980,14 @@ fn macos_min_version(object: &[u8]) -> Option<(u32, u32)> {
 fn a_macos_host_compiles_for_the_deployment_target() {
     let dir = scratch();
     let script = compiled_build_script(&dir, "apple");
-    let arm = Host { triple: "aarch64-apple-darwin", arch: "aarch64", os: "macos", env: "", width: "64" };
-    let intel = Host { triple: "x86_64-apple-darwin", arch: "x86_64", os: "macos", env: "", width: "64" };
-    let linux = Host { triple: "x86_64-unknown-linux-gnu", arch: "x86_64", os: "linux", env: "gnu", width: "64" };
     // (host, MACOSX_DEPLOYMENT_TARGET if set, the flag expected if any)
     let cases = [
-        (&arm, None, Some("-mmacosx-version-min=11.0")),
-        (&intel, None, Some("-mmacosx-version-min=10.12")),
-        (&arm, Some("13.3"), Some("-mmacosx-version-min=13.3")),
-        (&intel, Some("10.15"), Some("-mmacosx-version-min=10.15")),
-        (&arm, Some(""), Some("-mmacosx-version-min=11.0")), // set but empty: the default
-        (&linux, Some("13.3"), None),
+        (&MACOS_ARM64, None, Some("-mmacosx-version-min=11.0")),
+        (&MACOS_X64, None, Some("-mmacosx-version-min=10.12")),
+        (&MACOS_ARM64, Some("13.3"), Some("-mmacosx-version-min=13.3")),
+        (&MACOS_X64, Some("10.15"), Some("-mmacosx-version-min=10.15")),
+        (&MACOS_ARM64, Some(""), Some("-mmacosx-version-min=11.0")), // set but empty: the default
+        (&LINUX_X64, Some("13.3"), None),
     ];
     let mut failures = Vec::new();
     for (i, (host, target, flag)) in cases.iter().enumerate() {
@@ -1032,9 +1010,9 @@ fn a_macos_host_compiles_for_the_deployment_target() {
     };
     // (host, clang's target, MACOSX_DEPLOYMENT_TARGET if set, the version expected)
     let compiles = [
-        (&arm, "arm64-apple-macos", None, (11, 0)),
-        (&intel, "x86_64-apple-macos", None, (10, 12)),
-        (&arm, "arm64-apple-macos", Some("12.4"), (12, 4)),
+        (&MACOS_ARM64, "arm64-apple-macos", None, (11, 0)),
+        (&MACOS_X64, "x86_64-apple-macos", None, (10, 12)),
+        (&MACOS_ARM64, "arm64-apple-macos", Some("12.4"), (12, 4)),
     ];
     for (i, (host, target, set, version)) in compiles.iter().enumerate() {
         let cxx = format!("{clang} --target={target}");
