@@ -609,6 +609,7 @@
 //! trait selection. `BENCHMARKS.md` records the figures.
 
 mod access;
+mod cfgs;
 #[doc(hidden)]
 pub mod convert;
 mod emit;

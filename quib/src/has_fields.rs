@@ -2,7 +2,7 @@
 //!
 //! The declaration is read in steps, each a rule named by a leading `@word`
 //! that takes a bounded prefix and hands the rest on: the trait's
-//! attributes, its generics (through `__has_fields_generics`), its
+//! attributes, its generics (through `__fields_generics`, as `fields!`), its
 //! supertraits and where clause, then one field at a time. What the steps
 //! gather travels as bracketed trees:
 //!
@@ -198,10 +198,10 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @attrs [$($attrs)* #[$($a)*]] $cfg $($rest)* }
     };
     (@attrs $attrs:tt $cfg:tt $vis:vis trait $name:ident < $($rest:tt)*) => {
-        $crate::__has_fields_generics! { [$attrs $cfg [$vis] $name] [] [] [] [<] [keep] $($rest)* }
+        $crate::__fields_generics! { [__has_fields supers "quib::has_fields!" [$attrs $cfg [$vis] $name]] [] [] [] [<] [keep] $($rest)* }
     };
     (@attrs $attrs:tt $cfg:tt $vis:vis trait $name:ident $($rest:tt)*) => {
-        $crate::__has_fields! { @supers [$attrs $cfg [$vis] $name [] []] [] $($rest)* }
+        $crate::__has_fields! { @supers [$attrs $cfg [$vis] $name [] []] $($rest)* }
     };
     (@attrs $attrs:tt $cfg:tt $($rest:tt)*) => {
         ::core::compile_error! {
@@ -210,10 +210,10 @@ macro_rules! __has_fields {
     };
 
     // The supertraits, if any, then the where clause, up to the fields.
-    (@supers $head:tt [] : $($rest:tt)*) => {
+    (@supers $head:tt : $($rest:tt)*) => {
         $crate::__has_fields! { @super_list $head [] $($rest)* }
     };
-    (@supers $head:tt [] $($rest:tt)*) => {
+    (@supers $head:tt $($rest:tt)*) => {
         $crate::__has_fields! { @super_list $head [] $($rest)* }
     };
     (@super_list $head:tt [$($s:tt)*] { $($fields:tt)* }) => {
@@ -374,89 +374,6 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @no_cfg [$($rest)*] }
     };
     (@no_cfg []) => {};
-}
-
-/// Splits the trait's generic parameters at their top-level commas, keeping
-/// each one without its default (`T: Clone = u8` becomes `T: Clone`) and its
-/// name (`T`, `N`, `'a`), for the impl.
-///
-/// State: `[head] [done parameters] [current parameter] [open <s]
-/// [generics as written] [keep|drop]`, then the tokens. Nested `<...>` are
-/// counted so that their commas, `=` and `>` stay inside; `>>` closes two.
-#[doc(hidden)]
-#[macro_export]
-macro_rules! __has_fields_generics {
-    // A finished parameter, named after its first token, then the next one
-    // (`[more]`) or the rest of the trait (`[end]`).
-    (@finish $head:tt [$($done:tt)*] [$l:lifetime $($p:tt)*] $orig:tt $next:tt $($rest:tt)*) => {
-        $crate::__has_fields_generics! { @next $next $head [$($done)* {[$l $($p)*] $l}] $orig $($rest)* }
-    };
-    (@finish $head:tt [$($done:tt)*] [const $n:ident $($p:tt)*] $orig:tt $next:tt $($rest:tt)*) => {
-        $crate::__has_fields_generics! { @next $next $head [$($done)* {[const $n $($p)*] $n}] $orig $($rest)* }
-    };
-    (@finish $head:tt [$($done:tt)*] [$n:ident $($p:tt)*] $orig:tt $next:tt $($rest:tt)*) => {
-        $crate::__has_fields_generics! { @next $next $head [$($done)* {[$n $($p)*] $n}] $orig $($rest)* }
-    };
-    // Nothing after a trailing comma.
-    (@finish $head:tt $done:tt [] $orig:tt $next:tt $($rest:tt)*) => {
-        $crate::__has_fields_generics! { @next $next $head $done $orig $($rest)* }
-    };
-    (@finish $($rest:tt)*) => {
-        ::core::compile_error! { "quib::has_fields!: expected a generic parameter: a lifetime, a type or `const N: Type`" }
-    };
-    (@next [more] $head:tt $done:tt $orig:tt $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done [] [] $orig [keep] $($rest)* }
-    };
-    (@next [end] [$($head:tt)*] $done:tt $orig:tt $($rest:tt)*) => {
-        $crate::__has_fields! { @supers [$($head)* $orig $done] [] $($rest)* }
-    };
-
-    // The closing `>`, alone or as the second half of `>>`.
-    ($head:tt $done:tt $cur:tt [] [$($orig:tt)*] $mode:tt > $($rest:tt)*) => {
-        $crate::__has_fields_generics! { @finish $head $done $cur [$($orig)* >] [end] $($rest)* }
-    };
-    ($head:tt $done:tt [$($cur:tt)*] [$open:tt] [$($orig:tt)*] [keep] >> $($rest:tt)*) => {
-        $crate::__has_fields_generics! { @finish $head $done [$($cur)* >] [$($orig)* >>] [end] $($rest)* }
-    };
-    ($head:tt $done:tt $cur:tt [$open:tt] [$($orig:tt)*] [drop] >> $($rest:tt)*) => {
-        $crate::__has_fields_generics! { @finish $head $done $cur [$($orig)* >>] [end] $($rest)* }
-    };
-    // A comma between parameters; `=` before a default.
-    ($head:tt $done:tt $cur:tt [] [$($orig:tt)*] $mode:tt , $($rest:tt)*) => {
-        $crate::__has_fields_generics! { @finish $head $done $cur [$($orig)* ,] [more] $($rest)* }
-    };
-    ($head:tt $done:tt $cur:tt [] [$($orig:tt)*] [keep] = $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done $cur [] [$($orig)* =] [drop] $($rest)* }
-    };
-    // Nested angle brackets.
-    ($head:tt $done:tt [$($cur:tt)*] [$($open:tt)*] [$($orig:tt)*] [keep] < $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done [$($cur)* <] [< $($open)*] [$($orig)* <] [keep] $($rest)* }
-    };
-    ($head:tt $done:tt $cur:tt [$($open:tt)*] [$($orig:tt)*] [drop] < $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done $cur [< $($open)*] [$($orig)* <] [drop] $($rest)* }
-    };
-    ($head:tt $done:tt [$($cur:tt)*] [$o:tt $($open:tt)*] [$($orig:tt)*] [keep] > $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done [$($cur)* >] [$($open)*] [$($orig)* >] [keep] $($rest)* }
-    };
-    ($head:tt $done:tt $cur:tt [$o:tt $($open:tt)*] [$($orig:tt)*] [drop] > $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done $cur [$($open)*] [$($orig)* >] [drop] $($rest)* }
-    };
-    ($head:tt $done:tt [$($cur:tt)*] [$o1:tt $o2:tt $($open:tt)*] [$($orig:tt)*] [keep] >> $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done [$($cur)* >>] [$($open)*] [$($orig)* >>] [keep] $($rest)* }
-    };
-    ($head:tt $done:tt $cur:tt [$o1:tt $o2:tt $($open:tt)*] [$($orig:tt)*] [drop] >> $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done $cur [$($open)*] [$($orig)* >>] [drop] $($rest)* }
-    };
-    // Any other token.
-    ($head:tt $done:tt [$($cur:tt)*] $open:tt [$($orig:tt)*] [keep] $t:tt $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done [$($cur)* $t] $open [$($orig)* $t] [keep] $($rest)* }
-    };
-    ($head:tt $done:tt $cur:tt $open:tt [$($orig:tt)*] [drop] $t:tt $($rest:tt)*) => {
-        $crate::__has_fields_generics! { $head $done $cur $open [$($orig)* $t] [drop] $($rest)* }
-    };
-    ($($rest:tt)*) => {
-        ::core::compile_error! { "quib::has_fields!: the generic parameters do not end with `>`" }
-    };
 }
 
 /// The declarations that `has_fields!` refuses, and the types that do not

@@ -47,12 +47,12 @@ macro_rules! __fields_emit {
             #[allow(dead_code)]
             struct __QuibNames;
 
-            $( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [$fty] } )*
+            $( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@impls] [[$fty]] } )*
 
             const __QUIB_ENTRIES: &[::core::option::Option<&str>] =
-                &[$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@then __quib_name] } ),*];
+                &[$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [[__quib_sort] [__quib_name]] [] } ),*];
 
-            __quib_field_names! { [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@then __quib_doc] } ),*] }
+            __quib_field_names! { [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [[__quib_sort] [__quib_doc]] [] } ),*] }
 
             __quib_convert! {
                 [__quib_source __quib_this]
@@ -60,9 +60,9 @@ macro_rules! __fields_emit {
                 [__quib_build! {
                     [__quib_target __quib_source]
                     [$( $(#[$($fa)*])* $first $(($($fr)*))? $($fname)? : $fty ),*]
-                    [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@then __quib_write __quib_target __quib_source] } )*]
+                    [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [[__quib_sort] [__quib_write]] [__quib_target __quib_source] } )*]
                 }]
-                [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [@then __quib_drop __quib_this] } )*]
+                [$( $crate::__fields_field! { @named [$(#[$($fa)*])*] [$first $(($($fr)*))? $($fname)?] [[__quib_sort] [__quib_drop]] [__quib_this] } )*]
             }
         };
     };
@@ -515,66 +515,29 @@ macro_rules! __fields_emit {
 
 /// One field: its visibility (`pub`, restricted or private) and the
 /// attributes that decide whether it exists, then `__quib_sort`: into
-/// `__quib_impls`, or into the macro that `[@then macro extra...]` names.
+/// `__quib_impls` (`[@impls]`), or into the macro that `[[__quib_sort]
+/// [macro]]` names, with the tokens after it.
 ///
-/// A named field's `#[cfg]` (also spelt `r#cfg`) is copied onto its impls,
-/// and a `#[cfg_attr(p, cfg(c))]` becomes `#[cfg(any(not(p), c))]`, which
-/// holds exactly when the field is there. An attribute whose effect this
-/// cannot read (one passed in as a `meta` fragment, a nested `cfg_attr`)
-/// is kept on the field only; if it removes the field, the struct patterns
-/// of the impls stop the build. A tuple field is named by its position, so
-/// any attribute that might remove one is refused.
+/// A named field's `#[cfg]`s, read by `__fields_cfgs` (cfgs.rs), are
+/// copied onto its impls. An attribute whose effect cannot be read there
+/// (one passed in as a `meta` fragment, a nested `cfg_attr`) is kept on
+/// the field only; if it removes the field, the struct patterns of the
+/// impls stop the build. A tuple field is named by its position, so any
+/// attribute that might remove one is refused.
 #[doc(hidden)]
 #[macro_export]
 macro_rules! __fields_field {
-    (@named $attrs:tt [pub $field:ident] $ty:tt) => {
-        $crate::__fields_field! { @cfg $field [pub] [] $attrs $ty }
+    // `[m target]` is where `__fields_cfgs` goes with the field's
+    // `#[cfg]`s: `[[macro] [target]]`, called as `macro! { [target] field
+    // [vis] [cfgs] post... }`, or `[@impls]` for the field's impls.
+    (@named $attrs:tt [pub $field:ident] [$m:tt $target:tt] $post:tt) => {
+        $crate::__fields_cfgs! { [$m $target $field [pub]] [] $attrs $post }
     };
-    (@named $attrs:tt [pub $restriction:tt $field:ident] $ty:tt) => {
-        $crate::__fields_field! { @cfg $field [restricted] [] $attrs $ty }
+    (@named $attrs:tt [pub $restriction:tt $field:ident] [$m:tt $target:tt] $post:tt) => {
+        $crate::__fields_cfgs! { [$m $target $field [restricted]] [] $attrs $post }
     };
-    (@named $attrs:tt [$field:ident] $ty:tt) => {
-        $crate::__fields_field! { @cfg $field [private] [] $attrs $ty }
-    };
-    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [#[cfg $($c:tt)*] $($attrs:tt)*] $ty:tt) => {
-        $crate::__fields_field! { @cfg $field $vis [$($cfg)* #[cfg $($c)*]] [$($attrs)*] $ty }
-    };
-    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [#[r#cfg $($c:tt)*] $($attrs:tt)*] $ty:tt) => {
-        $crate::__fields_field! { @cfg $field $vis [$($cfg)* #[cfg $($c)*]] [$($attrs)*] $ty }
-    };
-    (@cfg $field:tt $vis:tt $cfg:tt [#[cfg_attr($p:meta, $($a:tt)*)] $($attrs:tt)*] $ty:tt) => {
-        $crate::__fields_field! { @cfg_attr [$p] [$($a)*] $field $vis $cfg [$($attrs)*] $ty }
-    };
-    (@cfg $field:tt $vis:tt $cfg:tt [#[$($a:tt)*] $($attrs:tt)*] $ty:tt) => {
-        $crate::__fields_field! { @cfg $field $vis $cfg [$($attrs)*] $ty }
-    };
-    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] [@then $then:ident $($extra:tt)*]) => {
-        __quib_sort! { [$then] $field $vis [$($cfg)*] $($extra)* }
-    };
-    (@cfg $field:tt $vis:tt [$($cfg:tt)*] [] $ty:tt) => {
-        $($cfg)*
-        #[allow(dead_code)]
-        impl __QuibNames {
-            #[allow(non_upper_case_globals)]
-            const $field: () = ();
-        }
-
-        __quib_sort! { [__quib_impls] $field $vis [$($cfg)*] $ty }
-    };
-
-    // The attributes of a named field's `cfg_attr(p, ...)`, a token at a
-    // time: each `cfg(c)` among them adds `cfg(any(not(p), c))`.
-    (@cfg_attr [$p:meta] [$(,)? cfg($($c:tt)*) $($a:tt)*] $field:tt $vis:tt [$($cfg:tt)*] $attrs:tt $ty:tt) => {
-        $crate::__fields_field! { @cfg_attr [$p] [$($a)*] $field $vis [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs $ty }
-    };
-    (@cfg_attr [$p:meta] [$(,)? r#cfg($($c:tt)*) $($a:tt)*] $field:tt $vis:tt [$($cfg:tt)*] $attrs:tt $ty:tt) => {
-        $crate::__fields_field! { @cfg_attr [$p] [$($a)*] $field $vis [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs $ty }
-    };
-    (@cfg_attr $p:tt [$t:tt $($a:tt)*] $field:tt $vis:tt $cfg:tt $attrs:tt $ty:tt) => {
-        $crate::__fields_field! { @cfg_attr $p [$($a)*] $field $vis $cfg $attrs $ty }
-    };
-    (@cfg_attr $p:tt [] $field:tt $vis:tt $cfg:tt $attrs:tt $ty:tt) => {
-        $crate::__fields_field! { @cfg $field $vis $cfg $attrs $ty }
+    (@named $attrs:tt [$field:ident] [$m:tt $target:tt] $post:tt) => {
+        $crate::__fields_cfgs! { [$m $target $field [private]] [] $attrs $post }
     };
 
     // A tuple field is named by its index; a `#[cfg]` on one would renumber

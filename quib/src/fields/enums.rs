@@ -17,7 +17,8 @@
 //!
 //! The variants are split in one pass, and each is then read on its own
 //! (its attributes for `#[cfg]`, then its fields, named ones in one pass
-//! and each of them for its `#[cfg]`, tuple ones a step each), so the
+//! and each of them for its `#[cfg]`, tuple ones a step each; the `#[cfg]`s
+//! are read by `__fields_cfgs`, cfgs.rs, as a struct's fields' are), so the
 //! steps grow with the size of one variant, not with the number of
 //! variants. Each variant's impls sit in a `const` of its own that names
 //! the variant's key once, under the variant's `#[cfg]`; each field's,
@@ -236,14 +237,14 @@ macro_rules! __fields_enum {
             // The macros are reached by path, through a module of their
             // own, so that a variant named like a macro in scope (`vec`)
             // is no ambiguity.
-            $($crate::__fields_enum! { @variant $d $common {$vattrs $vname $vbody} })*
+            $($crate::__fields_cfgs! { [[$crate::__fields_enum] @vbody [$d $common $vname $vbody]] [] $vattrs [] })*
             $crate::__fields_enum! { @variant_macros $d $name $common [$({$vattrs $vname $vbody})*] }
             $crate::__fields_enum! { @commons $common }
 
             // The names: the common fields' keys, and the variants' names,
             // one entry per variant under its `cfg`s.
             const __QUIB_VARIANTS: &[::core::option::Option<&str>] =
-                &[$( $crate::__fields_enum! { @cfg [@variant_name $vname] [] $vattrs } ),*];
+                &[$( $crate::__fields_cfgs! { [[$crate::__fields_name] $vname] [] $vattrs [] } ),*];
             const __QUIB_VARIANT_NAMES: [&str; $crate::__private::count(__QUIB_VARIANTS)] =
                 $crate::__private::texts(__QUIB_VARIANTS);
             $crate::__fields_enum! { @names $name [$({[$($decl)*] $arg})*] [$($w)*] $common }
@@ -300,9 +301,6 @@ macro_rules! __fields_enum {
         }
     };
     (@convert $flags:tt $($rest:tt)*) => {};
-    (@variant_name $vname:ident [$($cfg:tt)*]) => {
-        $crate::__fields_name! { $vname [$($cfg)*] }
-    };
     (@names $name:ident [$({[$($decl:tt)*] $arg:tt})*] [$($w:tt)*] [$($common:tt)*]) => {
         impl<$($($decl)*),*> $crate::FieldNames for $name<$($arg),*> where $($w)* {
             const NAMES: &'static [&'static str] = &[$($crate::__fields_key_text!($common)),*];
@@ -312,9 +310,9 @@ macro_rules! __fields_enum {
         }
     };
     (@variant_macros $d:tt $name:ident [] $variants:tt) => {};
-    (@variant_macros $d:tt $name:ident $common:tt [$($variant:tt)*]) => {
+    (@variant_macros $d:tt $name:ident $common:tt [$({$vattrs:tt $vname:ident $vbody:tt})*]) => {
         mod __quib_variants {
-            $($crate::__fields_enum! { @variant_macro $d $name $variant })*
+            $($crate::__fields_cfgs! { [[$crate::__fields_enum] @vmacro $d $name $vname] [] $vattrs [] })*
         }
     };
     (@commons [$($common:tt)*]) => {
@@ -395,46 +393,7 @@ macro_rules! __fields_enum {
         }
     };
 
-    // One variant: its `#[cfg]`s, then its impls under them.
-    (@variant $d:tt $common:tt {[$($attrs:tt)*] $vname:ident $body:tt}) => {
-        $crate::__fields_enum! { @cfg [@vbody [$d $common $vname $body]] [] [$($attrs)*] }
-    };
-
-    // The `#[cfg]`s among the attributes of a variant or of a named field,
-    // then `__fields_enum! { then... [cfgs] }`. A `cfg` (also spelt
-    // `r#cfg`) is kept, and a `cfg_attr(p, cfg(c))` becomes `cfg(any(not(p),
-    // c))`, which holds exactly when the item is there. An attribute whose
-    // effect this cannot read (a `meta` fragment, a nested `cfg_attr`) is
-    // left to the compiler: if it removes the item, the patterns of the
-    // impls name what is not there.
-    (@cfg $then:tt [$($cfg:tt)*] [#[cfg $($c:tt)*] $($attrs:tt)*]) => {
-        $crate::__fields_enum! { @cfg $then [$($cfg)* #[cfg $($c)*]] [$($attrs)*] }
-    };
-    (@cfg $then:tt [$($cfg:tt)*] [#[r#cfg $($c:tt)*] $($attrs:tt)*]) => {
-        $crate::__fields_enum! { @cfg $then [$($cfg)* #[cfg $($c)*]] [$($attrs)*] }
-    };
-    (@cfg $then:tt $cfg:tt [#[cfg_attr($p:meta, $($a:tt)*)] $($attrs:tt)*]) => {
-        $crate::__fields_enum! { @cfg_attr [$p] [$($a)*] $then $cfg [$($attrs)*] }
-    };
-    (@cfg $then:tt $cfg:tt [#[$($a:tt)*] $($attrs:tt)*]) => {
-        $crate::__fields_enum! { @cfg $then $cfg [$($attrs)*] }
-    };
-    (@cfg [$($then:tt)*] $cfg:tt []) => {
-        $crate::__fields_enum! { $($then)* $cfg }
-    };
-    (@cfg_attr [$p:meta] [$(,)? cfg($($c:tt)*) $($a:tt)*] $then:tt [$($cfg:tt)*] $attrs:tt) => {
-        $crate::__fields_enum! { @cfg_attr [$p] [$($a)*] $then [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs }
-    };
-    (@cfg_attr [$p:meta] [$(,)? r#cfg($($c:tt)*) $($a:tt)*] $then:tt [$($cfg:tt)*] $attrs:tt) => {
-        $crate::__fields_enum! { @cfg_attr [$p] [$($a)*] $then [$($cfg)* #[cfg(any(not($p), $($c)*))]] $attrs }
-    };
-    (@cfg_attr $p:tt [$t:tt $($a:tt)*] $then:tt $cfg:tt $attrs:tt) => {
-        $crate::__fields_enum! { @cfg_attr $p [$($a)*] $then $cfg $attrs }
-    };
-    (@cfg_attr $p:tt [] $then:tt $cfg:tt $attrs:tt) => {
-        $crate::__fields_enum! { @cfg $then $cfg $attrs }
-    };
-
+    // One variant's impls, under its `#[cfg]`s.
     (@vbody [$d:tt $common:tt $vname:ident $body:tt] [$($cfg:tt)*]) => {
         $($cfg)*
         const _: () = {
@@ -455,9 +414,6 @@ macro_rules! __fields_enum {
     // the same name with the same type and mode, so that the `match`
     // stays exhaustive whichever variants are compiled in. It also names
     // the first variant compiled in, for the common fields' type.
-    (@variant_macro $d:tt $name:ident {[$($attrs:tt)*] $vname:ident $body:tt}) => {
-        $crate::__fields_enum! { @cfg [@vmacro $d $name $vname] [] [$($attrs)*] }
-    };
     (@vmacro $d:tt $name:ident $vname:ident [$($cfg:tt)*]) => {
         $($cfg)*
         #[allow(unused_macros)]
@@ -492,7 +448,7 @@ macro_rules! __fields_enum {
     // The fields of a variant: named ones in one pass, each read on its
     // own for its `#[cfg]`s; tuple ones a step each, by index.
     (@fields $v:tt [{ $( $(#[$($fa:tt)*])* $fname:ident : $fty:ty ),* $(,)? }]) => {
-        $( $crate::__fields_enum! { @cfg [@field $v $fname [$fty]] [] [$(#[$($fa)*])*] } )*
+        $( $crate::__fields_cfgs! { [[$crate::__fields_enum] @field $v $fname [$fty]] [] [$(#[$($fa)*])*] [] } )*
         $crate::__fields_enum! { @has $v [$({$fname [$fty]})*] }
     };
     (@fields $v:tt [( $($fields:tt)* )]) => {

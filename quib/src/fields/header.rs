@@ -75,7 +75,7 @@ macro_rules! __fields_item {
 
     // The generics, if any.
     (@generics $ctx:tt $opts:tt < $($rest:tt)*) => {
-        $crate::__fields_generics! { [$ctx $opts] [] [] [] [<] [keep] $($rest)* }
+        $crate::__fields_generics! { [__fields_item body "quib::fields!" [$ctx $opts]] [] [] [] [<] [keep] $($rest)* }
     };
     (@generics $ctx:tt $opts:tt $($rest:tt)*) => {
         $crate::__fields_item! { @body [$ctx $opts [] []] $($rest)* }
@@ -203,19 +203,22 @@ macro_rules! __fields_item {
 
 /// Splits the generic parameters at their top-level commas, keeping each
 /// one without its default (`T: Clone = u8` becomes `T: Clone`, `const N:
-/// usize = 3` becomes `const N: usize`) and its name for the struct's type
-/// (`T`, `N`, `'a`).
+/// usize = 3` becomes `const N: usize`) and its name for the type in an
+/// impl (`T`, `N`, `'a`). `fields!` and `has_fields!` both read their
+/// generics here.
 ///
-/// State: `[$ctx $opts] [done parameters] [current parameter] [open <s]
-/// [generics as written] [keep|drop]`, then the tokens. `done` holds
-/// `{[declaration] name}` for each parameter; `drop` skips a default. Nested
-/// `<...>` are counted so that their commas, `=` and `>` stay inside;
-/// `>>` closes two.
+/// State: `[then] [done parameters] [current parameter] [open <s]
+/// [generics as written] [keep|drop]`, then the tokens. `then` is `[macro
+/// step "caller" [context]]`: at the closing `>` the walk goes on with
+/// `macro! { @step [context... [generics as written] [done]] rest... }`,
+/// and its errors begin with `caller`. `done` holds `{[declaration] name}`
+/// for each parameter; `drop` skips a default. Nested `<...>` are counted
+/// so that their commas, `=` and `>` stay inside; `>>` closes two.
 #[doc(hidden)]
 #[macro_export]
 macro_rules! __fields_generics {
     // A finished parameter, named after its first token, then the next one
-    // (`[more]`) or the body (`[end]`).
+    // (`[more]`) or the caller's next step (`[end]`).
     (@finish $top:tt [$($done:tt)*] [$l:lifetime $($p:tt)*] $orig:tt $next:tt $($rest:tt)*) => {
         $crate::__fields_generics! { @next $next $top [$($done)* {[$l $($p)*] $l}] $orig $($rest)* }
     };
@@ -229,14 +232,14 @@ macro_rules! __fields_generics {
     (@finish $top:tt $done:tt [] $orig:tt $next:tt $($rest:tt)*) => {
         $crate::__fields_generics! { @next $next $top $done $orig $($rest)* }
     };
-    (@finish $($rest:tt)*) => {
-        ::core::compile_error! { "quib::fields!: expected a generic parameter: a lifetime, a type or `const N: Type`" }
+    (@finish [$m:ident $step:ident $who:literal $ctx:tt] $($rest:tt)*) => {
+        ::core::compile_error! { ::core::concat!($who, ": expected a generic parameter: a lifetime, a type or `const N: Type`") }
     };
     (@next [more] $top:tt $done:tt $orig:tt $($rest:tt)*) => {
         $crate::__fields_generics! { $top $done [] [] $orig [keep] $($rest)* }
     };
-    (@next [end] [$ctx:tt $opts:tt] $done:tt $orig:tt $($rest:tt)*) => {
-        $crate::__fields_item! { @body [$ctx $opts $orig $done] $($rest)* }
+    (@next [end] [$m:ident $step:ident $who:literal [$($ctx:tt)*]] $done:tt $orig:tt $($rest:tt)*) => {
+        $crate::$m! { @$step [$($ctx)* $orig $done] $($rest)* }
     };
 
     // A parameter of the common shapes, taken whole: a lifetime with its
@@ -331,7 +334,7 @@ macro_rules! __fields_generics {
     ($top:tt $done:tt $cur:tt $open:tt [$($orig:tt)*] [drop] $t:tt $($rest:tt)*) => {
         $crate::__fields_generics! { $top $done $cur $open [$($orig)* $t] [drop] $($rest)* }
     };
-    ($($rest:tt)*) => {
-        ::core::compile_error! { "quib::fields!: the generic parameters do not end with `>`" }
+    ([$m:ident $step:ident $who:literal $ctx:tt] $($rest:tt)*) => {
+        ::core::compile_error! { ::core::concat!($who, ": the generic parameters do not end with `>`") }
     };
 }
