@@ -88,12 +88,14 @@ enum {
                         * [a, b), each as the host's own token (span, hygiene). */
   QB_V1_OP_STRING = 5, /* a: text, b: length, c: span. A string literal whose
                         * value is exactly the text. */
-  QB_V1_OP_REPEAT = 6  /* a: first, b: end, c: slot. Repeats what the earlier
+  QB_V1_OP_REPEAT = 6, /* a: first, b: end, c: slot. Repeats what the earlier
                         * operations [a, b) built: balanced, with no REPEAT
                         * among them. The core numbers the stretches it repeats
                         * 0, 1, 2, ... in the order of their first REPEAT, and a slot always
                         * names the same stretch, so the host may build each
                         * stretch once and copy it. */
+  QB_V1_OP_INTEGER = 7 /* a: value, c: span. An unsuffixed integer literal
+                        * (a tuple field's index, `self.0`). */
 };
 
 typedef struct qb_v1_op {
@@ -130,7 +132,7 @@ typedef struct qb_v1_output {
   K(QB_V1_PARENTHESIS) K(QB_V1_BRACE) K(QB_V1_BRACKET) K(QB_V1_NONE)                 \
   K(QB_V1_JOINT) K(QB_V1_ALONE)                                                      \
   K(QB_V1_OP_IDENT) K(QB_V1_OP_PUNCT) K(QB_V1_OP_OPEN) K(QB_V1_OP_CLOSE)             \
-  K(QB_V1_OP_COPY) K(QB_V1_OP_STRING) K(QB_V1_OP_REPEAT)                             \
+  K(QB_V1_OP_COPY) K(QB_V1_OP_STRING) K(QB_V1_OP_REPEAT) K(QB_V1_OP_INTEGER)         \
   K(QB_V1_OK) K(QB_V1_BAD_INPUT) K(QB_V1_FAILED)
 
 /* One entry of the list: for S, the size in `a`; for F, the offset in `a` and
@@ -155,6 +157,11 @@ enum {
 /* Expands one `__qb_impl!` invocation. On QB_V1_OK the caller releases
  * `*output` with qb_v1_output_free; otherwise there is nothing to release. */
 int qb_v1_expand(const qb_v1_input* input, qb_v1_output* output) QB_V1_NOEXCEPT;
+
+/* Expands one `#[derive(Fields)]`: the input is the item the compiler hands
+ * the derive, the output its impls (or one `compile_error!`). Results and
+ * ownership as for qb_v1_expand. */
+int qb_v1_derive_fields(const qb_v1_input* input, qb_v1_output* output) QB_V1_NOEXCEPT;
 
 void qb_v1_output_free(qb_v1_output* output) QB_V1_NOEXCEPT;
 

@@ -162,6 +162,9 @@ class Output {
     add(QB_V1_OP_STRING, add_text(value), static_cast<uint32_t>(value.size()), span.index);
   }
 
+  // An unsuffixed integer literal: `0`, `12`.
+  void integer(uint32_t value, Span span) { add(QB_V1_OP_INTEGER, value, 0, span.index); }
+
   // Room for `count` more operations and `text` more bytes of their text.
   void reserve(size_t count, size_t text) {
     ops_.reserve(ops_.size() + count);

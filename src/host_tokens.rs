@@ -90,6 +90,7 @@ const OP_CLOSE: u32 = 3;
 const OP_COPY: u32 = 4;
 const OP_STRING: u32 = 5;
 const OP_REPEAT: u32 = 6;
+const OP_INTEGER: u32 = 7;
 const OK: c_int = 0;
 const BAD_INPUT: c_int = 1;
 const FAILED: c_int = 2;
@@ -148,6 +149,7 @@ const LAYOUT: &[(&str, u32, u32)] = layout! {
     "QB_V1_OP_COPY" = OP_COPY,
     "QB_V1_OP_STRING" = OP_STRING,
     "QB_V1_OP_REPEAT" = OP_REPEAT,
+    "QB_V1_OP_INTEGER" = OP_INTEGER,
     "QB_V1_OK" = OK,
     "QB_V1_BAD_INPUT" = BAD_INPUT,
     "QB_V1_FAILED" = FAILED,
@@ -515,6 +517,11 @@ impl Replay<'_> {
                 }
                 OP_STRING => {
                     let mut literal = Literal::string(self.text(op));
+                    literal.set_span(self.span(op));
+                    out.trees.push(TokenTree::Literal(literal));
+                }
+                OP_INTEGER => {
+                    let mut literal = Literal::u32_unsuffixed(op.a);
                     literal.set_span(self.span(op));
                     out.trees.push(TokenTree::Literal(literal));
                 }

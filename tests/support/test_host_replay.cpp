@@ -158,6 +158,8 @@ class Replay {
                     Spacing::Alone, span(at));
       case QB_V1_OP_REPEAT:
         return repeat(at);
+      case QB_V1_OP_INTEGER:
+        return leaf(TreeKind::Literal, std::to_string(op.a), Spacing::Alone, span(at));
     }
     bad(at, "unknown code");
   }

@@ -53,7 +53,7 @@ constexpr Entry kLayout64[] = {
     {"QB_V1_OP_PUNCT", 1, 0},         {"QB_V1_OP_OPEN", 2, 0},
     {"QB_V1_OP_CLOSE", 3, 0},         {"QB_V1_OP_COPY", 4, 0},
     {"QB_V1_OP_STRING", 5, 0},        {"QB_V1_OP_REPEAT", 6, 0},
-    {"QB_V1_OK", 0, 0},               {"QB_V1_BAD_INPUT", 1, 0},
+    {"QB_V1_OP_INTEGER", 7, 0},       {"QB_V1_OK", 0, 0},               {"QB_V1_BAD_INPUT", 1, 0},
     {"QB_V1_FAILED", 2, 0},
 };
 
@@ -219,7 +219,8 @@ TEST_F(HostTest, OutputWritesEachOperationAsTheHeaderSays) {
   out.copy(input);
   out.close();
   out.string("hi", Span{0});
-  EXPECT_EQ(out.position(), 6u);
+  out.integer(12, Span{1});
+  EXPECT_EQ(out.position(), 7u);
   EXPECT_EQ(out.new_slot(), 0u);
   EXPECT_EQ(out.new_slot(), 1u);
   out.repeat(0, 2, 1);
@@ -227,7 +228,7 @@ TEST_F(HostTest, OutputWritesEachOperationAsTheHeaderSays) {
       {QB_V1_OP_IDENT, 0, 2, 3},        {QB_V1_OP_PUNCT, ',', QB_V1_JOINT, 1},
       {QB_V1_OP_OPEN, QB_V1_BRACKET, 0, 2}, {QB_V1_OP_COPY, 0, 3, 0},
       {QB_V1_OP_CLOSE, 0, 0, 0},        {QB_V1_OP_STRING, 2, 2, 0},
-      {QB_V1_OP_REPEAT, 0, 2, 1},
+      {QB_V1_OP_INTEGER, 12, 0, 1},     {QB_V1_OP_REPEAT, 0, 2, 1},
   };
   ASSERT_EQ(out.ops().size(), std::size(want));
   for (size_t i = 0; i < std::size(want); ++i) {

@@ -233,6 +233,7 @@ enum : uint32_t {
   COPY = QB_V1_OP_COPY,
   STR = QB_V1_OP_STRING,
   REP = QB_V1_OP_REPEAT,
+  INT = QB_V1_OP_INTEGER,
 };
 
 std::vector<TokenView> replay_ops(const TestHost& host, const std::vector<qb_v1_op>& ops,
@@ -253,9 +254,10 @@ TEST_F(HostTest, ReplayBuildsEachOperationsToken) {
       {CLOSE, 0, 0, 0},
       {REP, 2, 6, 0},                // the whole bracket group again
       {REP, 2, 6, 0},
+      {INT, 12, 0, 3},               // 12 @ b
   };
   std::vector<TokenView> got = replay_ops(host, ops, "Quiba\"b");
-  ASSERT_EQ(got.size(), 5u);
+  ASSERT_EQ(got.size(), 6u);
   const SourceSpan group = host.where(Span{1}), a = host.where(Span{2}), b = host.where(Span{3});
   EXPECT_EQ(got[0].kind, I);
   EXPECT_EQ(got[0].text, "Quib");
@@ -273,6 +275,9 @@ TEST_F(HostTest, ReplayBuildsEachOperationsToken) {
   EXPECT_EQ(got[2].children[2].span, a);
   EXPECT_EQ(got[3], got[2]);
   EXPECT_EQ(got[4], got[2]);
+  EXPECT_EQ(got[5].kind, L);
+  EXPECT_EQ(got[5].text, "12");
+  EXPECT_EQ(got[5].span, b);
 }
 
 // The printed text escapes exactly what a string literal cannot hold as is.
@@ -301,7 +306,7 @@ struct BadOps {
 // Against the input `(a) b`: records 0 (the group), 1 (a), 2 (b); spans 0-3.
 TEST(TestHostReplay, RefusesWhatTheShimRefuses) {
   const BadOps rows[] = {
-      {{{7, 0, 0, 0}}, "", "unknown code"},                     // one past REPEAT
+      {{{8, 0, 0, 0}}, "", "unknown code"},                     // one past INTEGER
       {{{ID, 0, 3, 0}}, "ab", "text outside"},                 // past the text's end
       {{{ID, 0, 1, 4}}, "a", "span outside"},                  // span 4 of 4
       {{{ID, 0, 3, 0}}, "r#x", "not an identifier"},           // the core writes no raw idents
