@@ -51,7 +51,7 @@ struct Input {
 }
 
 #[repr(C)]
-#[derive(Clone, Copy)]
+#[derive(Clone, Copy, Debug)]
 struct Op {
     code: u32,
     a: u32,
@@ -440,8 +440,9 @@ struct Replay<'a> {
     ops: &'a [Op],
     text: &'a str,
     stretches: Vec<Stretch>,
-    /// The last range that COPY was checked for; (0, 0) is never valid.
-    checked_copy: (u32, u32),
+    /// The last range that COPY was checked for, if any: with a range as the
+    /// start, a copy of it would pass unchecked.
+    checked_copy: Option<(u32, u32)>,
     /// The flat input's spans, as a slice: indexing one costs no call in an
     /// unoptimised build, where indexing a `Vec` costs two.
     spans: &'a [Span],
@@ -507,11 +508,11 @@ impl Replay<'_> {
                 }
                 OP_COPY => {
                     // Nearly every copy is of the path prefix: one check for it.
-                    if (op.a, op.b) != self.checked_copy {
+                    if Some((op.a, op.b)) != self.checked_copy {
                         if !self.flat.is_tree_range(op.a, op.b) {
                             return Err(format!("op {at}: copies [{}, {})", op.a, op.b));
                         }
-                        self.checked_copy = (op.a, op.b);
+                        self.checked_copy = Some((op.a, op.b));
                     }
                     self.flat.copy_siblings(op.a as usize, op.b as usize, &mut out.trees);
                 }
@@ -650,7 +651,7 @@ fn expand_with(
         ops,
         text,
         stretches: Vec::new(),
-        checked_copy: (0, 0),
+        checked_copy: None,
         spans: &flat.spans,
     };
     match replay.run(0, ops.len()) {
@@ -755,6 +756,56 @@ mod tests {
         // The same expansion with the true list gets past the check.
         let (message, agreed) = expansion_stop(LAYOUT);
         assert!(agreed, "{message}");
+    }
+
+    /// Where replaying `ops` from op `from` to the end stops outside rustc:
+    /// the check's message, or "rustc" once every check has passed and the
+    /// replay calls into the compiler, which a test cannot answer.
+    fn replay_stop(ops: &[Op], from: usize) -> String {
+        let flat = Flat::default();
+        let mut replay =
+            Replay { flat: &flat, ops, text: "$crate", stretches: Vec::new(), checked_copy: None, spans: &[] };
+        match panic::catch_unwind(AssertUnwindSafe(|| replay.run(from, ops.len()).map(|_| ()))) {
+            Ok(Err(message)) => message,
+            Ok(Ok(())) => "replayed".to_string(),
+            Err(payload) => match payload.downcast::<String>() {
+                Ok(message) if message.contains("outside of a procedural macro") => "rustc".to_string(),
+                Ok(message) => *message,
+                Err(payload) => payload.downcast_ref::<&str>().unwrap_or(&"a panic").to_string(),
+            },
+        }
+    }
+
+    #[test]
+    fn operations_the_core_never_writes_are_refused_before_rustc_sees_them() {
+        let op = |code, a, b, c| Op { code, a, b, c };
+        let integer = op(OP_INTEGER, 7, 0, 0);
+        let plus = u32::from(b'+');
+        #[rustfmt::skip]
+        let cases: &[(&[Op], usize, &str)] = &[
+            (&[op(8, 0, 0, 0)], 0, "op 0: unknown code 8"),
+            (&[op(u32::MAX, 0, 0, 0)], 0, "op 0: unknown code 4294967295"),
+            (&[op(OP_INTEGER, u32::MAX, 0, 0)], 0, "rustc"),
+            (&[op(OP_CLOSE, 0, 0, 0)], 0, "op 0: closes no group"),
+            (&[op(OP_IDENT, 0, 6, 0)], 0, "op 0: `$crate` made anew"),
+            (&[op(OP_PUNCT, 0x80, 1, 0)], 0, "op 0: punct 0x80"),
+            // Its low byte is `+`.
+            (&[op(OP_PUNCT, 0x100 | plus, 1, 0)], 0, "op 0: punct 0x12b"),
+            (&[op(OP_PUNCT, plus, 1, 0)], 0, "rustc"),
+            (&[op(OP_PUNCT, plus, 2, 0)], 0, "op 0: spacing 2"),
+            (&[op(OP_PUNCT, plus, 0, 0)], 0, "rustc"),
+            (&[op(OP_COPY, 0, 0, 0)], 0, "op 0: copies [0, 0)"),
+            (&[op(OP_COPY, 0, 1, 0)], 0, "op 0: copies [0, 1)"),
+            // Slots are numbered in order of first use, from 0.
+            (&[integer, op(OP_REPEAT, 0, 1, 1)], 1, "op 1: repeats [0, 1) as slot 1"),
+            (&[integer, op(OP_REPEAT, 0, 1, 0)], 1, "rustc"),
+            (&[integer, op(OP_REPEAT, 1, 1, 0)], 1, "op 1: repeats [1, 1) as slot 0"),
+            (&[integer, op(OP_REPEAT, 0, 2, 0)], 1, "op 1: repeats [0, 2) as slot 0"),
+            (&[op(OP_REPEAT, 0, 0, 0), op(OP_REPEAT, 0, 1, 0)], 1, "op 1: repeats a stretch that repeats"),
+        ];
+        for &(ops, from, want) in cases {
+            assert_eq!(replay_stop(ops, from), want, "{ops:?} from op {from}");
+        }
     }
 
     #[test]
