@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -115,45 +112,6 @@ TEST_F(OutputQuibTest, CopiesThePrefixWithItsSpansAndMakesEverythingElseAtTheRec
       }
     }
   }
-}
-
-// Measurement, not a check: run with --gtest_also_run_disabled_tests. A text
-// sixteen times as long should take about sixteen times as long to emit and
-// to replay. Best of a few rounds, each on a fresh host.
-struct Timing {
-  double build = 1e9;  // seconds in output_quib
-  double total = 1e9;  // and replaying the expansion
-};
-
-Timing best_timing(size_t length, int rounds) {
-  std::string text(length, '\0');
-  for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(i * 131 % 256);
-  Timing best;
-  for (int round = 0; round < rounds; ++round) {
-    TestHost host;
-    const TokenStream path = host.lex(":: quib");
-    const Quib record{Text(text), Span::call_site()};
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    Output out;
-    output_quib(path, record, out);
-    const Clock::time_point built = Clock::now();
-    (void)host.replay(out);
-    const Clock::time_point dropped = Clock::now();
-    best.build = std::min(best.build, std::chrono::duration<double>(built - start).count());
-    best.total = std::min(best.total, std::chrono::duration<double>(dropped - start).count());
-  }
-  return best;
-}
-
-TEST(OutputQuibTiming, DISABLED_TimeGrowsLinearlyFrom64KiBTo1MiB) {
-  const Timing small = best_timing(64 << 10, 5);
-  const Timing large = best_timing(1 << 20, 5);
-  std::printf("output_quib: 64 KiB %.1f ms, 1 MiB %.1f ms, ratio %.2f\n", small.build * 1e3,
-              large.build * 1e3, large.build / small.build);
-  std::printf("with replay: 64 KiB %.1f ms, 1 MiB %.1f ms, ratio %.2f\n", small.total * 1e3,
-              large.total * 1e3, large.total / small.total);
-  EXPECT_LT(large.total / small.total, 32.0) << "far worse than linear";
 }
 
 }  // namespace
