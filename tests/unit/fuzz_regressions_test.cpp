@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/expected_tokens.hpp"
 #include "../support/host_fixture.hpp"
 #include "lib.hpp"
 
@@ -51,7 +52,8 @@ void expect_same_shape(const TokenView& got, const TokenView& want, std::string_
 // string.
 TEST_F(FuzzRegressionTest, AMillionLevelsOfNestingExpandToTheInnermostString) {
   constexpr size_t kDepth = 1'000'000;
-  const std::vector<TokenView> want = expand(R"((p) "a")");
+  const std::vector<TokenView> want =
+      testing::expected_tokens("P :: Quib < ( P :: __a , ) >", testing::mark(host, "(p)"));
   struct Row {
     std::string_view open, close;
   };

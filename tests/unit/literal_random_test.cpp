@@ -11,7 +11,7 @@
 
 #include "../support/host_fixture.hpp"
 #include "non_syn_parsing.hpp"
-#include "non_syn_parsing/unicode.hpp"
+#include "utf8.hpp"
 
 namespace quib {
 namespace {
@@ -56,12 +56,10 @@ std::string hex(uint32_t value, bool upper) {
   return out;
 }
 
-// UTF-8 appended to a std::string, through the core's encoder.
-void append_utf8(std::string& out, char32_t ch) {
-  Text encoded;
-  quib::append_utf8(encoded, ch);
-  out += to_std(encoded);
-}
+// Expected texts are encoded, and outputs judged, by the fuzzers' UTF-8
+// (fuzz/utf8.cpp), written apart from the core's: a fault in the core's
+// encoder or validator cannot agree with itself here.
+using fuzz::append_utf8;
 
 TEST_F(LiteralProperties, AnyEscapingDecodesBackToTheString) {
   for (int round = 0; round < 3000; ++round) {
@@ -147,9 +145,9 @@ TEST_F(LiteralProperties, NoTextBreaksADecoder) {
     for (const Decoder decode : kDecoders) {
       Result<Text> decoded = decode(text, span);
       if (decoded.ok()) {
-        ASSERT_TRUE(is_valid_utf8(decoded.value()));
+        ASSERT_TRUE(fuzz::valid_utf8(to_std(decoded.value())));
       } else {
-        ASSERT_TRUE(is_valid_utf8(decoded.error().message));
+        ASSERT_TRUE(fuzz::valid_utf8(to_std(decoded.error().message)));
         ASSERT_EQ(decoded.error().span, span);
       }
     }
