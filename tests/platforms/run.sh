@@ -52,11 +52,12 @@ need() {
 # options for cmake. These builds cost most of the script's time, so they
 # are made cheaper than the main build where that changes nothing tested:
 # optimised as it is (-O2), but without debug information, and GoogleTest's
-# header precompiled once per build. Together they halve the compile.
+# header precompiled once per build. Together they halve the compile. The
+# fuzz corpus is replayed by the main builds (run-tests), not again here.
 unit_tests() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DQUIB_GTEST_SOURCE="$gtest_source" -DQUIB_BUILD_BENCHMARKS=OFF \
+  cmake -S . -B "$dir" -DQUIB_GTEST_SOURCE="$gtest_source" -DQUIB_BUILD_BENCHMARKS=OFF -DQUIB_FUZZ_REPLAY=OFF \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2 \
     -DQUIB_TEST_PCH=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
