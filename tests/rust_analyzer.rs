@@ -1,7 +1,8 @@
 //! The macro as rust-analyzer runs it: the toolchain's proc-macro server
 //! (`libexec/rust-analyzer-proc-macro-srv` under the sysroot) loads the built
 //! dylib and expands invocations through its own implementation of the
-//! `proc_macro` bridge. Without that binary the tests print a notice and pass.
+//! `proc_macro` bridge. Without that binary the tests print a notice and pass,
+//! except under CI (`CI=true`), where they fail.
 //!
 //! The server reads and writes one JSON message a line. Token trees travel as
 //! rust-analyzer's flat arrays (`FlatTree`, layout of protocol version 5 and
@@ -36,15 +37,16 @@ struct Server {
 }
 
 impl Server {
-    /// Starts the toolchain's server, or returns `None` (after a notice) if
-    /// the toolchain has none.
+    /// Starts the toolchain's server, or returns `None` (after a notice;
+    /// under CI, a panic) if the toolchain has none.
     fn start() -> Option<Server> {
         let rustc = std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
         let sysroot = Command::new(rustc).args(["--print", "sysroot"]).output().expect("running rustc");
         let sysroot = String::from_utf8(sysroot.stdout).expect("a UTF-8 sysroot");
         let binary: PathBuf = [sysroot.trim(), "libexec", "rust-analyzer-proc-macro-srv"].iter().collect();
         if !binary.exists() {
-            eprintln!("skipped: no rust-analyzer proc-macro server at {}", binary.display());
+            let why = format!("nothing at {}", binary.display());
+            e2e_support::skip_without("the toolchain's rust-analyzer proc-macro server", &why);
             return None;
         }
         let mut child = Command::new(&binary)

@@ -2,7 +2,7 @@
 //! and a crate of thousands of invocations spells every string back exactly,
 //! also when nightly rustc runs its front end on eight threads. Checks that
 //! need what this machine may lack (RUSTC_BOOTSTRAP, a nightly toolchain) say
-//! why they skip and pass.
+//! why they skip and pass, except under CI (`CI=true`), where they fail.
 
 mod e2e_support;
 
@@ -234,7 +234,7 @@ fn the_same_crate_expands_to_identical_output_on_every_run() {
     let first = match expanded(stable_rustc(), &dir, &source, &lib, &[]) {
         Ok(out) => out,
         Err(why) if why.contains("-Z") => {
-            println!("skipped: this rustc takes no -Z flags, even with RUSTC_BOOTSTRAP=1:\n{why}");
+            e2e_support::skip_without("a rustc that takes -Z flags with RUSTC_BOOTSTRAP=1", &why);
             return;
         }
         Err(why) => panic!("{why}"),
@@ -289,7 +289,7 @@ fn eight_front_end_threads_give_the_same_results() {
     let lib = match nightly_macro() {
         Ok(lib) => lib,
         Err(why) => {
-            println!("skipped: no nightly toolchain to build the macro with:\n{why}");
+            e2e_support::skip_without("a nightly toolchain to build the macro with", &why);
             return;
         }
     };

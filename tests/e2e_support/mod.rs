@@ -255,6 +255,17 @@ pub fn macro_dylib() -> PathBuf {
     find_dep(name, extension)
 }
 
+/// A check that needs what this machine lacks (`tool`; `why` says what was
+/// found) passes after saying why it skips, except under CI (`CI=true`), where
+/// `./run-tests` has installed every tool: there a skip would hide a test
+/// that never ran, so it fails.
+pub fn skip_without(tool: &str, why: &str) {
+    if env::var_os("CI").is_some_and(|ci| ci == "true") {
+        panic!("CI=true, but this machine lacks {tool}: {why}");
+    }
+    eprintln!("skipped, for want of {tool}: {why}");
+}
+
 /// Reads rustc's `--error-format=json` output: one JSON object per line.
 pub fn parse_diagnostics(stderr: &str) -> Vec<Diagnostic> {
     let mut diagnostics = Vec::new();
