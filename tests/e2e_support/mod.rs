@@ -31,9 +31,11 @@
 //! which is where every error of an expansion shows; what only code generation
 //! or running can show needs `run`.
 //!
-//! The macro is the newest `libquib_macros-*` beside the test executable: the
-//! one Cargo has just built for this test, unless another checkout shares the
-//! target directory.
+//! The macro, and any library [`find_dep`] names, is the file Cargo built for
+//! this test executable: the harness asks Cargo once per test process (`cargo
+//! test --no-run --message-format=json` of this very test, which Cargo finds
+//! fresh) and takes the libraries of the build whose executable is this one,
+//! never a file picked by its time among leftovers of other builds.
 
 #![allow(dead_code)]
 
@@ -214,45 +216,96 @@ pub fn deps_dir() -> PathBuf {
     exe.parent().expect("the test executable's directory").to_path_buf()
 }
 
-/// The newest `lib<name>-<hash>.<extension>` among the dependencies, e.g.
-/// `find_dep("quib", "rlib")`.
+/// The library `lib<name>-<hash>.<extension>` that Cargo built for this test
+/// executable, e.g. `find_dep("quib", "rlib")`.
 pub fn find_dep(name: &str, extension: &str) -> PathBuf {
-    let prefix = format!("lib{name}-");
-    let dir = deps_dir();
-    let newest = fs::read_dir(&dir)
-        .expect("reading the dependency directory")
-        .filter_map(|entry| entry.ok())
-        .filter(|entry| {
-            let file = entry.file_name();
-            let file = file.to_string_lossy();
-            file.starts_with(&prefix) && file.ends_with(&format!(".{extension}"))
+    // Windows names a dynamic library `<name>-<hash>.dll`, with no `lib`.
+    let dylib = extension == env::consts::DLL_SUFFIX.trim_start_matches('.');
+    let prefix = format!("{}{name}-", if dylib { env::consts::DLL_PREFIX } else { "lib" });
+    let (_, files) = this_build()
+        .iter()
+        .find(|(crate_name, _)| crate_name == name)
+        .unwrap_or_else(|| panic!("Cargo built no `{name}` for this test"));
+    files
+        .iter()
+        .find(|file| {
+            let file_name = file.file_name().unwrap_or_default().to_string_lossy();
+            file_name.starts_with(&prefix) && file_name.ends_with(&format!(".{extension}"))
         })
-        .max_by_key(|entry| entry.metadata().and_then(|m| m.modified()).ok());
-    match newest {
-        Some(entry) => entry.path(),
-        None => panic!("no {prefix}*.{extension} in {}", dir.display()),
-    }
+        .unwrap_or_else(|| panic!("none of {files:?} is a {prefix}*.{extension}"))
+        .clone()
 }
 
 /// The built `quib_macros` procedural-macro library.
 pub fn macro_dylib() -> PathBuf {
-    let extension = env::consts::DLL_SUFFIX.trim_start_matches('.');
-    let name = "quib_macros";
-    if env::consts::DLL_PREFIX.is_empty() {
-        // Windows: `quib_macros-<hash>.dll`, no `lib` in front.
-        let dir = deps_dir();
-        return fs::read_dir(&dir)
-            .expect("reading the dependency directory")
-            .filter_map(|e| e.ok())
-            .map(|e| e.path())
-            .filter(|p| {
-                let file = p.file_name().unwrap_or_default().to_string_lossy();
-                file.starts_with(&format!("{name}-")) && file.ends_with(env::consts::DLL_SUFFIX)
-            })
-            .max_by_key(|p| p.metadata().and_then(|m| m.modified()).ok())
-            .unwrap_or_else(|| panic!("no {name}-*.dll in {}", dir.display()));
+    find_dep("quib_macros", env::consts::DLL_SUFFIX.trim_start_matches('.'))
+}
+
+/// Each library crate of this test executable's build, by name: its files as
+/// Cargo reported them. Asked once per process.
+fn this_build() -> &'static [(String, Vec<PathBuf>)] {
+    static BUILT: std::sync::OnceLock<Vec<(String, Vec<PathBuf>)>> = std::sync::OnceLock::new();
+    BUILT.get_or_init(ask_cargo)
+}
+
+/// Runs `cargo test --no-run` for this test target, in this executable's
+/// profile, and reads Cargo's artifact messages; panics unless one of them is
+/// this executable, so that the libraries come from the same build.
+fn ask_cargo() -> Vec<(String, Vec<PathBuf>)> {
+    let exe = env::current_exe().expect("the test executable's path");
+    let stem = exe.file_stem().expect("the test executable's name").to_string_lossy();
+    let test = stem.rsplit_once('-').map_or(&*stem, |(test, _hash)| test);
+    let mut cargo = Command::new(env::var_os("CARGO").unwrap_or_else(|| "cargo".into()));
+    cargo
+        .args(["test", "--no-run", "--message-format=json", "--manifest-path"])
+        .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("Cargo.toml"))
+        .args(["-p", env!("CARGO_PKG_NAME"), "--test", test]);
+    // `<target dir>/[<triple>/]<profile dir>/deps/<exe>`; Cargo tags the
+    // target directory with CACHEDIR.TAG.
+    let profile_dir = deps_dir().parent().expect("a profile directory").to_path_buf();
+    match profile_dir.file_name().and_then(|p| p.to_str()).expect("a profile directory's name") {
+        "debug" => {}
+        "release" => {
+            cargo.arg("--release");
+        }
+        profile => {
+            cargo.args(["--profile", profile]);
+        }
     }
-    find_dep(name, extension)
+    let mut target_dir = profile_dir.parent().expect("a target directory").to_path_buf();
+    if !target_dir.join("CACHEDIR.TAG").exists() {
+        cargo.arg("--target").arg(target_dir.file_name().expect("a target triple"));
+        target_dir.pop();
+    }
+    cargo.arg("--target-dir").arg(&target_dir);
+    let output = cargo.output().expect("running cargo");
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    assert!(
+        output.status.success(),
+        "{cargo:?} failed ({}):\n{}",
+        output.status,
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let mut built = Vec::new();
+    let mut is_this_build = false;
+    for line in stdout.lines() {
+        let message = json::parse(line).unwrap_or_else(|| panic!("cargo printed a line that is not JSON: {line}"));
+        if message.get("reason").and_then(json::Value::as_str) != Some("compiler-artifact") {
+            continue;
+        }
+        let executable = message.get("executable").and_then(json::Value::as_str).map(PathBuf::from);
+        if executable.is_some_and(|e| fs::canonicalize(e).ok() == fs::canonicalize(&exe).ok()) {
+            is_this_build = true;
+        }
+        let name = message.get("target").and_then(|t| t.get("name")).and_then(json::Value::as_str);
+        let files = message.get("filenames").and_then(json::Value::as_array).unwrap_or_default();
+        if let Some(name) = name {
+            let files = files.iter().filter_map(json::Value::as_str).map(PathBuf::from).collect();
+            built.push((name.to_string(), files));
+        }
+    }
+    assert!(is_this_build, "{cargo:?} built another executable than {}: another build's files", exe.display());
+    built
 }
 
 /// A check that needs what this machine lacks (`tool`; `why` says what was

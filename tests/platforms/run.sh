@@ -177,19 +177,20 @@ objects() {
   for pid in "${pids[@]}"; do wait "$pid"; done
 }
 
-# The newest core archive of Cargo's, as the macro links it (run-tests has
-# built the workspace; older build directories may hold stale ones), in the
-# target directory Cargo uses here (CARGO_TARGET_DIR, or its configuration).
+# The core archive of Cargo's, as the macro links it: in the output directory
+# of the build script run that links quib_core, as Cargo reports it for the
+# macro's plain build (built now if run-tests has not built it), never the
+# newest of those that older builds left in the target directory. From the
+# directory the script was started in, where a relative CARGO_TARGET_DIR
+# points.
 cargo_archive() {
-  local target_dir
-  # From the directory the script was started in, where a relative
-  # CARGO_TARGET_DIR points.
-  target_dir=$(cd "$here" &&
-    cargo metadata --format-version 1 --no-deps --manifest-path "$repo/Cargo.toml" |
-    sed -n 's/.*"target_directory":"\([^"]*\)".*/\1/p')
-  [ -n "$target_dir" ] || { echo "error: cargo metadata gave no target directory" >&2; exit 1; }
-  ls -t "$target_dir"/*/build/quib_macros-*/out/libquib_core.a \
-    "$target_dir"/*/*/build/quib_macros-*/out/libquib_core.a 2>/dev/null | head -n 1 || true
+  local out_dir
+  out_dir=$(cd "$here" &&
+    cargo build --quiet --lib -p quib_macros --manifest-path "$repo/Cargo.toml" --message-format=json |
+    grep '"reason":"build-script-executed".*"static=quib_core"' |
+    sed -n 's/.*"out_dir":"\([^"]*\)".*/\1/p')
+  [ -n "$out_dir" ] || { echo "error: cargo reported no build script run of quib_macros" >&2; exit 1; }
+  echo "$out_dir/libquib_core.a"
 }
 
 symbols() {
@@ -197,8 +198,8 @@ symbols() {
   need clang_cl
   local archive elf=() dir
   archive=$(cargo_archive)
-  if [ -z "$archive" ]; then
-    echo "error: no archive of Cargo's built yet: run cargo build first" >&2
+  if [ ! -e "$archive" ]; then
+    echo "error: Cargo's build of quib_macros left no $archive" >&2
     exit 1
   fi
   elf+=("$archive")
