@@ -255,11 +255,48 @@ fn ask_cargo() -> Vec<(String, Vec<PathBuf>)> {
     let exe = env::current_exe().expect("the test executable's path");
     let stem = exe.file_stem().expect("the test executable's name").to_string_lossy();
     let test = stem.rsplit_once('-').map_or(&*stem, |(test, _hash)| test);
+    let args = ["test", "--no-run", "-p", env!("CARGO_PKG_NAME"), "--test", test];
+    let mut is_this_build = false;
+    let built = cargo_artifacts(&args, |executable| {
+        is_this_build |= fs::canonicalize(executable).ok() == fs::canonicalize(&exe).ok();
+    });
+    assert!(is_this_build, "Cargo built another executable than {}: another build's files", exe.display());
+    built
+}
+
+/// The `.<extension>` file of library crate `name` as `cargo build --lib -p
+/// <package>` builds it in this test executable's profile, for a library this
+/// test does not depend on: `cargo_lib("quib", "quib", "rlib")`.
+pub fn cargo_lib(package: &str, name: &str, extension: &str) -> PathBuf {
+    let built = cargo_artifacts(&["build", "--lib", "-p", package], |_| {});
+    let (_, files) = built
+        .iter()
+        .find(|(crate_name, _)| crate_name == name)
+        .unwrap_or_else(|| panic!("cargo build -p {package} built no `{name}`"));
+    // A package's own library is also copied up beside `deps/`, where the
+    // next build of it replaces it: the copy in `deps/` is this build's.
+    let in_deps = files
+        .iter()
+        .filter(|file| file.parent().and_then(Path::file_name).is_some_and(|d| d == "deps"))
+        .map(|file| file.with_extension(extension));
+    files
+        .iter()
+        .cloned()
+        .chain(in_deps)
+        .filter(|file| file.extension().is_some_and(|e| e == extension) && file.exists())
+        .min_by_key(|file| file.parent().and_then(Path::file_name).is_none_or(|d| d != "deps"))
+        .unwrap_or_else(|| panic!("none of {files:?} is a .{extension}"))
+}
+
+/// Runs Cargo with `args` on this workspace, in this test executable's
+/// profile and target directory, and returns each crate it reports built
+/// (fresh or not) with its files; `executable` sees each executable's path.
+fn cargo_artifacts(args: &[&str], mut executable: impl FnMut(&Path)) -> Vec<(String, Vec<PathBuf>)> {
     let mut cargo = Command::new(env::var_os("CARGO").unwrap_or_else(|| "cargo".into()));
     cargo
-        .args(["test", "--no-run", "--message-format=json", "--manifest-path"])
-        .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("Cargo.toml"))
-        .args(["-p", env!("CARGO_PKG_NAME"), "--test", test]);
+        .args(args)
+        .args(["--message-format=json", "--manifest-path"])
+        .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("Cargo.toml"));
     // `<target dir>/[<triple>/]<profile dir>/deps/<exe>`; Cargo tags the
     // target directory with CACHEDIR.TAG.
     let profile_dir = deps_dir().parent().expect("a profile directory").to_path_buf();
@@ -279,7 +316,6 @@ fn ask_cargo() -> Vec<(String, Vec<PathBuf>)> {
     }
     cargo.arg("--target-dir").arg(&target_dir);
     let output = cargo.output().expect("running cargo");
-    let stdout = String::from_utf8_lossy(&output.stdout);
     assert!(
         output.status.success(),
         "{cargo:?} failed ({}):\n{}",
@@ -287,15 +323,13 @@ fn ask_cargo() -> Vec<(String, Vec<PathBuf>)> {
         String::from_utf8_lossy(&output.stderr)
     );
     let mut built = Vec::new();
-    let mut is_this_build = false;
-    for line in stdout.lines() {
+    for line in String::from_utf8_lossy(&output.stdout).lines() {
         let message = json::parse(line).unwrap_or_else(|| panic!("cargo printed a line that is not JSON: {line}"));
         if message.get("reason").and_then(json::Value::as_str) != Some("compiler-artifact") {
             continue;
         }
-        let executable = message.get("executable").and_then(json::Value::as_str).map(PathBuf::from);
-        if executable.is_some_and(|e| fs::canonicalize(e).ok() == fs::canonicalize(&exe).ok()) {
-            is_this_build = true;
+        if let Some(path) = message.get("executable").and_then(json::Value::as_str) {
+            executable(Path::new(path));
         }
         let name = message.get("target").and_then(|t| t.get("name")).and_then(json::Value::as_str);
         let files = message.get("filenames").and_then(json::Value::as_array).unwrap_or_default();
@@ -304,7 +338,6 @@ fn ask_cargo() -> Vec<(String, Vec<PathBuf>)> {
             built.push((name.to_string(), files));
         }
     }
-    assert!(is_this_build, "{cargo:?} built another executable than {}: another build's files", exe.display());
     built
 }
 
