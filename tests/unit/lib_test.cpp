@@ -55,6 +55,23 @@ TEST_F(DriverTest, ExpandsToExactlyTheseTokens) {
       {R"((a::b) ⟨""⟩ ⟨3⟩ ⟨c⟩)",
        "@c ( @1 P :: Quib < ( ) > , @2 P :: Quib < ( P :: __3 , ) > , "
        "@3 P :: Quib < ( P :: __c , ) > , )"},
+      // A byte that recurs within a string is repeated from its first marker,
+      // under a slot of one counter for the whole invocation: the second
+      // string's first slot is 1, and names its own stretch, not the first's.
+      {R"((p) ⟨"aba"⟩ ⟨"cdc"⟩)",
+       "@c ( @1 P :: Quib < ( P :: __a , P :: __b , P :: __a , ) > , "
+       "@2 P :: Quib < ( P :: __c , P :: __d , P :: __c , ) > , )"},
+      // Slots 0 and 1 in the first string, 2 and 3 in the third; `x` recurs
+      // only across strings, which is no repeat.
+      {R"((p) ⟨"xyyx"⟩ ⟨"x"⟩ ⟨"zxzx"⟩)",
+       "@c ( @1 P :: Quib < ( P :: __x , P :: __y , P :: __y , P :: __x , ) > , "
+       "@2 P :: Quib < ( P :: __x , ) > , "
+       "@3 P :: Quib < ( P :: __z , P :: __x , P :: __z , P :: __x , ) > , )"},
+      // A repeat into the second leaf, then one in the next string.
+      {R"((p) ⟨"abcdefgha"⟩ concat!⟨("q", "q")⟩)",
+       "@c ( @1 P :: Quib < ( ( P :: __a , P :: __b , P :: __c , P :: __d , P :: __e , "
+       "P :: __f , P :: __g , P :: __h , ) , ( P :: __a , ) , ) > , "
+       "@2 P :: Quib < ( P :: __q , P :: __q , ) > , )"},
   };
   for (const Row& row : rows) check(row);
 }
