@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_tokens.hpp"
 #include "host_fixture.hpp"
 #include "test_host.hpp"
 
@@ -21,44 +22,35 @@ class BuildersTest : public HostTest {
   }
 };
 
-TEST_F(BuildersTest, PunctTokenIsAloneAtTheGivenSpan) {
-  const Span span = lexed_span();
-  for (char32_t ch : {U',', U'<', U'>', U'!'}) {
+// Each builder on its own: exactly its tokens (kind, text, spacing), each at
+// the given span. Punctuation is Alone, `::` two Joint colons, an identifier
+// exactly the given text, an empty group one group with no contents.
+TEST_F(BuildersTest, EachBuilderMakesExactlyItsTokensAtTheGivenSpan) {
+  using Build = void (*)(Output&, Span);
+  struct Row {
+    std::string_view tokens;
+    Build build;
+  };
+  const Row rows[] = {
+      {"@1 ,", [](Output& out, Span s) { punct_token(out, U',', s); }},
+      {"@1 <", [](Output& out, Span s) { punct_token(out, U'<', s); }},
+      {"@1 >", [](Output& out, Span s) { punct_token(out, U'>', s); }},
+      {"@1 !", [](Output& out, Span s) { punct_token(out, U'!', s); }},
+      {"@1 ::", [](Output& out, Span s) { colon2_token(out, s); }},
+      {"@1 ____", [](Output& out, Span s) { ident_token(out, "____", s); }},
+      {"@1 __0", [](Output& out, Span s) { ident_token(out, "__0", s); }},
+      {"@1 __a", [](Output& out, Span s) { ident_token(out, "__a", s); }},
+      {"@1 Quib", [](Output& out, Span s) { ident_token(out, "Quib", s); }},
+      {"@1 compile_error", [](Output& out, Span s) { ident_token(out, "compile_error", s); }},
+      {"@1 ( )", [](Output& out, Span s) { paren(out, s, [](Output&) {}); }},
+  };
+  const MarkedSource in = mark(host, "⟨here⟩");
+  const Span span = in.stream.into_iter().next()->span();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tokens);
     Output out;
-    punct_token(out, ch, span);
-    std::vector<TokenView> got = host.replay(out);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].kind, TreeKind::Punct);
-    EXPECT_EQ(got[0].text, std::string(1, static_cast<char>(ch)));
-    EXPECT_EQ(got[0].spacing, Spacing::Alone);
-    EXPECT_EQ(got[0].span, host.where(span));
-  }
-}
-
-TEST_F(BuildersTest, Colon2IsTwoJointColonsAtTheGivenSpan) {
-  const Span span = lexed_span();
-  Output out;
-  colon2_token(out, span);
-  std::vector<TokenView> got = host.replay(out);
-  ASSERT_EQ(got.size(), 2u);
-  for (const TokenView& colon : got) {
-    EXPECT_EQ(colon.kind, TreeKind::Punct);
-    EXPECT_EQ(colon.text, ":");
-    EXPECT_EQ(colon.spacing, Spacing::Joint);
-    EXPECT_EQ(colon.span, host.where(span));
-  }
-}
-
-TEST_F(BuildersTest, IdentTokenIsAnOrdinaryIdentWithExactlyTheGivenText) {
-  const Span span = lexed_span();
-  for (std::string_view name : {"____", "__0", "__a", "Quib", "compile_error"}) {
-    Output out;
-    ident_token(out, name, span);
-    std::vector<TokenView> got = host.replay(out);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].kind, TreeKind::Ident);
-    EXPECT_EQ(got[0].text, name);
-    EXPECT_EQ(got[0].span, host.where(span));
+    row.build(out, span);
+    EXPECT_EQ(host.replay(out), expected_tokens(row.tokens, in));
   }
 }
 
@@ -90,18 +82,6 @@ TEST_F(BuildersTest, ParenTakesTheSpanWhileItsContentsKeepTheirs) {
   EXPECT_EQ(group.children[1].span, host.where(b));
   EXPECT_EQ(group.children[2].span, host.where(a));
   EXPECT_EQ(group.children[3].span, host.where(a));
-}
-
-TEST_F(BuildersTest, EmptyParenIsAnEmptyGroupAtTheGivenSpan) {
-  const Span span = lexed_span();
-  Output out;
-  paren(out, span, [](Output&) {});
-  std::vector<TokenView> got = host.replay(out);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].kind, TreeKind::Group);
-  EXPECT_EQ(got[0].delimiter, Delimiter::Parenthesis);
-  EXPECT_TRUE(got[0].children.empty());
-  EXPECT_EQ(got[0].span, host.where(span));
 }
 
 }  // namespace
