@@ -1,6 +1,9 @@
 //! Expansions that must succeed, each checked twice: at compile time against
 //! the exact expected type (tuple shapes included: `(x,)` is not `x`), and at
-//! run time by reading the bytes back through the markers.
+//! run time by reading the bytes back through the markers. The cases that
+//! rust-analyzer's server is given too (`tests/cases/`) are built as one
+//! program through the end-to-end harness; those of `macro_rules!` fragments
+//! are invoked here directly.
 
 use quib_macros::__qb_impl;
 
@@ -29,68 +32,41 @@ macro_rules! case {
 }
 
 #[test]
-fn each_form_yields_its_text() {
-    case!(Quib<(__a, __b,)>, ["ab"], (m) "ab");
-    case!(Quib<()>, [""], (m) "");
-    case!(Quib<(__x,)>, ["x"], (m) "x");
-    case!(Quib<(__A, __0xC3, __0xA9, __0x0A, __0x22, __0x5C,)>, ["A\u{e9}\n\"\\"],
-          (m) "\x41\u{e9}\n\"\\");
-    case!(Quib<(__a, __0x22, __b,)>, ["a\"b"], (m) r#"a"b"#);
-    case!(Quib<(__a, __0x5C, __n,)>, ["a\\n"], (m) r"a\n");
-    case!(Quib<(__6, __5,)>, ["65"], (m) 0x41);
-    case!(Quib<(__1, __0, __0, __0,)>, ["1000"], (m) 1_000);
-    case!(Quib<(__f, __o, __o,)>, ["foo"], (m) foo);
-    case!(Quib<(__t, __y, __p, __e,)>, ["type"], (m) r#type);
-    case!(Quib<(__C, __o, __n, __c, __a, __t,)>, ["Concat"], (m) Concat);
-    case!(Quib<(__c, __o, __n, __c, __a, __t,)>, ["concat"], (m) r#concat);
-    case!(Quib<(____, __x,)>, ["_x"], (m) _x);
+fn each_shared_case_expands_to_its_type_and_spells_its_texts() {
+    let mut source = format!(
+        "#![allow(dead_code)]\nuse quib_macros::__qb_impl;\nmod m {{\n{}\n}}\nuse m::Texts;\n{}",
+        include_str!("expand_fixtures/markers.rs"),
+        "trait Same<T> {}\nimpl<T> Same<T> for T {}\nfn same<A: Same<B>, B>() {}\nfn main() {\n"
+    );
+    for (i, case) in cases::EXPANSIONS.iter().enumerate() {
+        source.push_str(&format!(
+            "    type T{i} = __qb_impl!({});\n    same::<T{i}, {}>();\n    println!(\"{{:?}}\", <T{i} as Texts>::texts());\n",
+            case.input, case.tokens
+        ));
+    }
+    source.push_str("}\n");
+    // `run` panics with rustc's messages if a type differs.
+    let out = e2e_support::Crate::new("shared_expansions", &source).run();
+    let lines: Vec<&str> = out.lines().collect();
+    assert_eq!(lines.len(), cases::EXPANSIONS.len(), "{out}");
+    let mut failures = Vec::new();
+    for (case, line) in cases::EXPANSIONS.iter().zip(lines) {
+        let texts: Vec<Vec<u8>> = case.texts.iter().map(|t| t.as_bytes().to_vec()).collect();
+        if line != format!("{texts:?}") {
+            failures.push(format!("{}: read back {line}, expected {texts:?}", case.input));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
 }
 
 #[test]
-fn a_line_continuation_drops_the_following_white_space() {
-    case!(Quib<(__a, __b,)>, ["ab"], (m) "a\
-                                          b");
-}
-
-#[test]
-fn concat_joins_its_parts() {
-    case!(Quib<()>, [""], (m) concat!());
-    case!(Quib<(__a, __1, __b,)>, ["a1b"], (m) concat!("a", 1, b,));
-    case!(Quib<(__a, __b, __c,)>, ["abc"], (m) concat!(concat!("a", "b"), "c"));
-    case!(Quib<(__a, __b,)>, ["ab"], (m) concat!(stringify!(a), r"b"));
-}
-
-#[test]
-fn stringify_prints_its_tokens_unparsed() {
-    case!(Quib<()>, [""], (m) stringify!());
-    case!(Quib<(__a, __b, __c,)>, ["abc"], (m) stringify!(abc));
-    case!(Quib<(__0x2C,)>, [","], (m) stringify!(,));
-}
-
-#[test]
-fn the_count_of_strings_decides_the_shape() {
-    case!((), [], (m));
-    case!((Quib<(__a,)>, Quib<(__b,)>,), ["a", "b"], (m) "a" "b");
-    case!((Quib<(__a,)>, Quib<(__b,)>, Quib<(__2,)>,), ["a", "b", "2"], (m) "a" b 2);
-}
-
-#[test]
-fn long_texts_nest_in_tuples_of_at_most_eight() {
-    case!(Quib<((__a, __b, __c, __d, __e, __f, __g, __h,), (__i,),)>, ["abcdefghi"],
-          (m) "abcdefghi");
-    case!(Quib<(__a, __b, __c, __d, __e, __f, __g, __h,)>, ["abcdefgh"], (m) "abcdefgh");
+fn long_texts_read_back_whole() {
     // Only the bytes: the layout itself is tested with the layout code.
     type Long = __qb_impl!((m) "The quick brown fox jumps over the lazy dog, twice, and then once more.");
     assert_eq!(
         <Long as Texts>::texts(),
         vec![b"The quick brown fox jumps over the lazy dog, twice, and then once more.".to_vec()]
     );
-}
-
-#[test]
-fn the_path_prefix_is_copied_as_written() {
-    case!(Quib<(__a,)>, ["a"], (crate::m) "a");
-    case!((Quib<(__a,)>, Quib<(__b,)>,), ["a", "b"], (self::m) "a" "b");
 }
 
 // rustc hands these fragments over wrapped in invisible groups.
@@ -136,6 +112,7 @@ fn fragments_of_macro_rules_macros_are_read_through_their_invisible_groups() {
     case!(Quib<(__a,)>, ["a"], via ends_concat_at_empty!(x));
 }
 
+mod cases;
 mod e2e_support;
 
 // With an empty prefix every path starts with `::`, which names the crate

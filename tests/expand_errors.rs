@@ -6,65 +6,40 @@
 //! (removed before compiling). All cases go into one crate, each in its own
 //! module, and every error is matched to the case whose lines it falls in.
 
+mod cases;
 mod e2e_support;
 
+use cases::spec;
 use e2e_support::{errors, render, Crate, Diagnostic};
 
-const SPEC: &str = "Expected one of: string literal, integer literal, identifier\nFound: ";
-const PAREN: &str = "Expected `( ..... )` after `!`";
-
 struct Case {
-    source: &'static str,
+    source: String,
     message: String,
     /// rustc's lexer rejects this literal too, with an error of its own that
     /// is tolerated beside ours.
     lexer_too: bool,
 }
 
-fn case(source: &'static str, message: impl Into<String>) -> Case {
-    Case { source, message: message.into(), lexer_too: false }
+fn case(source: &str, message: impl Into<String>) -> Case {
+    Case { source: source.to_string(), message: message.into(), lexer_too: false }
 }
 
-fn spec(found: &str) -> String {
-    format!("{SPEC}{found}")
-}
-
+/// The failures that rust-analyzer's server is given too (`tests/cases/`),
+/// each as a type alias of one invocation, then those of `macro_rules!`.
 fn cases() -> Vec<Case> {
-    vec![
-        // The leading path group.
-        case(r#"type T = __qb_impl!(⟨p⟩ "a");"#, "Expected parentheses: found p"),
-        case(r#"type T = __qb_impl!(⟨"p"⟩);"#, r#"Expected parentheses: found "p""#),
-        case(r#"type T = __qb_impl!(⟨[x]⟩ "a");"#, "Expected parentheses: found [x]"),
-        case(r#"type T = __qb_impl!(⟨{x}⟩ "a");"#, "Expected parentheses: found { x }"),
-        case(r#"type T = __qb_impl!(⟨,⟩ "a");"#, "Expected parentheses: found ,"),
-        // Where a specification must begin.
-        case(r#"type T = __qb_impl!((p) "a" ⟨,⟩ "b");"#, spec(",")),
-        case(r#"type T = __qb_impl!((p) ⟨-⟩1);"#, spec("-")),
-        case(r#"type T = __qb_impl!((p) ⟨("a")⟩);"#, spec(r#"("a")"#)),
-        case(r#"type T = __qb_impl!((p) ⟨["a", "b"]⟩);"#, spec(r#"["a", "b"]"#)),
-        // After `concat` and `stringify`.
-        case(r#"type T = ⟨__qb_impl!((p) "a" concat)⟩;"#, "Expected some token"),
-        case(r#"type T = __qb_impl!((p) stringify ⟨"x"⟩);"#, r#"Expected `!`, found `"x"`"#),
-        case(r#"type T = __qb_impl!((p) concat⟨!⟩);"#, PAREN),
-        case(r#"type T = __qb_impl!((p) concat⟨!⟩["a"]);"#, PAREN),
-        case(r#"type T = __qb_impl!((p) concat⟨!⟩{"a"});"#, PAREN),
-        case(r#"type T = __qb_impl!((p) concat⟨!⟩ "a");"#, PAREN),
-        // Inside a concat! body.
-        case(r#"type T = __qb_impl!((p) concat!("a",⟨,⟩ "b"));"#, spec(",")),
-        case(r#"type T = __qb_impl!((p) concat!(⟨,⟩ "a"));"#, spec(",")),
-        case(r#"type T = __qb_impl!((p) concat!("a" ⟨"b"⟩));"#, r#"Expected `,`, found `"b"`"#),
-        case(r#"type T = __qb_impl!((p) concat!("a"⟨;⟩ "b"));"#, "Expected `,`, found `;`"),
-        case(r#"type T = __qb_impl!((p) concat!(x, concat!(⟨'c'⟩)));"#,
-             "could not parse as integer literal: 'c'"),
-        // The literal decoders' messages, at the literal.
-        case(r#"type T = __qb_impl!((p) ⟨5u8⟩);"#, "could not parse as integer literal: 5u8"),
-        case(r#"type T = __qb_impl!((p) ⟨b"x"⟩);"#, r#"could not parse as integer literal: b"x""#),
-        case(r#"type T = __qb_impl!((p) ⟨0x⟩);"#, "could not parse as integer literal: 0x")
-            .lexer_too(),
-        case(r#"type T = __qb_impl!((p) ⟨"a\u{1_F600}"⟩);"#,
-             r#"Error: Invalid unicode escape: {1_F600    After: "a\u"#),
-        case(r#"type T = __qb_impl!((p) "ok" ⟨"\q"⟩);"#, r#"Error: invalid escape    After: "\q"#)
-            .lexer_too(),
+    let mut cases: Vec<Case> = cases::failures()
+        .into_iter()
+        .map(|failure| {
+            // Nothing marked: the error is at the call site, the whole invocation.
+            let source = if failure.input.contains('⟨') {
+                format!("type T = __qb_impl!({});", failure.input)
+            } else {
+                format!("type T = ⟨__qb_impl!({})⟩;", failure.input)
+            };
+            Case { source, message: failure.rustc, lexer_too: failure.lexer_too }
+        })
+        .collect();
+    cases.extend([
         // Through macro_rules!: `literal` and `expr` fragments arrive in
         // invisible groups whose span is the `$x` in the macro's body; the
         // tokens inside keep the caller's spans.
@@ -110,14 +85,8 @@ fn cases() -> Vec<Case> {
                type T = vis!(x);"#,
             "Expected `,`, found ``",
         ),
-    ]
-}
-
-impl Case {
-    fn lexer_too(mut self) -> Self {
-        self.lexer_too = true;
-        self
-    }
+    ]);
+    cases
 }
 
 /// Where a case's marked span lies in the crate: (line, first column, column
@@ -157,7 +126,7 @@ fn each_failure_is_reported_once_with_its_message_at_its_span() {
     for (i, case) in cases.iter().enumerate() {
         source.push_str(&format!("mod case_{i} {{\nuse quib_macros::__qb_impl;\n"));
         lines += 2;
-        let (plain, at) = strip(case.source, lines + 1);
+        let (plain, at) = strip(&case.source, lines + 1);
         let first = lines + 1;
         lines += plain.lines().count() as u64;
         source.push_str(&plain);

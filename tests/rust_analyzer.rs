@@ -10,6 +10,7 @@
 //! gets its byte offset in the invocation's text as its span, and an error is
 //! checked to carry the offset of the token it blames.
 
+mod cases;
 mod e2e_support;
 
 use std::io::{BufRead, BufReader, Write};
@@ -501,51 +502,10 @@ fn the_dylib_holds_one_function_like_macro() {
 #[test]
 fn each_form_expands_to_its_tokens() {
     let Some(mut server) = Server::start() else { return };
+    // The expansions that rustc checks too (`tests/cases/`), then what only
+    // this host is given: the `$crate` and empty prefixes, invisible groups.
     // (invocation, expansion as `show` writes it)
-    let cases = [
-        // Strings, their escapes and raw strings.
-        (r#"(m) "ab""#, "m :: Quib < ( m :: __a , m :: __b , ) >"),
-        (r#"(m) """#, "m :: Quib < () >"),
-        (
-            r#"(m) "\x41\u{e9}\n\"\\""#,
-            "m :: Quib < ( m :: __A , m :: __0xC3 , m :: __0xA9 , m :: __0x0A , m :: __0x22 , m :: __0x5C , ) >",
-        ),
-        ("(m) \"a\\\n      b\"", "m :: Quib < ( m :: __a , m :: __b , ) >"),
-        (r##"(m) r#"a"b"#"##, "m :: Quib < ( m :: __a , m :: __0x22 , m :: __b , ) >"),
-        (r#"(m) r"a\n""#, "m :: Quib < ( m :: __a , m :: __0x5C , m :: __n , ) >"),
-        // Integers, written in decimal.
-        ("(m) 0x41", "m :: Quib < ( m :: __6 , m :: __5 , ) >"),
-        ("(m) 0x_fF", "m :: Quib < ( m :: __2 , m :: __5 , m :: __5 , ) >"),
-        ("(m) 0o1_7", "m :: Quib < ( m :: __1 , m :: __5 , ) >"),
-        ("(m) 0b1_010", "m :: Quib < ( m :: __1 , m :: __0 , ) >"),
-        ("(m) 1_000", "m :: Quib < ( m :: __1 , m :: __0 , m :: __0 , m :: __0 , ) >"),
-        // Identifiers, raw ones without their `r#`.
-        ("(m) foo", "m :: Quib < ( m :: __f , m :: __o , m :: __o , ) >"),
-        ("(m) _x", "m :: Quib < ( m :: ____ , m :: __x , ) >"),
-        ("(m) r#type", "m :: Quib < ( m :: __t , m :: __y , m :: __p , m :: __e , ) >"),
-        ("(m) r#concat", "m :: Quib < ( m :: __c , m :: __o , m :: __n , m :: __c , m :: __a , m :: __t , ) >"),
-        // concat! and stringify!.
-        ("(m) concat!()", "m :: Quib < () >"),
-        (r#"(m) concat!("a", 1, b,)"#, "m :: Quib < ( m :: __a , m :: __1 , m :: __b , ) >"),
-        (r#"(m) concat!(concat!("a", "b"), 0x10)"#, "m :: Quib < ( m :: __a , m :: __b , m :: __1 , m :: __6 , ) >"),
-        (r#"(m) concat!(stringify!(a), r"b")"#, "m :: Quib < ( m :: __a , m :: __b , ) >"),
-        ("(m) stringify!()", "m :: Quib < () >"),
-        ("(m) stringify!(abc)", "m :: Quib < ( m :: __a , m :: __b , m :: __c , ) >"),
-        ("(m) stringify!(,)", "m :: Quib < ( m :: __0x2C , ) >"),
-        // Long texts nest in tuples of at most eight.
-        (
-            r#"(m) "abcdefghi""#,
-            "m :: Quib < ( ( m :: __a , m :: __b , m :: __c , m :: __d , m :: __e , m :: __f , m :: __g , m :: __h , ) , ( m :: __i , ) , ) >",
-        ),
-        // The count of strings decides the shape.
-        ("(m)", "()"),
-        (r#"(m) "a" b"#, "( m :: Quib < ( m :: __a , ) > , m :: Quib < ( m :: __b , ) > , )"),
-        (
-            r#"(m) "a" b 2"#,
-            "( m :: Quib < ( m :: __a , ) > , m :: Quib < ( m :: __b , ) > , m :: Quib < ( m :: __2 , ) > , )",
-        ),
-        // The prefix is copied as written, empty too.
-        (r#"(crate::m) "a""#, "crate :: m :: Quib < ( crate :: m :: __a , ) >"),
+    let only_here = [
         (r#"($crate::m) "a""#, "$crate :: m :: Quib < ( $crate :: m :: __a , ) >"),
         (r#"() "ab""#, ":: Quib < ( :: __a , :: __b , ) >"),
         // Invisible groups are read through; an empty one ends the input.
@@ -553,6 +513,7 @@ fn each_form_expands_to_its_tokens() {
         (r#"(m) concat!(⟦"a"⟧, ⟦concat!(b)⟧)"#, "m :: Quib < ( m :: __a , m :: __b , ) >"),
         (r#"(m) "a" ⟦⟧ "b""#, "m :: Quib < ( m :: __a , ) >"),
     ];
+    let cases = cases::EXPANSIONS.iter().map(|case| (case.input, case.tokens)).chain(only_here);
     let mut failures = Vec::new();
     for (input, expected) in cases {
         match server.expand(input) {
@@ -564,12 +525,7 @@ fn each_form_expands_to_its_tokens() {
     assert!(failures.is_empty(), "{}", failures.join("\n"));
 }
 
-const SPEC: &str = "Expected one of: string literal, integer literal, identifier\nFound: ";
-const PAREN: &str = "Expected `( ..... )` after `!`";
-
-fn spec(found: &str) -> String {
-    format!("{SPEC}{found}")
-}
+use cases::spec;
 
 /// Expands `input` and checks it is one `compile_error!` with `message`, at
 /// the token marked `⟨` in `input` or, with no mark, at the call site.
@@ -592,42 +548,15 @@ fn check_failure(server: &mut Server, input: &str, message: &str) -> Result<(), 
 fn each_failure_is_one_compile_error_at_its_token() {
     let Some(mut server) = Server::start() else { return };
     // (invocation, message); the error is at the token after `⟨`, or at the
-    // call site if nothing is marked. Quoted tokens are printed the way this
-    // host prints them (no blanks inside delimiters).
-    let cases = [
-        // The leading path group.
-        (r#"⟨p⟩ "a""#, "Expected parentheses: found p".to_string()),
-        (r#"⟨"p"⟩"#, r#"Expected parentheses: found "p""#.to_string()),
-        (r#"⟨[x]⟩ "a""#, "Expected parentheses: found [x]".to_string()),
-        (r#"⟨{x}⟩ "a""#, "Expected parentheses: found {x}".to_string()),
-        (r#"⟨,⟩ "a""#, "Expected parentheses: found ,".to_string()),
-        // Where a specification must begin.
-        (r#"(p) "a" ⟨,⟩ "b""#, spec(",")),
-        ("(p) ⟨-⟩1", spec("-")),
-        (r#"(p) ⟨("a")⟩"#, spec(r#"("a")"#)),
-        (r#"(p) ⟨["a", "b"]⟩"#, spec(r#"["a", "b"]"#)),
-        // After `concat` and `stringify`.
-        (r#"(p) "a" concat"#, "Expected some token".to_string()),
+    // call site if nothing is marked. The failures that rustc checks too
+    // (`tests/cases/`), with their messages as this host prints them, then
+    // those of invisible groups written out.
+    let only_here = [
         (r#"(p) ⟦concat⟧ !("a")"#, "Expected some token".to_string()),
-        (r#"(p) stringify ⟨"x"⟩"#, r#"Expected `!`, found `"x"`"#.to_string()),
-        ("(p) concat⟨!⟩", PAREN.to_string()),
-        (r#"(p) concat⟨!⟩["a"]"#, PAREN.to_string()),
-        (r#"(p) concat⟨!⟩{"a"}"#, PAREN.to_string()),
-        (r#"(p) concat⟨!⟩ "a""#, PAREN.to_string()),
-        // Inside a concat! body.
-        (r#"(p) concat!("a",⟨,⟩ "b")"#, spec(",")),
-        (r#"(p) concat!(⟨,⟩ "a")"#, spec(",")),
-        (r#"(p) concat!("a" ⟨"b"⟩)"#, r#"Expected `,`, found `"b"`"#.to_string()),
-        (r#"(p) concat!("a"⟨;⟩ "b")"#, "Expected `,`, found `;`".to_string()),
         (r#"(p) concat!("a" ⟨⟦⟧⟩)"#, "Expected `,`, found ``".to_string()),
-        ("(p) concat!(x, concat!(⟨'c'⟩))", "could not parse as integer literal: 'c'".to_string()),
-        // The literal decoders' messages, at the literal.
-        ("(p) ⟨5u8⟩", "could not parse as integer literal: 5u8".to_string()),
-        (r#"(p) ⟨b"x"⟩"#, r#"could not parse as integer literal: b"x""#.to_string()),
-        ("(p) ⟨0x⟩", "could not parse as integer literal: 0x".to_string()),
-        (r#"(p) ⟨"a\u{1_F600}"⟩"#, r#"Error: Invalid unicode escape: {1_F600    After: "a\u"#.to_string()),
-        (r#"(p) "ok" ⟨"\q"⟩"#, r#"Error: invalid escape    After: "\q"#.to_string()),
     ];
+    let cases: Vec<(&str, String)> =
+        cases::failures().into_iter().map(|failure| (failure.input, failure.analyzer)).chain(only_here).collect();
     let failures: Vec<String> = cases
         .iter()
         .filter_map(|(input, message)| check_failure(&mut server, input, message).err().map(|e| format!("{input}: {e}")))
