@@ -248,20 +248,30 @@ fn this_build() -> &'static [(String, Vec<PathBuf>)] {
     BUILT.get_or_init(ask_cargo)
 }
 
-/// Runs `cargo test --no-run` for this test target, in this executable's
-/// profile, and reads Cargo's artifact messages; panics unless one of them is
-/// this executable, so that the libraries come from the same build.
+/// Runs `cargo test --no-run` in this executable's profile and reads Cargo's
+/// artifact messages, until a run reports this very executable, so that the
+/// libraries come from the same build. Which targets were built together
+/// changes the files' hashes (Cargo unifies a proc macro's host and target
+/// builds when it can), so the selections are tried in turn: this test
+/// target alone (`cargo test --test name`), the whole workspace (`./run-tests`),
+/// this package. Cargo finds the matching one fresh.
 fn ask_cargo() -> Vec<(String, Vec<PathBuf>)> {
     let exe = env::current_exe().expect("the test executable's path");
     let stem = exe.file_stem().expect("the test executable's name").to_string_lossy();
     let test = stem.rsplit_once('-').map_or(&*stem, |(test, _hash)| test);
-    let args = ["test", "--no-run", "-p", env!("CARGO_PKG_NAME"), "--test", test];
-    let mut is_this_build = false;
-    let built = cargo_artifacts(&args, |executable| {
-        is_this_build |= fs::canonicalize(executable).ok() == fs::canonicalize(&exe).ok();
-    });
-    assert!(is_this_build, "Cargo built another executable than {}: another build's files", exe.display());
-    built
+    let package = env!("CARGO_PKG_NAME");
+    let selections: [&[&str]; 3] = [&["-p", package, "--test", test], &["--workspace"], &["-p", package]];
+    for selection in selections {
+        let args: Vec<&str> = ["test", "--no-run"].iter().chain(selection).copied().collect();
+        let mut is_this_build = false;
+        let built = cargo_artifacts(&args, |executable| {
+            is_this_build |= fs::canonicalize(executable).ok() == fs::canonicalize(&exe).ok();
+        });
+        if is_this_build {
+            return built;
+        }
+    }
+    panic!("no cargo test --no-run of {selections:?} built {}: another build's executable", exe.display());
 }
 
 /// The `.<extension>` file of library crate `name` as `cargo build --lib -p
