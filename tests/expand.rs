@@ -17,8 +17,8 @@ trait Same<T> {}
 impl<T> Same<T> for T {}
 fn same<A: Same<B>, B>() {}
 
-// `case!(expected type, [texts], invocation tokens)`, or with `via` and a type
-// for an invocation made by another macro.
+// `case!(expected type, [texts], via type)`: the type, an invocation made by
+// another macro, checked against the expected type and read back.
 macro_rules! case {
     ($expected:ty, [$($text:expr),*], via $got:ty) => {{
         type Got = $got;
@@ -26,9 +26,6 @@ macro_rules! case {
         let want: Vec<Vec<u8>> = vec![$(Vec::from($text.as_bytes())),*];
         assert_eq!(<Got as Texts>::texts(), want, "{}", stringify!($got));
     }};
-    ($expected:ty, [$($text:expr),*], $($input:tt)*) => {
-        case!($expected, [$($text),*], via __qb_impl!($($input)*))
-    };
 }
 
 #[test]

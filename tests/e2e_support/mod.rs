@@ -33,9 +33,10 @@
 //!
 //! The macro, and any library [`find_dep`] names, is the file Cargo built for
 //! this test executable: the harness asks Cargo once per test process (`cargo
-//! test --no-run --message-format=json` of this very test, which Cargo finds
-//! fresh) and takes the libraries of the build whose executable is this one,
-//! never a file picked by its time among leftovers of other builds.
+//! test --no-run --message-format=json`, with the selection of targets this
+//! executable was built under, which Cargo finds fresh) and takes the
+//! libraries of the build whose executable is this one, never a file picked
+//! by its time among leftovers of other builds.
 
 #![allow(dead_code)]
 
