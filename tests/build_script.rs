@@ -19,6 +19,7 @@ use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
+use std::sync::OnceLock;
 
 /// The host's triple, as rustc reports it.
 fn host() -> String {
@@ -40,30 +41,109 @@ fn tool_vars(triple: &str) -> Vec<String> {
     vars
 }
 
-fn scratch() -> PathBuf {
-    let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("build_script");
-    fs::create_dir_all(&dir).unwrap();
-    write_script(
-        &dir.join("wrap"),
-        "#!/bin/sh\nlabel=$1\nshift\necho \"via $label $*\" >&2\n[ \"$label\" = fail ] && exit 1\nexec \"$@\"\n",
-    );
-    // Stands in for cl.exe and shows its command line as `via cl ARGS...`;
-    // named like clang-cl, as the build script tells an MSVC compiler by
-    // its name.
-    write_script(&dir.join("clang-cl-logged"), "#!/bin/sh\necho \"via cl $*\" >&2\nexec clang-cl-14 \"$@\"\n");
-    dir
+/// This process's scratch directory, `build_script-<pid>` under
+/// `CARGO_TARGET_TMPDIR` (another run of these tests may share the target
+/// directory), with every script the tests run already in it.
+///
+/// The scripts are written once, by the first test to get here, while the
+/// others wait, and before any test has started a process; none is written
+/// again. A script cannot be run while it is open for writing ("Text file
+/// busy"), also when the descriptor is the copy that a child forked on
+/// another thread holds until it execs. What differs between cases (a
+/// stand-in compiler's flags, what a stand-in vswhere answers) is read from
+/// data files beside links to these scripts. Every test calls this before it
+/// starts a process.
+fn scratch() -> &'static Path {
+    static DIR: OnceLock<PathBuf> = OnceLock::new();
+    DIR.get_or_init(|| {
+        let tmp = Path::new(env!("CARGO_TARGET_TMPDIR"));
+        remove_stale_scratch(tmp);
+        let dir = tmp.join(format!("build_script-{}", std::process::id()));
+        let _ = fs::remove_dir_all(&dir);
+        let clang_cl = installed("clang-cl-14").unwrap_or_else(|| "clang-cl-14".into());
+        let llvm_lib = installed("llvm-lib").unwrap_or_else(|| "llvm-lib".into());
+        let scripts = [
+            // `wrap LABEL PROGRAM...`, the label `fail` to fail.
+            ("wrap", String::from("#!/bin/sh\nlabel=$1\nshift\necho \"via $label $*\" >&2\n[ \"$label\" = fail ] && exit 1\nexec \"$@\"\n")),
+            // Stands in for cl.exe and shows its command line as `via cl
+            // ARGS...`; named like clang-cl, as the build script tells an
+            // MSVC compiler by its name.
+            ("clang-cl-logged", String::from("#!/bin/sh\necho \"via cl $*\" >&2\nexec clang-cl-14 \"$@\"\n")),
+            // Compilers that only show their command line, as `via NAME
+            // ARGS...`, each named as a real one.
+            ("names/g++-12", String::from(SHOW)),
+            ("names/clang++", String::from(SHOW)),
+            ("names/c++", String::from(SHOW)),
+            // A stand-in Visual Studio's tools, linked into its folders
+            // (`stand_in_visual_studio`): each prints `via` and its own path
+            // first, which the build script passes on as a warning.
+            (
+                "stand-in/cl.exe",
+                format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' $(cat \"${{0%/*}}/flags\") \"$@\"\n", clang_cl.display()),
+            ),
+            ("stand-in/lib.exe", format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' \"$@\"\n", llvm_lib.display())),
+            // The installer's vswhere.exe: answers the build script's one
+            // query, for an installation with the component its root names,
+            // with the root's installation, as vswhere does (a Windows line
+            // end).
+            (
+                "stand-in/vswhere.exe",
+                String::from(concat!(
+                    "#!/bin/sh\nroot=${0%/Microsoft Visual Studio/Installer/vswhere.exe}\n",
+                    "[ \"$*\" = \"-latest -products * -requires $(cat \"$root/component\") -property installationPath -utf8\" ] &&\n",
+                    "  printf '%s\\r\\n' \"$root/VS\"\n",
+                )),
+            ),
+        ];
+        for (name, text) in scripts {
+            write_script(&dir.join(name), &text);
+        }
+        dir
+    })
+}
+
+/// A compiler that only shows its command line, as `via NAME ARGS...`.
+const SHOW: &str = "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n";
+
+/// Removes the scratch directories of earlier runs whose process has ended,
+/// where `/proc` tells (each holds a few target directories).
+fn remove_stale_scratch(tmp: &Path) {
+    if !Path::new("/proc/self").exists() {
+        return;
+    }
+    for entry in fs::read_dir(tmp).into_iter().flatten().flatten() {
+        let name = entry.file_name().to_string_lossy().into_owned();
+        let Some(pid) = name.strip_prefix("build_script-").and_then(|pid| pid.parse::<u32>().ok()) else { continue };
+        if pid != std::process::id() && !Path::new("/proc").join(pid.to_string()).exists() {
+            let _ = fs::remove_dir_all(entry.path());
+        }
+    }
 }
 
 /// Writes the shell script `text` to `path`, executable, with the folders
-/// it goes in.
+/// it goes in: to another name first, closed before it takes its own.
 fn write_script(path: &Path, text: &str) {
     fs::create_dir_all(path.parent().unwrap()).unwrap();
-    fs::write(path, text).unwrap();
+    let mut new = path.as_os_str().to_owned();
+    new.push(".new");
+    fs::write(&new, text).unwrap();
     #[cfg(unix)]
     {
         use std::os::unix::fs::PermissionsExt;
-        fs::set_permissions(path, fs::Permissions::from_mode(0o755)).unwrap();
+        fs::set_permissions(&new, fs::Permissions::from_mode(0o755)).unwrap();
     }
+    fs::rename(&new, path).unwrap();
+}
+
+/// Makes `link` run the script `script` of [`scratch`]: a link, so the
+/// script's `$0` is the link's path, and nothing is written.
+fn link_script(script: &str, link: &Path) {
+    fs::create_dir_all(link.parent().unwrap()).unwrap();
+    let target = scratch().join(script);
+    #[cfg(unix)]
+    std::os::unix::fs::symlink(target, link).unwrap();
+    #[cfg(not(unix))]
+    fs::copy(target, link).unwrap();
 }
 
 /// `cargo check` of this package in `target`, with only `vars` of the tool
@@ -188,7 +268,7 @@ fn a_missing_or_failing_compiler_says_what_ran_and_what_to_do() {
     let dir = scratch();
     let mut failures = Vec::new();
     for (what, vars, texts) in cases {
-        let out = cargo_build(&dir, "failing", vars, &[]);
+        let out = cargo_build(dir, "failing", vars, &[]);
         let stderr = String::from_utf8_lossy(&out.stderr);
         // One message from the build script (cargo indents its output), no
         // panic around it and nothing printed for cargo before it.
@@ -313,7 +393,7 @@ fn in_order(words: &[&str], flags: &[&str]) -> bool {
 #[test]
 fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_core() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "gnu-hosts");
+    let script = compiled_build_script(dir, "gnu-hosts");
     let hosts = [
         (Host { triple: "i686-unknown-linux-gnu", arch: "x86", os: "linux", env: "gnu", width: "32" }, true),
         (Host { triple: "x86_64-pc-windows-gnu", arch: "x86_64", os: "windows", env: "gnu", width: "64" }, false),
@@ -324,7 +404,7 @@ fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_c
         // The tools only show what they were asked to do.
         let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("OPT_LEVEL", "2"), ("DEBUG", "true")];
         let out_dir = dir.join(format!("gnu-out-{i}"));
-        let out = run_as_host(&dir, &script, &out_dir, host, vars);
+        let out = run_as_host(dir, &script, &out_dir, host, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compile = command_line(&stdout, "cxx true");
         let mut flags = vec!["-std=c++20", "-fPIC", "-fno-exceptions", "-fno-rtti", "-O2", "-g1", "-iquote"];
@@ -349,12 +429,8 @@ fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_c
 #[test]
 fn level_zero_is_og_for_gcc_and_o0_for_clang() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "levels");
-    // Compilers that only show their command line, each named as a real one.
+    let script = compiled_build_script(dir, "levels");
     let names = dir.join("names");
-    for name in ["g++-12", "clang++", "c++"] {
-        write_script(&names.join(name), "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n");
-    }
     let cases = [
         (&LINUX_X64, "g++-12", "-Og"),
         (&LINUX_X64, "clang++", "-O0"),
@@ -366,7 +442,7 @@ fn level_zero_is_og_for_gcc_and_o0_for_clang() {
     for (i, (host, name, level)) in cases.iter().enumerate() {
         let cxx = names.join(name).to_string_lossy().into_owned();
         let vars: Vars = &[("CXX", &cxx), ("AR", "wrap ar true")];
-        let out = run_as_host(&dir, &script, &dir.join(format!("levels-out-{i}")), host, vars);
+        let out = run_as_host(dir, &script, &dir.join(format!("levels-out-{i}")), host, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compile = command_line(&stdout, name);
         let levels: Vec<_> = compile.iter().filter(|w| w.starts_with("-O")).collect();
@@ -401,12 +477,12 @@ fn core_sources() -> Vec<String> {
 #[test]
 fn the_units_include_every_source_once() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "units");
+    let script = compiled_build_script(dir, "units");
     let mut failures = Vec::new();
     for (jobs, units) in [("1", &["quib_core.cpp"][..]), ("2", &["quib_core_0.cpp", "quib_core_1.cpp"][..])] {
         let out_dir = dir.join(format!("units-out-{jobs}"));
         let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("NUM_JOBS", jobs)];
-        let out = run_as_host(&dir, &script, &out_dir, &LINUX_X64, vars);
+        let out = run_as_host(dir, &script, &out_dir, &LINUX_X64, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compiles = stdout.lines().filter(|l| l.starts_with("cargo:warning=via cxx true")).count();
         let mut included = Vec::new();
@@ -430,8 +506,8 @@ fn the_units_include_every_source_once() {
 #[test]
 fn an_msvc_host_without_cl_says_what_to_install() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "msvc-missing");
-    let out = run_as_host(&dir, &script, &dir.join("msvc-missing-out"), &MSVC_X64, &[]);
+    let script = compiled_build_script(dir, "msvc-missing");
+    let out = run_as_host(dir, &script, &dir.join("msvc-missing-out"), &MSVC_X64, &[]);
     let stderr = String::from_utf8_lossy(&out.stderr);
     // Built for this host, the script has no search for Visual Studio's
     // tools (which the tests below drive) and looks on PATH only.
@@ -557,7 +633,7 @@ fn an_msvc_host_gets_cl_and_lib_command_lines() {
 /// Visual Studio's tools, which only a Windows host compiles in and which
 /// `--cfg test` brings in here. Compiled once.
 fn windows_build_script() -> &'static Path {
-    static SCRIPT: std::sync::OnceLock<PathBuf> = std::sync::OnceLock::new();
+    static SCRIPT: OnceLock<PathBuf> = OnceLock::new();
     SCRIPT.get_or_init(|| {
         let script = scratch().join("build-script-windows");
         let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".into());
@@ -584,43 +660,41 @@ const OLD_VC_VERSION: &str = "14.29.30133";
 /// The tools version a stand-in Developer Prompt was opened for.
 const PROMPT_VC_VERSION: &str = "14.30.30705";
 
-/// `cl.exe` (clang-cl with `flags`) and `lib.exe` (llvm-lib) in `dir`, each
-/// printing `via` and its own path first, which the build script passes on
-/// as a warning.
-fn stand_in_tools(dir: &Path, clang_cl: &Path, llvm_lib: &Path, flags: &str) {
-    let cl = format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' {flags} \"$@\"\n", clang_cl.display());
-    write_script(&dir.join("cl.exe"), &cl);
-    write_script(&dir.join("lib.exe"), &format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' \"$@\"\n", llvm_lib.display()));
+/// `cl.exe` (clang-cl with `flags`) and `lib.exe` (llvm-lib) in `dir`: the
+/// stand-ins of [`scratch`].
+fn stand_in_tools(dir: &Path, flags: &str) {
+    link_script("stand-in/cl.exe", &dir.join("cl.exe"));
+    link_script("stand-in/lib.exe", &dir.join("lib.exe"));
+    fs::write(dir.join("flags"), flags).unwrap();
 }
 
 /// A stand-in Visual Studio under `root`, laid out as a real one, with `/`
 /// for `\`:
 /// - `Microsoft Visual Studio/Installer/vswhere.exe`, the installer's, which
 ///   answers the build script's one query for an installation with
-///   `component` with `root/VS`, as vswhere does (a Windows line end);
+///   `component` with `root/VS`;
 /// - `VS/VC/Auxiliary/Build/Microsoft.VCToolsVersion.default.txt` naming
 ///   [`VC_VERSION`], and for it and [`OLD_VC_VERSION`],
 ///   `VS/VC/Tools/MSVC/<version>/bin/Host<host>/<target>` with the tools,
 ///   for each (host, target, clang-cl's flags) of `tools`;
 /// - `Prompt/VC/Tools/MSVC/<PROMPT_VC_VERSION>/bin/Hostx64/x64`, the tools
 ///   of a Developer Prompt's version, for x64 only.
-fn stand_in_visual_studio(root: &Path, component: &str, tools: &[(&str, &str, &str)], clang_cl: &Path, llvm_lib: &Path) {
+fn stand_in_visual_studio(root: &Path, component: &str, tools: &[(&str, &str, &str)]) {
     let _ = fs::remove_dir_all(root);
     let install = root.join("VS");
-    let query = format!("-latest -products * -requires {component} -property installationPath -utf8");
-    let vswhere = format!("#!/bin/sh\n[ \"$*\" = '{query}' ] && printf '%s\\r\\n' '{}'\n", install.display());
-    write_script(&root.join("Microsoft Visual Studio").join("Installer").join("vswhere.exe"), &vswhere);
+    link_script("stand-in/vswhere.exe", &root.join("Microsoft Visual Studio").join("Installer").join("vswhere.exe"));
+    fs::write(root.join("component"), component).unwrap();
     let build = install.join("VC").join("Auxiliary").join("Build");
     fs::create_dir_all(&build).unwrap();
     fs::write(build.join("Microsoft.VCToolsVersion.default.txt"), format!("{VC_VERSION}\r\n")).unwrap();
     for version in [VC_VERSION, OLD_VC_VERSION] {
         for (host, target, flags) in tools {
             let dir = install.join(format!("VC/Tools/MSVC/{version}/bin/Host{host}/{target}"));
-            stand_in_tools(&dir, clang_cl, llvm_lib, flags);
+            stand_in_tools(&dir, flags);
         }
     }
     let prompt = root.join(format!("Prompt/VC/Tools/MSVC/{PROMPT_VC_VERSION}/bin/Hostx64/x64"));
-    stand_in_tools(&prompt, clang_cl, llvm_lib, "");
+    stand_in_tools(&prompt, "");
 }
 
 /// The tools' paths that ran, in order, as their warnings name them.
@@ -651,14 +725,14 @@ fn msvc_stand_ins() -> Option<(PathBuf, PathBuf, PathBuf)> {
         eprintln!("skipped: an MSVC host's build needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
         return None;
     };
-    Some((scratch(), clang_cl, llvm_lib))
+    Some((scratch().to_path_buf(), clang_cl, llvm_lib))
 }
 
 /// Runs `case` in its own root `dir/<name>`: a fresh stand-in, and a plain
 /// environment whose PATH holds no cl.exe, with neither INCLUDE nor LIB.
 fn run_vs_case(dir: &Path, name: &str, case: &VsCase, clang_cl: &Path, llvm_lib: &Path) -> (PathBuf, Output) {
     let root = dir.join(name);
-    stand_in_visual_studio(&root, case.component, case.tools, clang_cl, llvm_lib);
+    stand_in_visual_studio(&root, case.component, case.tools);
     let fill = |value: &str| {
         value
             .replace("<root>", &root.to_string_lossy())
@@ -979,7 +1053,7 @@ fn macos_min_version(object: &[u8]) -> Option<(u32, u32)> {
 #[test]
 fn a_macos_host_compiles_for_the_deployment_target() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "apple");
+    let script = compiled_build_script(dir, "apple");
     // (host, MACOSX_DEPLOYMENT_TARGET if set, the flag expected if any)
     let cases = [
         (&MACOS_ARM64, None, Some("-mmacosx-version-min=11.0")),
@@ -993,7 +1067,7 @@ fn a_macos_host_compiles_for_the_deployment_target() {
     for (i, (host, target, flag)) in cases.iter().enumerate() {
         let mut vars = vec![("CXX", "wrap cxx true"), ("AR", "wrap ar true")];
         vars.extend(target.map(|target| ("MACOSX_DEPLOYMENT_TARGET", target)));
-        let out = run_as_host(&dir, &script, &dir.join(format!("apple-out-{i}")), host, &vars);
+        let out = run_as_host(dir, &script, &dir.join(format!("apple-out-{i}")), host, &vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compile = command_line(&stdout, "cxx true");
         let flags: Vec<&str> = compile.iter().copied().filter(|w| w.starts_with("-mmacosx-version-min")).collect();
@@ -1019,7 +1093,7 @@ fn a_macos_host_compiles_for_the_deployment_target() {
         let mut vars = vec![("CXX", cxx.as_str()), ("AR", "wrap ar true")];
         vars.extend(set.map(|set| ("MACOSX_DEPLOYMENT_TARGET", set)));
         let out_dir = dir.join(format!("apple-clang-{i}"));
-        let out = run_as_host(&dir, &script, &out_dir, host, &vars);
+        let out = run_as_host(dir, &script, &out_dir, host, &vars);
         let objects = ["quib_core_0.o", "quib_core_1.o"].map(|o| fs::read(out_dir.join(o)).unwrap_or_default());
         let versions: Vec<_> = objects.iter().map(|object| macos_min_version(object)).collect();
         if !out.status.success() || versions != [Some(*version); 2] {
