@@ -13,7 +13,9 @@
 //! Other hosts' builds run the compiled build script directly, with the
 //! environment cargo gives it on such a host: 32-bit and MinGW hosts with
 //! GCC's command line, and an MSVC host with `clang-cl` and `llvm-lib`
-//! standing in for `cl.exe` and `lib.exe`.
+//! standing in for `cl.exe` and `lib.exe`. The parts that need clang-cl,
+//! llvm-lib or clang++-14 say so and skip where one is missing, and fail
+//! under CI (`CI=true`), where `./run-tests` has installed them.
 
 use std::env;
 use std::fs;
@@ -648,6 +650,15 @@ fn windows_build_script() -> &'static Path {
     })
 }
 
+/// Says why a part of a test is skipped: this machine lacks a tool it needs.
+/// Under CI (`CI=true`), where `./run-tests` has installed every tool the
+/// tests use, fails instead, so that no part goes unrun unseen.
+fn skip(why: &str) {
+    let ci = env::var_os("CI").is_some_and(|ci| ci == "true");
+    assert!(!ci, "{why}: under CI=true every tool the tests use is installed, so a missing one fails");
+    eprintln!("skipped: {why}");
+}
+
 /// `program`'s path on this machine's PATH, if it is there.
 fn installed(program: &str) -> Option<PathBuf> {
     env::split_paths(&env::var_os("PATH")?).map(|dir| dir.join(program)).find(|path| path.is_file())
@@ -722,7 +733,7 @@ struct VsCase {
 /// Studio's, and a scratch directory; none if they are not installed.
 fn msvc_stand_ins() -> Option<(PathBuf, PathBuf, PathBuf)> {
     let (Some(clang_cl), Some(llvm_lib)) = (installed("clang-cl-14"), installed("llvm-lib")) else {
-        eprintln!("skipped: an MSVC host's build needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
+        skip("an MSVC host's build needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
         return None;
     };
     Some((scratch().to_path_buf(), clang_cl, llvm_lib))
@@ -751,7 +762,7 @@ fn run_vs_case(dir: &Path, name: &str, case: &VsCase, clang_cl: &Path, llvm_lib:
 fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
     let Some((dir, clang_cl, llvm_lib)) = msvc_stand_ins() else { return };
     let x64 = &[("x64", "x64", "")];
-    let arm64 = &[("arm64", "arm64", "--target=aarch64-pc-windows-msvc")];
+    const FOR_ARM64: &str = "--target=aarch64-pc-windows-msvc";
     let vs = |host: &str, target: &str, tool: &str| format!("VS/VC/Tools/MSVC/{VC_VERSION}/bin/Host{host}/{target}/{tool}");
     let prompt = |tool: &str| format!("Prompt/VC/Tools/MSVC/{PROMPT_VC_VERSION}/bin/Hostx64/x64/{tool}");
     // (case, the tools that ran, relative to the root, in order: the
@@ -781,10 +792,10 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
         ),
         (
             VsCase {
-                what: "arm64: vswhere asked for the ARM64 tools, Hostarm64/arm64",
+                what: "arm64: vswhere asked for the ARM64 tools, Hostarm64/arm64 before the emulated ones",
                 host: &MSVC_ARM64,
                 component: ARM64_TOOLS,
-                tools: arm64,
+                tools: &[("x86", "arm64", FOR_ARM64), ("x64", "arm64", FOR_ARM64), ("arm64", "arm64", FOR_ARM64)],
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
             vec![vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "lib.exe")],
@@ -792,10 +803,10 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
         ),
         (
             VsCase {
-                what: "arm64 without native tools: x64's tools for arm64, emulated",
+                what: "arm64 without native tools: x64's tools for arm64 before x86's, emulated",
                 host: &MSVC_ARM64,
                 component: ARM64_TOOLS,
-                tools: &[("x64", "x64", ""), ("x64", "arm64", "--target=aarch64-pc-windows-msvc")],
+                tools: &[("x64", "x64", ""), ("x86", "arm64", FOR_ARM64), ("x64", "arm64", FOR_ARM64)],
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
             vec![vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "lib.exe")],
@@ -811,6 +822,22 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("ProgramFiles(x86)", "<root>"),
                     ("VCINSTALLDIR", "<root>/Prompt/VC/"),
                     ("VSCMD_ARG_TGT_ARCH", "x64"),
+                    ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
+                ],
+            },
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            AMD64,
+        ),
+        (
+            VsCase {
+                what: "a prompt without VSCMD_ARG_TGT_ARCH is one for this CPU: its PATH's, not its tools version's",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: x64,
+                vars: &[
+                    ("ProgramFiles(x86)", "<root>"),
+                    ("VCINSTALLDIR", "<root>/Prompt/VC/"),
+                    ("VCToolsInstallDir", "<root>/VS/VC/Tools/MSVC/14.38.33130/"),
                     ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
                 ],
             },
@@ -1077,9 +1104,9 @@ fn a_macos_host_compiles_for_the_deployment_target() {
     }
     // The same, compiled by clang with no SDK: the objects say which macOS
     // they are for.
-    let clang = installed("clang++").map(|clang| clang.to_string_lossy().into_owned());
+    let clang = installed("clang++-14").map(|clang| clang.to_string_lossy().into_owned());
     let Some(clang) = clang else {
-        eprintln!("skipped: compiling for macOS needs clang++");
+        skip("compiling for macOS needs clang++-14");
         return assert!(failures.is_empty(), "{}", failures.join("\n\n"));
     };
     // (host, clang's target, MACOSX_DEPLOYMENT_TARGET if set, the version expected)
