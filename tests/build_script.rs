@@ -76,6 +76,9 @@ fn scratch() -> &'static Path {
             ("names/g++-12", String::from(SHOW)),
             ("names/clang++", String::from(SHOW)),
             ("names/c++", String::from(SHOW)),
+            ("names/cl", String::from(SHOW)),
+            // A compiler cache: shows its command line and runs it.
+            ("names/ccache", String::from("#!/bin/sh\necho \"via ccache $*\" >&2\nexec \"$@\"\n")),
             // A stand-in Visual Studio's tools, linked into its folders
             // (`stand_in_visual_studio`): each prints `via` and its own path
             // first, which the build script passes on as a warning.
@@ -207,6 +210,12 @@ fn tools_and_flags_come_from_the_most_specific_host_variable() {
             ],
             &[],
             "-DQUIB_HOST -DQUIB_UNDERSCORED -DQUIB_DASHED -c ",
+        ),
+        (
+            "with no host variable, the plain CXXFLAGS",
+            &[("CXX", "wrap plain-flags c++"), ("CXXFLAGS", "-DQUIB_PLAIN -DQUIB_TWO")],
+            &[],
+            "-DQUIB_PLAIN -DQUIB_TWO -c ",
         ),
         (
             "a cross build leaves CXX, CXXFLAGS and AR to the target",
@@ -426,30 +435,48 @@ fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_c
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
-/// At Cargo's level 0, GCC gets `-Og` and Clang `-O0`, told apart by the
-/// compiler's name, and the plain `c++` by the host's system compiler.
+/// Cargo's optimisation level as the compiler's flag, GCC's, Clang's or
+/// MSVC's, told apart by the compiler's name, also past a compiler cache in
+/// front of it, and the plain `c++` by the host's system compiler. At level
+/// 0, GCC gets `-Og` and Clang `-O0`.
 #[test]
-fn level_zero_is_og_for_gcc_and_o0_for_clang() {
+fn each_level_gets_its_flag_from_the_compilers_name_also_behind_a_cache() {
     let dir = scratch();
     let script = compiled_build_script(dir, "levels");
     let names = dir.join("names");
+    // (host, CXX as names of [`scratch`]'s fake compilers, OPT_LEVEL, the flag expected)
     let cases = [
-        (&LINUX_X64, "g++-12", "-Og"),
-        (&LINUX_X64, "clang++", "-O0"),
-        (&LINUX_X64, "c++", "-Og"),
-        (&MACOS_X64, "c++", "-O0"),
-        (&MACOS_X64, "g++-12", "-Og"),
+        (&LINUX_X64, "g++-12", "0", "-Og"),
+        (&LINUX_X64, "clang++", "0", "-O0"),
+        (&LINUX_X64, "c++", "0", "-Og"),
+        (&MACOS_X64, "c++", "0", "-O0"),
+        (&MACOS_X64, "g++-12", "0", "-Og"),
+        (&LINUX_X64, "g++-12", "1", "-O1"),
+        (&LINUX_X64, "clang++", "3", "-O3"),
+        (&LINUX_X64, "c++", "s", "-Os"),
+        (&LINUX_X64, "clang++", "z", "-Os"),
+        (&LINUX_X64, "ccache clang++", "0", "-O0"),
+        (&LINUX_X64, "ccache g++-12", "0", "-Og"),
+        (&LINUX_X64, "cl", "0", "/Od"),
+        (&LINUX_X64, "cl", "1", "/O1"),
+        (&LINUX_X64, "cl", "2", "/O2"),
+        (&LINUX_X64, "cl", "z", "/O1"),
+        (&LINUX_X64, "ccache cl", "3", "/O2"),
     ];
     let mut failures = Vec::new();
-    for (i, (host, name, level)) in cases.iter().enumerate() {
-        let cxx = names.join(name).to_string_lossy().into_owned();
-        let vars: Vars = &[("CXX", &cxx), ("AR", "wrap ar true")];
+    for (i, (host, cxx, opt_level, level)) in cases.iter().enumerate() {
+        let words: Vec<String> = cxx.split(' ').map(|name| names.join(name).to_string_lossy().into_owned()).collect();
+        let compiler = cxx.rsplit(' ').next().unwrap();
+        let value = words.join(" ");
+        let vars: Vars = &[("CXX", &value), ("AR", "wrap ar true"), ("OPT_LEVEL", opt_level)];
         let out = run_as_host(dir, &script, &dir.join(format!("levels-out-{i}")), host, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
-        let compile = command_line(&stdout, name);
-        let levels: Vec<_> = compile.iter().filter(|w| w.starts_with("-O")).collect();
-        if !out.status.success() || levels != [level] {
-            failures.push(format!("{name} on {}: expected only {level}, got {levels:?}\n{stdout}", host.triple));
+        let compile = command_line(&stdout, compiler);
+        let levels: Vec<_> = compile.iter().filter(|w| w.starts_with("-O") || w.starts_with("/O")).collect();
+        // Behind the cache, the cache ran the compiler with the arguments.
+        let cached = words.len() == 1 || command_line(&stdout, "ccache").first().copied() == words.last().map(String::as_str);
+        if !out.status.success() || levels != [level] || !cached {
+            failures.push(format!("{cxx} at {opt_level} on {}: expected only {level}, got {levels:?}\n{stdout}", host.triple));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
