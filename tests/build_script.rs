@@ -349,6 +349,11 @@ const HOST_VARS: [&str; 8] = [
 fn run_as_host(dir: &Path, script: &Path, out_dir: &Path, host: &Host, vars: Vars) -> Output {
     let _ = fs::remove_dir_all(out_dir);
     fs::create_dir_all(out_dir).unwrap();
+    rerun_as_host(dir, script, out_dir, host, vars)
+}
+
+/// [`run_as_host`] into `out_dir` as an earlier run left it.
+fn rerun_as_host(dir: &Path, script: &Path, out_dir: &Path, host: &Host, vars: Vars) -> Output {
     let mut command = Command::new(script);
     for name in tool_vars(host.triple) {
         command.env_remove(name);
@@ -532,6 +537,30 @@ fn the_units_include_every_source_once() {
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
+/// Cargo keeps a build script's `OUT_DIR` from one run to the next, and
+/// `ar` adds to an archive that is there: a rerun archives its own objects
+/// only, here after a run that split the core into two units, whose objects
+/// beside the one unit's would define it twice.
+#[test]
+fn a_rerun_in_an_earlier_runs_out_dir_archives_only_its_own_objects() {
+    let dir = scratch();
+    let script = compiled_build_script(dir, "reused");
+    let out_dir = dir.join("reused-out");
+    // The default compiler and archiver, for real objects and archives.
+    let runs = [("2", ["quib_core_0.o/", "quib_core_1.o/"].as_slice()), ("1", ["quib_core.o/"].as_slice())];
+    for (i, (jobs, expected)) in runs.iter().enumerate() {
+        let vars: Vars = &[("NUM_JOBS", jobs)];
+        let out = match i {
+            0 => run_as_host(dir, &script, &out_dir, &LINUX_X64, vars),
+            _ => rerun_as_host(dir, &script, &out_dir, &LINUX_X64, vars),
+        };
+        assert!(out.status.success(), "{jobs} jobs: {}", String::from_utf8_lossy(&out.stderr));
+        let archive = fs::read(out_dir.join("libquib_core.a")).unwrap();
+        let members: Vec<String> = archive_members(&archive).into_iter().map(|(name, _)| name).filter(|n| n != "/").collect();
+        assert!(members == *expected, "{jobs} jobs: expected the archive to hold {expected:?}, it holds {members:?}");
+    }
+}
+
 #[test]
 fn an_msvc_host_without_cl_says_what_to_install() {
     let dir = scratch();
@@ -549,20 +578,30 @@ fn an_msvc_host_without_cl_says_what_to_install() {
     assert!(!out.status.success() && texts.iter().all(|t| stderr.contains(t)), "{stderr}");
 }
 
-/// The symbols an archive's symbol table names, and whether each object in
-/// it is a COFF object for `machine` (IMAGE_FILE_MACHINE_*, little-endian,
-/// which opens the COFF header): the archive format is the same for `ar`
-/// and `lib.exe` (`!<arch>`, members with 60-byte headers; the first member,
-/// `/`, lists the symbols the members define).
-fn archive_contents(bytes: &[u8], machine: [u8; 2]) -> (Vec<String>, bool) {
+/// The members of an archive, as (name, contents): the format is the same
+/// for `ar` and `lib.exe` (`!<arch>`, members with 60-byte headers, whose
+/// first 16 bytes hold the name; `ar` ends a name with `/`).
+fn archive_members(bytes: &[u8]) -> Vec<(String, &[u8])> {
     assert!(bytes.starts_with(b"!<arch>\n"), "not an archive");
-    let (mut symbols, mut coff, mut objects) = (Vec::new(), true, 0);
+    let mut members = Vec::new();
     let mut at = 8;
     while at + 60 <= bytes.len() {
         let header = &bytes[at..at + 60];
         let name = String::from_utf8_lossy(&header[..16]).trim_end().to_string();
         let size: usize = String::from_utf8_lossy(&header[48..58]).trim().parse().unwrap();
-        let body = &bytes[at + 60..at + 60 + size];
+        members.push((name, &bytes[at + 60..at + 60 + size]));
+        at += 60 + size + size % 2;
+    }
+    members
+}
+
+/// The symbols an archive's symbol table names, and whether each object in
+/// it is a COFF object for `machine` (IMAGE_FILE_MACHINE_*, little-endian,
+/// which opens the COFF header). The first member, `/`, lists the symbols
+/// the members define; `lib.exe` adds a second `/`, and `//` holds long names.
+fn archive_contents(bytes: &[u8], machine: [u8; 2]) -> (Vec<String>, bool) {
+    let (mut symbols, mut coff, mut objects) = (Vec::new(), true, 0);
+    for (name, body) in archive_members(bytes) {
         if name == "/" && symbols.is_empty() {
             let count = u32::from_be_bytes(body[..4].try_into().unwrap()) as usize;
             let names = &body[4 + 4 * count..];
@@ -571,7 +610,6 @@ fn archive_contents(bytes: &[u8], machine: [u8; 2]) -> (Vec<String>, bool) {
             coff &= body.starts_with(&machine);
             objects += 1;
         }
-        at += 60 + size + size % 2;
     }
     (symbols, coff && objects > 0)
 }
