@@ -154,12 +154,17 @@ fn link_script(script: &str, link: &Path) {
 /// `cargo check` of this package in `target`, with only `vars` of the tool
 /// variables set (`wrap` stands for the wrapper's path) and `args` added.
 fn cargo_build(dir: &Path, target: &str, vars: &[(&str, &str)], args: &[&str]) -> Output {
+    cargo_check(Path::new(env!("CARGO_MANIFEST_DIR")), dir, target, vars, args)
+}
+
+/// [`cargo_build`] of the package in `package`.
+fn cargo_check(package: &Path, dir: &Path, target: &str, vars: &[(&str, &str)], args: &[&str]) -> Output {
     let wrap = dir.join("wrap");
     let triple = host();
     let mut command = Command::new(env::var("CARGO").unwrap_or_else(|_| "cargo".into()));
     command
         .args(["check", "-v", "--offline", "-p", "quib_macros", "--manifest-path"])
-        .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("Cargo.toml"))
+        .arg(package.join("Cargo.toml"))
         .arg("--target-dir")
         .arg(dir.join(target))
         .args(args);
@@ -303,6 +308,74 @@ fn build_script(target: &Path) -> PathBuf {
         .map(|e| e.path().join("build-script-build"))
         .find(|p| p.is_file())
         .expect("a build script")
+}
+
+/// A copy of this package in `to`, as the build script and the crate need
+/// it: its manifest, alone in its workspace, the build script and `src`.
+fn copy_package(to: &Path) {
+    fn copy_dir(from: &Path, to: &Path) {
+        fs::create_dir_all(to).unwrap();
+        for entry in fs::read_dir(from).unwrap().flatten() {
+            if entry.path().is_dir() {
+                copy_dir(&entry.path(), &to.join(entry.file_name()));
+            } else {
+                fs::copy(entry.path(), to.join(entry.file_name())).unwrap();
+            }
+        }
+    }
+    let from = Path::new(env!("CARGO_MANIFEST_DIR"));
+    let _ = fs::remove_dir_all(to);
+    copy_dir(&from.join("src"), &to.join("src"));
+    fs::copy(from.join("build.rs"), to.join("build.rs")).unwrap();
+    let manifest = fs::read_to_string(from.join("Cargo.toml")).unwrap();
+    let alone = manifest.replace("members = [\"quib\"]", "members = []");
+    assert!(alone != manifest, "the manifest names its workspace's members otherwise");
+    fs::write(to.join("Cargo.toml"), alone).unwrap();
+}
+
+/// Cargo reruns the build script when a C++ file of `src` changes or one is
+/// added under it, or a variable of the tools changes, and not when a Rust
+/// source of `src` changes: in a copy of the package, whose files the test
+/// changes, built once for each change.
+#[test]
+fn an_edited_header_or_a_changed_tool_reruns_the_build_script_and_a_rust_edit_does_not() {
+    let dir = scratch();
+    let package = dir.join("rerun-package");
+    copy_package(&package);
+    let first: Vars = &[("CXX", "wrap first c++")];
+    let second: Vars = &[("CXX", "wrap second c++")];
+    let flags: Vars = &[("CXX", "wrap second c++"), ("CXXFLAGS", "-DQUIB_RERUN")];
+    // (what changes, the file of `src` edited or added if any, the
+    // variables, the warning of a rerun if the script is to rerun)
+    let steps: &[(&str, Option<&str>, Vars, Option<&str>)] = &[
+        ("the first build", None, first, Some("via first ")),
+        ("nothing", None, first, None),
+        ("a header of src edited", Some("int_types.h"), first, Some("via first ")),
+        ("a source in a folder of src edited", Some("non_syn_parsing/number.cpp"), first, Some("via first ")),
+        ("a header added to a folder of src", Some("non_syn_parsing/added.hpp"), first, Some("via first ")),
+        ("a Rust source edited", Some("lib.rs"), first, None),
+        ("CXX changed", None, second, Some("via second ")),
+        ("CXXFLAGS set", None, flags, Some("-DQUIB_RERUN -c ")),
+        ("nothing again", None, flags, None),
+    ];
+    let _ = fs::remove_dir_all(dir.join("rerun"));
+    let mut failures = Vec::new();
+    for (what, file, vars, rerun) in steps {
+        if let Some(file) = file {
+            let path = package.join("src").join(file);
+            let text = fs::read_to_string(&path).unwrap_or_default() + "\n";
+            fs::write(&path, text).unwrap();
+        }
+        let out = cargo_check(&package, dir, "rerun", vars, &[]);
+        let stderr = String::from_utf8_lossy(&out.stderr);
+        let ran = stderr.lines().any(|l| l.trim_start().starts_with("Running `") && l.ends_with("/build-script-build`"));
+        let warned = rerun.is_none_or(|warning| warnings(&stderr).iter().any(|w| w.starts_with("via ") && w.contains(warning)));
+        if !out.status.success() || ran != rerun.is_some() || !warned {
+            let expected = if rerun.is_some() { "rerun" } else { "stay fresh" };
+            failures.push(format!("{what}: expected the build script to {expected}\n{stderr}"));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
 /// The build script compiled for this host, stopped before it builds.
