@@ -13,12 +13,15 @@
 //! Other hosts' builds run the compiled build script directly, with the
 //! environment cargo gives it on such a host: 32-bit and MinGW hosts with
 //! GCC's command line, and an MSVC host with `clang-cl` and `llvm-lib`
-//! standing in for `cl.exe` and `lib.exe`.
+//! standing in for `cl.exe` and `lib.exe`. The parts that need clang-cl,
+//! llvm-lib or clang++-14 say so and skip where one is missing, and fail
+//! under CI (`CI=true`), where `./run-tests` has installed them.
 
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
+use std::sync::OnceLock;
 
 /// The host's triple, as rustc reports it.
 fn host() -> String {
@@ -40,41 +43,128 @@ fn tool_vars(triple: &str) -> Vec<String> {
     vars
 }
 
-fn scratch() -> PathBuf {
-    let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("build_script");
-    fs::create_dir_all(&dir).unwrap();
-    write_script(
-        &dir.join("wrap"),
-        "#!/bin/sh\nlabel=$1\nshift\necho \"via $label $*\" >&2\n[ \"$label\" = fail ] && exit 1\nexec \"$@\"\n",
-    );
-    // Stands in for cl.exe and shows its command line as `via cl ARGS...`;
-    // named like clang-cl, as the build script tells an MSVC compiler by
-    // its name.
-    write_script(&dir.join("clang-cl-logged"), "#!/bin/sh\necho \"via cl $*\" >&2\nexec clang-cl-14 \"$@\"\n");
-    dir
+/// This process's scratch directory, `build_script-<pid>` under
+/// `CARGO_TARGET_TMPDIR` (another run of these tests may share the target
+/// directory), with every script the tests run already in it.
+///
+/// The scripts are written once, by the first test to get here, while the
+/// others wait, and before any test has started a process; none is written
+/// again. A script cannot be run while it is open for writing ("Text file
+/// busy"), also when the descriptor is the copy that a child forked on
+/// another thread holds until it execs. What differs between cases (a
+/// stand-in compiler's flags, what a stand-in vswhere answers) is read from
+/// data files beside links to these scripts. Every test calls this before it
+/// starts a process.
+fn scratch() -> &'static Path {
+    static DIR: OnceLock<PathBuf> = OnceLock::new();
+    DIR.get_or_init(|| {
+        let tmp = Path::new(env!("CARGO_TARGET_TMPDIR"));
+        remove_stale_scratch(tmp);
+        let dir = tmp.join(format!("build_script-{}", std::process::id()));
+        let _ = fs::remove_dir_all(&dir);
+        let clang_cl = installed("clang-cl-14").unwrap_or_else(|| "clang-cl-14".into());
+        let llvm_lib = installed("llvm-lib").unwrap_or_else(|| "llvm-lib".into());
+        let scripts = [
+            // `wrap LABEL PROGRAM...`, the label `fail` to fail.
+            ("wrap", String::from("#!/bin/sh\nlabel=$1\nshift\necho \"via $label $*\" >&2\n[ \"$label\" = fail ] && exit 1\nexec \"$@\"\n")),
+            // Stands in for cl.exe and shows its command line as `via cl
+            // ARGS...`; named like clang-cl, as the build script tells an
+            // MSVC compiler by its name.
+            ("clang-cl-logged", String::from("#!/bin/sh\necho \"via cl $*\" >&2\nexec clang-cl-14 \"$@\"\n")),
+            // Compilers that only show their command line, as `via NAME
+            // ARGS...`, each named as a real one.
+            ("names/g++-12", String::from(SHOW)),
+            ("names/clang++", String::from(SHOW)),
+            ("names/c++", String::from(SHOW)),
+            ("names/cl", String::from(SHOW)),
+            // A compiler cache: shows its command line and runs it.
+            ("names/ccache", String::from("#!/bin/sh\necho \"via ccache $*\" >&2\nexec \"$@\"\n")),
+            // A stand-in Visual Studio's tools, linked into its folders
+            // (`stand_in_visual_studio`): each prints `via` and its own path
+            // first, which the build script passes on as a warning.
+            (
+                "stand-in/cl.exe",
+                format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' $(cat \"${{0%/*}}/flags\") \"$@\"\n", clang_cl.display()),
+            ),
+            ("stand-in/lib.exe", format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' \"$@\"\n", llvm_lib.display())),
+            // The installer's vswhere.exe: answers the build script's one
+            // query, for an installation with the component its root names,
+            // with the root's installation, as vswhere does (a Windows line
+            // end).
+            (
+                "stand-in/vswhere.exe",
+                String::from(concat!(
+                    "#!/bin/sh\nroot=${0%/Microsoft Visual Studio/Installer/vswhere.exe}\n",
+                    "[ \"$*\" = \"-latest -products * -requires $(cat \"$root/component\") -property installationPath -utf8\" ] &&\n",
+                    "  printf '%s\\r\\n' \"$root/VS\"\n",
+                )),
+            ),
+        ];
+        for (name, text) in scripts {
+            write_script(&dir.join(name), &text);
+        }
+        dir
+    })
+}
+
+/// A compiler that only shows its command line, as `via NAME ARGS...`.
+const SHOW: &str = "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n";
+
+/// Removes the scratch directories of earlier runs whose process has ended,
+/// where `/proc` tells (each holds a few target directories).
+fn remove_stale_scratch(tmp: &Path) {
+    if !Path::new("/proc/self").exists() {
+        return;
+    }
+    for entry in fs::read_dir(tmp).into_iter().flatten().flatten() {
+        let name = entry.file_name().to_string_lossy().into_owned();
+        let Some(pid) = name.strip_prefix("build_script-").and_then(|pid| pid.parse::<u32>().ok()) else { continue };
+        if pid != std::process::id() && !Path::new("/proc").join(pid.to_string()).exists() {
+            let _ = fs::remove_dir_all(entry.path());
+        }
+    }
 }
 
 /// Writes the shell script `text` to `path`, executable, with the folders
-/// it goes in.
+/// it goes in: to another name first, closed before it takes its own.
 fn write_script(path: &Path, text: &str) {
     fs::create_dir_all(path.parent().unwrap()).unwrap();
-    fs::write(path, text).unwrap();
+    let mut new = path.as_os_str().to_owned();
+    new.push(".new");
+    fs::write(&new, text).unwrap();
     #[cfg(unix)]
     {
         use std::os::unix::fs::PermissionsExt;
-        fs::set_permissions(path, fs::Permissions::from_mode(0o755)).unwrap();
+        fs::set_permissions(&new, fs::Permissions::from_mode(0o755)).unwrap();
     }
+    fs::rename(&new, path).unwrap();
+}
+
+/// Makes `link` run the script `script` of [`scratch`]: a link, so the
+/// script's `$0` is the link's path, and nothing is written.
+fn link_script(script: &str, link: &Path) {
+    fs::create_dir_all(link.parent().unwrap()).unwrap();
+    let target = scratch().join(script);
+    #[cfg(unix)]
+    std::os::unix::fs::symlink(target, link).unwrap();
+    #[cfg(not(unix))]
+    fs::copy(target, link).unwrap();
 }
 
 /// `cargo check` of this package in `target`, with only `vars` of the tool
 /// variables set (`wrap` stands for the wrapper's path) and `args` added.
 fn cargo_build(dir: &Path, target: &str, vars: &[(&str, &str)], args: &[&str]) -> Output {
+    cargo_check(Path::new(env!("CARGO_MANIFEST_DIR")), dir, target, vars, args)
+}
+
+/// [`cargo_build`] of the package in `package`.
+fn cargo_check(package: &Path, dir: &Path, target: &str, vars: &[(&str, &str)], args: &[&str]) -> Output {
     let wrap = dir.join("wrap");
     let triple = host();
     let mut command = Command::new(env::var("CARGO").unwrap_or_else(|_| "cargo".into()));
     command
         .args(["check", "-v", "--offline", "-p", "quib_macros", "--manifest-path"])
-        .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("Cargo.toml"))
+        .arg(package.join("Cargo.toml"))
         .arg("--target-dir")
         .arg(dir.join(target))
         .args(args);
@@ -125,6 +215,12 @@ fn tools_and_flags_come_from_the_most_specific_host_variable() {
             ],
             &[],
             "-DQUIB_HOST -DQUIB_UNDERSCORED -DQUIB_DASHED -c ",
+        ),
+        (
+            "with no host variable, the plain CXXFLAGS",
+            &[("CXX", "wrap plain-flags c++"), ("CXXFLAGS", "-DQUIB_PLAIN -DQUIB_TWO")],
+            &[],
+            "-DQUIB_PLAIN -DQUIB_TWO -c ",
         ),
         (
             "a cross build leaves CXX, CXXFLAGS and AR to the target",
@@ -188,7 +284,7 @@ fn a_missing_or_failing_compiler_says_what_ran_and_what_to_do() {
     let dir = scratch();
     let mut failures = Vec::new();
     for (what, vars, texts) in cases {
-        let out = cargo_build(&dir, "failing", vars, &[]);
+        let out = cargo_build(dir, "failing", vars, &[]);
         let stderr = String::from_utf8_lossy(&out.stderr);
         // One message from the build script (cargo indents its output), no
         // panic around it and nothing printed for cargo before it.
@@ -212,6 +308,74 @@ fn build_script(target: &Path) -> PathBuf {
         .map(|e| e.path().join("build-script-build"))
         .find(|p| p.is_file())
         .expect("a build script")
+}
+
+/// A copy of this package in `to`, as the build script and the crate need
+/// it: its manifest, alone in its workspace, the build script and `src`.
+fn copy_package(to: &Path) {
+    fn copy_dir(from: &Path, to: &Path) {
+        fs::create_dir_all(to).unwrap();
+        for entry in fs::read_dir(from).unwrap().flatten() {
+            if entry.path().is_dir() {
+                copy_dir(&entry.path(), &to.join(entry.file_name()));
+            } else {
+                fs::copy(entry.path(), to.join(entry.file_name())).unwrap();
+            }
+        }
+    }
+    let from = Path::new(env!("CARGO_MANIFEST_DIR"));
+    let _ = fs::remove_dir_all(to);
+    copy_dir(&from.join("src"), &to.join("src"));
+    fs::copy(from.join("build.rs"), to.join("build.rs")).unwrap();
+    let manifest = fs::read_to_string(from.join("Cargo.toml")).unwrap();
+    let alone = manifest.replace("members = [\"quib\"]", "members = []");
+    assert!(alone != manifest, "the manifest names its workspace's members otherwise");
+    fs::write(to.join("Cargo.toml"), alone).unwrap();
+}
+
+/// Cargo reruns the build script when a C++ file of `src` changes or one is
+/// added under it, or a variable of the tools changes, and not when a Rust
+/// source of `src` changes: in a copy of the package, whose files the test
+/// changes, built once for each change.
+#[test]
+fn an_edited_header_or_a_changed_tool_reruns_the_build_script_and_a_rust_edit_does_not() {
+    let dir = scratch();
+    let package = dir.join("rerun-package");
+    copy_package(&package);
+    let first: Vars = &[("CXX", "wrap first c++")];
+    let second: Vars = &[("CXX", "wrap second c++")];
+    let flags: Vars = &[("CXX", "wrap second c++"), ("CXXFLAGS", "-DQUIB_RERUN")];
+    // (what changes, the file of `src` edited or added if any, the
+    // variables, the warning of a rerun if the script is to rerun)
+    let steps: &[(&str, Option<&str>, Vars, Option<&str>)] = &[
+        ("the first build", None, first, Some("via first ")),
+        ("nothing", None, first, None),
+        ("a header of src edited", Some("int_types.h"), first, Some("via first ")),
+        ("a source in a folder of src edited", Some("non_syn_parsing/number.cpp"), first, Some("via first ")),
+        ("a header added to a folder of src", Some("non_syn_parsing/added.hpp"), first, Some("via first ")),
+        ("a Rust source edited", Some("lib.rs"), first, None),
+        ("CXX changed", None, second, Some("via second ")),
+        ("CXXFLAGS set", None, flags, Some("-DQUIB_RERUN -c ")),
+        ("nothing again", None, flags, None),
+    ];
+    let _ = fs::remove_dir_all(dir.join("rerun"));
+    let mut failures = Vec::new();
+    for (what, file, vars, rerun) in steps {
+        if let Some(file) = file {
+            let path = package.join("src").join(file);
+            let text = fs::read_to_string(&path).unwrap_or_default() + "\n";
+            fs::write(&path, text).unwrap();
+        }
+        let out = cargo_check(&package, dir, "rerun", vars, &[]);
+        let stderr = String::from_utf8_lossy(&out.stderr);
+        let ran = stderr.lines().any(|l| l.trim_start().starts_with("Running `") && l.ends_with("/build-script-build`"));
+        let warned = rerun.is_none_or(|warning| warnings(&stderr).iter().any(|w| w.starts_with("via ") && w.contains(warning)));
+        if !out.status.success() || ran != rerun.is_some() || !warned {
+            let expected = if rerun.is_some() { "rerun" } else { "stay fresh" };
+            failures.push(format!("{what}: expected the build script to {expected}\n{stderr}"));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
 /// The build script compiled for this host, stopped before it builds.
@@ -258,6 +422,11 @@ const HOST_VARS: [&str; 8] = [
 fn run_as_host(dir: &Path, script: &Path, out_dir: &Path, host: &Host, vars: Vars) -> Output {
     let _ = fs::remove_dir_all(out_dir);
     fs::create_dir_all(out_dir).unwrap();
+    rerun_as_host(dir, script, out_dir, host, vars)
+}
+
+/// [`run_as_host`] into `out_dir` as an earlier run left it.
+fn rerun_as_host(dir: &Path, script: &Path, out_dir: &Path, host: &Host, vars: Vars) -> Output {
     let mut command = Command::new(script);
     for name in tool_vars(host.triple) {
         command.env_remove(name);
@@ -313,7 +482,7 @@ fn in_order(words: &[&str], flags: &[&str]) -> bool {
 #[test]
 fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_core() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "gnu-hosts");
+    let script = compiled_build_script(dir, "gnu-hosts");
     let hosts = [
         (Host { triple: "i686-unknown-linux-gnu", arch: "x86", os: "linux", env: "gnu", width: "32" }, true),
         (Host { triple: "x86_64-pc-windows-gnu", arch: "x86_64", os: "windows", env: "gnu", width: "64" }, false),
@@ -324,7 +493,7 @@ fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_c
         // The tools only show what they were asked to do.
         let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("OPT_LEVEL", "2"), ("DEBUG", "true")];
         let out_dir = dir.join(format!("gnu-out-{i}"));
-        let out = run_as_host(&dir, &script, &out_dir, host, vars);
+        let out = run_as_host(dir, &script, &out_dir, host, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compile = command_line(&stdout, "cxx true");
         let mut flags = vec!["-std=c++20", "-fPIC", "-fno-exceptions", "-fno-rtti", "-O2", "-g1", "-iquote"];
@@ -344,34 +513,48 @@ fn gnu_hosts_of_either_width_build_windows_ones_without_fpic_and_link_only_the_c
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
-/// At Cargo's level 0, GCC gets `-Og` and Clang `-O0`, told apart by the
-/// compiler's name, and the plain `c++` by the host's system compiler.
+/// Cargo's optimisation level as the compiler's flag, GCC's, Clang's or
+/// MSVC's, told apart by the compiler's name, also past a compiler cache in
+/// front of it, and the plain `c++` by the host's system compiler. At level
+/// 0, GCC gets `-Og` and Clang `-O0`.
 #[test]
-fn level_zero_is_og_for_gcc_and_o0_for_clang() {
+fn each_level_gets_its_flag_from_the_compilers_name_also_behind_a_cache() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "levels");
-    // Compilers that only show their command line, each named as a real one.
+    let script = compiled_build_script(dir, "levels");
     let names = dir.join("names");
-    for name in ["g++-12", "clang++", "c++"] {
-        write_script(&names.join(name), "#!/bin/sh\necho \"via $(basename \"$0\") $*\" >&2\n");
-    }
+    // (host, CXX as names of [`scratch`]'s fake compilers, OPT_LEVEL, the flag expected)
     let cases = [
-        (&LINUX_X64, "g++-12", "-Og"),
-        (&LINUX_X64, "clang++", "-O0"),
-        (&LINUX_X64, "c++", "-Og"),
-        (&MACOS_X64, "c++", "-O0"),
-        (&MACOS_X64, "g++-12", "-Og"),
+        (&LINUX_X64, "g++-12", "0", "-Og"),
+        (&LINUX_X64, "clang++", "0", "-O0"),
+        (&LINUX_X64, "c++", "0", "-Og"),
+        (&MACOS_X64, "c++", "0", "-O0"),
+        (&MACOS_X64, "g++-12", "0", "-Og"),
+        (&LINUX_X64, "g++-12", "1", "-O1"),
+        (&LINUX_X64, "clang++", "3", "-O3"),
+        (&LINUX_X64, "c++", "s", "-Os"),
+        (&LINUX_X64, "clang++", "z", "-Os"),
+        (&LINUX_X64, "ccache clang++", "0", "-O0"),
+        (&LINUX_X64, "ccache g++-12", "0", "-Og"),
+        (&LINUX_X64, "cl", "0", "/Od"),
+        (&LINUX_X64, "cl", "1", "/O1"),
+        (&LINUX_X64, "cl", "2", "/O2"),
+        (&LINUX_X64, "cl", "z", "/O1"),
+        (&LINUX_X64, "ccache cl", "3", "/O2"),
     ];
     let mut failures = Vec::new();
-    for (i, (host, name, level)) in cases.iter().enumerate() {
-        let cxx = names.join(name).to_string_lossy().into_owned();
-        let vars: Vars = &[("CXX", &cxx), ("AR", "wrap ar true")];
-        let out = run_as_host(&dir, &script, &dir.join(format!("levels-out-{i}")), host, vars);
+    for (i, (host, cxx, opt_level, level)) in cases.iter().enumerate() {
+        let words: Vec<String> = cxx.split(' ').map(|name| names.join(name).to_string_lossy().into_owned()).collect();
+        let compiler = cxx.rsplit(' ').next().unwrap();
+        let value = words.join(" ");
+        let vars: Vars = &[("CXX", &value), ("AR", "wrap ar true"), ("OPT_LEVEL", opt_level)];
+        let out = run_as_host(dir, &script, &dir.join(format!("levels-out-{i}")), host, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
-        let compile = command_line(&stdout, name);
-        let levels: Vec<_> = compile.iter().filter(|w| w.starts_with("-O")).collect();
-        if !out.status.success() || levels != [level] {
-            failures.push(format!("{name} on {}: expected only {level}, got {levels:?}\n{stdout}", host.triple));
+        let compile = command_line(&stdout, compiler);
+        let levels: Vec<_> = compile.iter().filter(|w| w.starts_with("-O") || w.starts_with("/O")).collect();
+        // Behind the cache, the cache ran the compiler with the arguments.
+        let cached = words.len() == 1 || command_line(&stdout, "ccache").first().copied() == words.last().map(String::as_str);
+        if !out.status.success() || levels != [level] || !cached {
+            failures.push(format!("{cxx} at {opt_level} on {}: expected only {level}, got {levels:?}\n{stdout}", host.triple));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
@@ -401,12 +584,12 @@ fn core_sources() -> Vec<String> {
 #[test]
 fn the_units_include_every_source_once() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "units");
+    let script = compiled_build_script(dir, "units");
     let mut failures = Vec::new();
     for (jobs, units) in [("1", &["quib_core.cpp"][..]), ("2", &["quib_core_0.cpp", "quib_core_1.cpp"][..])] {
         let out_dir = dir.join(format!("units-out-{jobs}"));
         let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("NUM_JOBS", jobs)];
-        let out = run_as_host(&dir, &script, &out_dir, &LINUX_X64, vars);
+        let out = run_as_host(dir, &script, &out_dir, &LINUX_X64, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compiles = stdout.lines().filter(|l| l.starts_with("cargo:warning=via cxx true")).count();
         let mut included = Vec::new();
@@ -427,11 +610,35 @@ fn the_units_include_every_source_once() {
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
 }
 
+/// Cargo keeps a build script's `OUT_DIR` from one run to the next, and
+/// `ar` adds to an archive that is there: a rerun archives its own objects
+/// only, here after a run that split the core into two units, whose objects
+/// beside the one unit's would define it twice.
+#[test]
+fn a_rerun_in_an_earlier_runs_out_dir_archives_only_its_own_objects() {
+    let dir = scratch();
+    let script = compiled_build_script(dir, "reused");
+    let out_dir = dir.join("reused-out");
+    // The default compiler and archiver, for real objects and archives.
+    let runs = [("2", ["quib_core_0.o/", "quib_core_1.o/"].as_slice()), ("1", ["quib_core.o/"].as_slice())];
+    for (i, (jobs, expected)) in runs.iter().enumerate() {
+        let vars: Vars = &[("NUM_JOBS", jobs)];
+        let out = match i {
+            0 => run_as_host(dir, &script, &out_dir, &LINUX_X64, vars),
+            _ => rerun_as_host(dir, &script, &out_dir, &LINUX_X64, vars),
+        };
+        assert!(out.status.success(), "{jobs} jobs: {}", String::from_utf8_lossy(&out.stderr));
+        let archive = fs::read(out_dir.join("libquib_core.a")).unwrap();
+        let members: Vec<String> = archive_members(&archive).into_iter().map(|(name, _)| name).filter(|n| n != "/").collect();
+        assert!(members == *expected, "{jobs} jobs: expected the archive to hold {expected:?}, it holds {members:?}");
+    }
+}
+
 #[test]
 fn an_msvc_host_without_cl_says_what_to_install() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "msvc-missing");
-    let out = run_as_host(&dir, &script, &dir.join("msvc-missing-out"), &MSVC_X64, &[]);
+    let script = compiled_build_script(dir, "msvc-missing");
+    let out = run_as_host(dir, &script, &dir.join("msvc-missing-out"), &MSVC_X64, &[]);
     let stderr = String::from_utf8_lossy(&out.stderr);
     // Built for this host, the script has no search for Visual Studio's
     // tools (which the tests below drive) and looks on PATH only.
@@ -444,20 +651,30 @@ fn an_msvc_host_without_cl_says_what_to_install() {
     assert!(!out.status.success() && texts.iter().all(|t| stderr.contains(t)), "{stderr}");
 }
 
-/// The symbols an archive's symbol table names, and whether each object in
-/// it is a COFF object for `machine` (IMAGE_FILE_MACHINE_*, little-endian,
-/// which opens the COFF header): the archive format is the same for `ar`
-/// and `lib.exe` (`!<arch>`, members with 60-byte headers; the first member,
-/// `/`, lists the symbols the members define).
-fn archive_contents(bytes: &[u8], machine: [u8; 2]) -> (Vec<String>, bool) {
+/// The members of an archive, as (name, contents): the format is the same
+/// for `ar` and `lib.exe` (`!<arch>`, members with 60-byte headers, whose
+/// first 16 bytes hold the name; `ar` ends a name with `/`).
+fn archive_members(bytes: &[u8]) -> Vec<(String, &[u8])> {
     assert!(bytes.starts_with(b"!<arch>\n"), "not an archive");
-    let (mut symbols, mut coff, mut objects) = (Vec::new(), true, 0);
+    let mut members = Vec::new();
     let mut at = 8;
     while at + 60 <= bytes.len() {
         let header = &bytes[at..at + 60];
         let name = String::from_utf8_lossy(&header[..16]).trim_end().to_string();
         let size: usize = String::from_utf8_lossy(&header[48..58]).trim().parse().unwrap();
-        let body = &bytes[at + 60..at + 60 + size];
+        members.push((name, &bytes[at + 60..at + 60 + size]));
+        at += 60 + size + size % 2;
+    }
+    members
+}
+
+/// The symbols an archive's symbol table names, and whether each object in
+/// it is a COFF object for `machine` (IMAGE_FILE_MACHINE_*, little-endian,
+/// which opens the COFF header). The first member, `/`, lists the symbols
+/// the members define; `lib.exe` adds a second `/`, and `//` holds long names.
+fn archive_contents(bytes: &[u8], machine: [u8; 2]) -> (Vec<String>, bool) {
+    let (mut symbols, mut coff, mut objects) = (Vec::new(), true, 0);
+    for (name, body) in archive_members(bytes) {
         if name == "/" && symbols.is_empty() {
             let count = u32::from_be_bytes(body[..4].try_into().unwrap()) as usize;
             let names = &body[4 + 4 * count..];
@@ -466,7 +683,6 @@ fn archive_contents(bytes: &[u8], machine: [u8; 2]) -> (Vec<String>, bool) {
             coff &= body.starts_with(&machine);
             objects += 1;
         }
-        at += 60 + size + size % 2;
     }
     (symbols, coff && objects > 0)
 }
@@ -557,7 +773,7 @@ fn an_msvc_host_gets_cl_and_lib_command_lines() {
 /// Visual Studio's tools, which only a Windows host compiles in and which
 /// `--cfg test` brings in here. Compiled once.
 fn windows_build_script() -> &'static Path {
-    static SCRIPT: std::sync::OnceLock<PathBuf> = std::sync::OnceLock::new();
+    static SCRIPT: OnceLock<PathBuf> = OnceLock::new();
     SCRIPT.get_or_init(|| {
         let script = scratch().join("build-script-windows");
         let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".into());
@@ -572,6 +788,15 @@ fn windows_build_script() -> &'static Path {
     })
 }
 
+/// Says why a part of a test is skipped: this machine lacks a tool it needs.
+/// Under CI (`CI=true`), where `./run-tests` has installed every tool the
+/// tests use, fails instead, so that no part goes unrun unseen.
+fn skip(why: &str) {
+    let ci = env::var_os("CI").is_some_and(|ci| ci == "true");
+    assert!(!ci, "{why}: under CI=true every tool the tests use is installed, so a missing one fails");
+    eprintln!("skipped: {why}");
+}
+
 /// `program`'s path on this machine's PATH, if it is there.
 fn installed(program: &str) -> Option<PathBuf> {
     env::split_paths(&env::var_os("PATH")?).map(|dir| dir.join(program)).find(|path| path.is_file())
@@ -584,43 +809,41 @@ const OLD_VC_VERSION: &str = "14.29.30133";
 /// The tools version a stand-in Developer Prompt was opened for.
 const PROMPT_VC_VERSION: &str = "14.30.30705";
 
-/// `cl.exe` (clang-cl with `flags`) and `lib.exe` (llvm-lib) in `dir`, each
-/// printing `via` and its own path first, which the build script passes on
-/// as a warning.
-fn stand_in_tools(dir: &Path, clang_cl: &Path, llvm_lib: &Path, flags: &str) {
-    let cl = format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' {flags} \"$@\"\n", clang_cl.display());
-    write_script(&dir.join("cl.exe"), &cl);
-    write_script(&dir.join("lib.exe"), &format!("#!/bin/sh\necho \"via $0\" >&2\nexec '{}' \"$@\"\n", llvm_lib.display()));
+/// `cl.exe` (clang-cl with `flags`) and `lib.exe` (llvm-lib) in `dir`: the
+/// stand-ins of [`scratch`].
+fn stand_in_tools(dir: &Path, flags: &str) {
+    link_script("stand-in/cl.exe", &dir.join("cl.exe"));
+    link_script("stand-in/lib.exe", &dir.join("lib.exe"));
+    fs::write(dir.join("flags"), flags).unwrap();
 }
 
 /// A stand-in Visual Studio under `root`, laid out as a real one, with `/`
 /// for `\`:
 /// - `Microsoft Visual Studio/Installer/vswhere.exe`, the installer's, which
 ///   answers the build script's one query for an installation with
-///   `component` with `root/VS`, as vswhere does (a Windows line end);
+///   `component` with `root/VS`;
 /// - `VS/VC/Auxiliary/Build/Microsoft.VCToolsVersion.default.txt` naming
 ///   [`VC_VERSION`], and for it and [`OLD_VC_VERSION`],
 ///   `VS/VC/Tools/MSVC/<version>/bin/Host<host>/<target>` with the tools,
 ///   for each (host, target, clang-cl's flags) of `tools`;
 /// - `Prompt/VC/Tools/MSVC/<PROMPT_VC_VERSION>/bin/Hostx64/x64`, the tools
 ///   of a Developer Prompt's version, for x64 only.
-fn stand_in_visual_studio(root: &Path, component: &str, tools: &[(&str, &str, &str)], clang_cl: &Path, llvm_lib: &Path) {
+fn stand_in_visual_studio(root: &Path, component: &str, tools: &[(&str, &str, &str)]) {
     let _ = fs::remove_dir_all(root);
     let install = root.join("VS");
-    let query = format!("-latest -products * -requires {component} -property installationPath -utf8");
-    let vswhere = format!("#!/bin/sh\n[ \"$*\" = '{query}' ] && printf '%s\\r\\n' '{}'\n", install.display());
-    write_script(&root.join("Microsoft Visual Studio").join("Installer").join("vswhere.exe"), &vswhere);
+    link_script("stand-in/vswhere.exe", &root.join("Microsoft Visual Studio").join("Installer").join("vswhere.exe"));
+    fs::write(root.join("component"), component).unwrap();
     let build = install.join("VC").join("Auxiliary").join("Build");
     fs::create_dir_all(&build).unwrap();
     fs::write(build.join("Microsoft.VCToolsVersion.default.txt"), format!("{VC_VERSION}\r\n")).unwrap();
     for version in [VC_VERSION, OLD_VC_VERSION] {
         for (host, target, flags) in tools {
             let dir = install.join(format!("VC/Tools/MSVC/{version}/bin/Host{host}/{target}"));
-            stand_in_tools(&dir, clang_cl, llvm_lib, flags);
+            stand_in_tools(&dir, flags);
         }
     }
     let prompt = root.join(format!("Prompt/VC/Tools/MSVC/{PROMPT_VC_VERSION}/bin/Hostx64/x64"));
-    stand_in_tools(&prompt, clang_cl, llvm_lib, "");
+    stand_in_tools(&prompt, "");
 }
 
 /// The tools' paths that ran, in order, as their warnings name them.
@@ -648,17 +871,17 @@ struct VsCase {
 /// Studio's, and a scratch directory; none if they are not installed.
 fn msvc_stand_ins() -> Option<(PathBuf, PathBuf, PathBuf)> {
     let (Some(clang_cl), Some(llvm_lib)) = (installed("clang-cl-14"), installed("llvm-lib")) else {
-        eprintln!("skipped: an MSVC host's build needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
+        skip("an MSVC host's build needs clang-cl-14 and llvm-lib to stand in for cl.exe and lib.exe");
         return None;
     };
-    Some((scratch(), clang_cl, llvm_lib))
+    Some((scratch().to_path_buf(), clang_cl, llvm_lib))
 }
 
 /// Runs `case` in its own root `dir/<name>`: a fresh stand-in, and a plain
 /// environment whose PATH holds no cl.exe, with neither INCLUDE nor LIB.
 fn run_vs_case(dir: &Path, name: &str, case: &VsCase, clang_cl: &Path, llvm_lib: &Path) -> (PathBuf, Output) {
     let root = dir.join(name);
-    stand_in_visual_studio(&root, case.component, case.tools, clang_cl, llvm_lib);
+    stand_in_visual_studio(&root, case.component, case.tools);
     let fill = |value: &str| {
         value
             .replace("<root>", &root.to_string_lossy())
@@ -677,7 +900,7 @@ fn run_vs_case(dir: &Path, name: &str, case: &VsCase, clang_cl: &Path, llvm_lib:
 fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
     let Some((dir, clang_cl, llvm_lib)) = msvc_stand_ins() else { return };
     let x64 = &[("x64", "x64", "")];
-    let arm64 = &[("arm64", "arm64", "--target=aarch64-pc-windows-msvc")];
+    const FOR_ARM64: &str = "--target=aarch64-pc-windows-msvc";
     let vs = |host: &str, target: &str, tool: &str| format!("VS/VC/Tools/MSVC/{VC_VERSION}/bin/Host{host}/{target}/{tool}");
     let prompt = |tool: &str| format!("Prompt/VC/Tools/MSVC/{PROMPT_VC_VERSION}/bin/Hostx64/x64/{tool}");
     // (case, the tools that ran, relative to the root, in order: the
@@ -707,10 +930,10 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
         ),
         (
             VsCase {
-                what: "arm64: vswhere asked for the ARM64 tools, Hostarm64/arm64",
+                what: "arm64: vswhere asked for the ARM64 tools, Hostarm64/arm64 before the emulated ones",
                 host: &MSVC_ARM64,
                 component: ARM64_TOOLS,
-                tools: arm64,
+                tools: &[("x86", "arm64", FOR_ARM64), ("x64", "arm64", FOR_ARM64), ("arm64", "arm64", FOR_ARM64)],
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
             vec![vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "lib.exe")],
@@ -718,10 +941,10 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
         ),
         (
             VsCase {
-                what: "arm64 without native tools: x64's tools for arm64, emulated",
+                what: "arm64 without native tools: x64's tools for arm64 before x86's, emulated",
                 host: &MSVC_ARM64,
                 component: ARM64_TOOLS,
-                tools: &[("x64", "x64", ""), ("x64", "arm64", "--target=aarch64-pc-windows-msvc")],
+                tools: &[("x64", "x64", ""), ("x86", "arm64", FOR_ARM64), ("x64", "arm64", FOR_ARM64)],
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
             vec![vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "lib.exe")],
@@ -737,6 +960,22 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("ProgramFiles(x86)", "<root>"),
                     ("VCINSTALLDIR", "<root>/Prompt/VC/"),
                     ("VSCMD_ARG_TGT_ARCH", "x64"),
+                    ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
+                ],
+            },
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            AMD64,
+        ),
+        (
+            VsCase {
+                what: "a prompt without VSCMD_ARG_TGT_ARCH is one for this CPU: its PATH's, not its tools version's",
+                host: &MSVC_X64,
+                component: X86_X64_TOOLS,
+                tools: x64,
+                vars: &[
+                    ("ProgramFiles(x86)", "<root>"),
+                    ("VCINSTALLDIR", "<root>/Prompt/VC/"),
+                    ("VCToolsInstallDir", "<root>/VS/VC/Tools/MSVC/14.38.33130/"),
                     ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
                 ],
             },
@@ -979,7 +1218,7 @@ fn macos_min_version(object: &[u8]) -> Option<(u32, u32)> {
 #[test]
 fn a_macos_host_compiles_for_the_deployment_target() {
     let dir = scratch();
-    let script = compiled_build_script(&dir, "apple");
+    let script = compiled_build_script(dir, "apple");
     // (host, MACOSX_DEPLOYMENT_TARGET if set, the flag expected if any)
     let cases = [
         (&MACOS_ARM64, None, Some("-mmacosx-version-min=11.0")),
@@ -993,7 +1232,7 @@ fn a_macos_host_compiles_for_the_deployment_target() {
     for (i, (host, target, flag)) in cases.iter().enumerate() {
         let mut vars = vec![("CXX", "wrap cxx true"), ("AR", "wrap ar true")];
         vars.extend(target.map(|target| ("MACOSX_DEPLOYMENT_TARGET", target)));
-        let out = run_as_host(&dir, &script, &dir.join(format!("apple-out-{i}")), host, &vars);
+        let out = run_as_host(dir, &script, &dir.join(format!("apple-out-{i}")), host, &vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compile = command_line(&stdout, "cxx true");
         let flags: Vec<&str> = compile.iter().copied().filter(|w| w.starts_with("-mmacosx-version-min")).collect();
@@ -1003,9 +1242,9 @@ fn a_macos_host_compiles_for_the_deployment_target() {
     }
     // The same, compiled by clang with no SDK: the objects say which macOS
     // they are for.
-    let clang = installed("clang++").map(|clang| clang.to_string_lossy().into_owned());
+    let clang = installed("clang++-14").map(|clang| clang.to_string_lossy().into_owned());
     let Some(clang) = clang else {
-        eprintln!("skipped: compiling for macOS needs clang++");
+        skip("compiling for macOS needs clang++-14");
         return assert!(failures.is_empty(), "{}", failures.join("\n\n"));
     };
     // (host, clang's target, MACOSX_DEPLOYMENT_TARGET if set, the version expected)
@@ -1019,7 +1258,7 @@ fn a_macos_host_compiles_for_the_deployment_target() {
         let mut vars = vec![("CXX", cxx.as_str()), ("AR", "wrap ar true")];
         vars.extend(set.map(|set| ("MACOSX_DEPLOYMENT_TARGET", set)));
         let out_dir = dir.join(format!("apple-clang-{i}"));
-        let out = run_as_host(&dir, &script, &out_dir, host, &vars);
+        let out = run_as_host(dir, &script, &out_dir, host, &vars);
         let objects = ["quib_core_0.o", "quib_core_1.o"].map(|o| fs::read(out_dir.join(o)).unwrap_or_default());
         let versions: Vec<_> = objects.iter().map(|object| macos_min_version(object)).collect();
         if !out.status.success() || versions != [Some(*version); 2] {

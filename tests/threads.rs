@@ -178,8 +178,10 @@ fn program() -> (String, String) {
     (source, expected)
 }
 
+/// A fresh directory `name` of this process's (another run of these tests
+/// may share the target directory).
 fn scratch(name: &str) -> PathBuf {
-    let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("threads").join(name);
+    let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("threads").join(format!("{name}-{}", std::process::id()));
     let _ = fs::remove_dir_all(&dir);
     fs::create_dir_all(&dir).expect("creating a scratch directory");
     dir

@@ -12,7 +12,8 @@
 #    GCC's);
 #  - objects: the core compiled with no header search path at all, by GCC
 #    and Clang here and by Clang for arm64 and x86_64 macOS and clang-cl for
-#    aarch64 and x64 Windows, as no SDK is installed;
+#    aarch64 and x64 Windows, as no SDK is installed; and int_types.h's
+#    branch for cl.exe, its types checked for each Windows CPU;
 #  - symbols: the undefined symbols of the archives built here, Cargo's
 #    included, and of the objects above.
 # GoogleTest is built from its sources for each build (QUIB_GTEST_SOURCE).
@@ -175,6 +176,11 @@ objects() {
     done
   done
   for pid in "${pids[@]}"; do wait "$pid"; done
+  # int_types.h's branch for cl.exe, which clang-cl skips: see the file.
+  for target in x86_64-pc-windows-msvc aarch64-pc-windows-msvc i686-pc-windows-msvc thumbv7a-pc-windows-msvc; do
+    clang-cl-14 --target="$target" /X -nobuiltininc /nologo /std:c++20 /W4 /WX /Isrc \
+      /Zs tests/platforms/int_types_msvc.cpp
+  done
 }
 
 # The core archive of Cargo's, as the macro links it: in the output directory
