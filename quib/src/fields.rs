@@ -453,7 +453,7 @@
 //! options:
 //!   access(ref, mut, into)   which access to generate; shared access always,
 //!                            `mut` and `into` when listed; all three by default
-//!   skip(field, ...)         no impls for these fields
+//!   skip(field, ...)         no impls for these fields, even where `expose` names them
 //!   expose(field, ...)       impls for these fields, although they are not `pub`
 //!   rename(field = key, ...) key these fields by another name: an identifier,
 //!                            a string literal or an integer
@@ -561,6 +561,11 @@
 //! let user = User { name: "ada".into(), id: 7 };
 //! assert_eq!(*user.get::<quib!(id)>(), 7);
 //! ```
+//!
+//! A field named in both `skip(...)` and `expose(...)`, in one attribute or
+//! in several, in either order, is skipped: it gets no impls. Of the two
+//! readings, that one never makes a field reachable that some list asked
+//! to hide.
 //!
 //! # What it refuses
 //!
