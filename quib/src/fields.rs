@@ -45,7 +45,7 @@
 //! mutable access to `S` (a method call reaches `S` through them anyway).
 //! A missing field is reported in words:
 //!
-//! ```compile_fail
+//! ```compile_fail,E0277
 //! use quib::{fields, quib, Fields};
 //!
 //! fields! { pub struct Point { pub x: f64, pub y: f64 } }
@@ -514,7 +514,7 @@
 //! A type with `Drop` cannot give a field away by value, so it needs
 //! `#[fields(access(ref, mut))]`; by-value access was not generated then:
 //!
-//! ```compile_fail
+//! ```compile_fail,E0277
 //! use quib::{fields, quib, Fields};
 //!
 //! fields! {
@@ -539,7 +539,7 @@
 //! any code that can name the struct, in every crate, whatever its
 //! declared visibility.
 //!
-//! ```compile_fail
+//! ```compile_fail,E0277
 //! use quib::{fields, quib, Fields};
 //!
 //! fields! { pub struct User { pub name: String, password: String } }
@@ -665,7 +665,7 @@ pub use variant::{
 ///
 /// A misspelt field in an option:
 ///
-/// ```compile_fail,E0609
+/// ```compile_fail,E0026
 /// quib::fields! { #[fields(skip(nmae))] pub struct S { pub name: u8 } }
 /// ```
 ///
@@ -725,7 +725,7 @@ pub use variant::{
 /// Conversions need a target's every field by value from the source, with
 /// its type, and a source that asked for `convert`:
 ///
-/// ```compile_fail,E0277
+/// ```compile_fail,E0271
 /// quib::fields! { #[fields(convert)] pub struct A { pub x: u8 } }
 /// quib::fields! { #[fields(convert)] pub struct B { pub x: u16 } }
 /// let b = B::from_fields(A { x: 1 });
