@@ -196,15 +196,15 @@ fn get_many_mut_refuses_a_repeated_key_in_any_position() {
 /// with its span in the user's own source is checked to its end.
 struct Refusal {
     source: String,
-    words: &'static str,
+    message: &'static str,
 }
 
-fn refusal(source: impl Into<String>, words: &'static str) -> Refusal {
-    Refusal { source: source.into(), words }
+fn refusal(source: impl Into<String>, message: &'static str) -> Refusal {
+    Refusal { source: source.into(), message }
 }
 
-/// Where a case's error is shown: its first line and column, and where it
-/// ends (line, column after its last character), rustc's numbering from 1.
+/// A marked span: its first line and column, and where it ends (line,
+/// column after its last character), rustc's numbering from 1.
 #[derive(Debug, PartialEq, Clone, Copy)]
 struct At {
     start: (u64, u64),
@@ -231,23 +231,28 @@ fn strip(source: &str, first_line: u64) -> (String, At) {
     (plain, at)
 }
 
-/// Where rustc shows `error` in `lib.rs`: the position its rendered form
-/// leads with, the call site for an error inside a macro's expansion, and
-/// the end of the primary span when that span is in `lib.rs` itself.
-fn shown(error: &Diagnostic) -> Option<At> {
+/// Where rustc shows an error in `lib.rs`: the position its rendered form
+/// leads with (the call site, for an error inside a macro's expansion),
+/// and the end of the primary span when that span is in `lib.rs` itself.
+#[derive(Debug)]
+struct Shown {
+    start: (u64, u64),
+    end: Option<(u64, u64)>,
+}
+
+fn shown(error: &Diagnostic) -> Option<Shown> {
     let (_, after) = error.rendered.split_once("--> lib.rs:")?;
     let mut numbers = after.split(|c: char| !c.is_ascii_digit()).filter(|n| !n.is_empty());
     let start = (numbers.next()?.parse().ok()?, numbers.next()?.parse().ok()?);
-    let end = match error.primary_span() {
-        Some(span) if span.file_name == "lib.rs" => (span.line_end, span.column_end),
-        _ => (0, 0),
-    };
-    Some(At { start, end })
+    let end = error.primary_span().filter(|span| span.file_name == "lib.rs").map(|span| (span.line_end, span.column_end));
+    Some(Shown { start, end })
 }
 
-/// The same source position, to the end when both are known.
-fn same_place(shown: At, marked: At) -> bool {
-    shown.start == marked.start && (shown.end == (0, 0) || shown.end == marked.end)
+impl Shown {
+    /// At the marked span: from its start, to its end where that is known.
+    fn at(&self, marked: At) -> bool {
+        self.start == marked.start && self.end.is_none_or(|end| end == marked.end)
+    }
 }
 
 /// A tuple struct or variant of `n` fields of type `u8`.
@@ -466,15 +471,15 @@ fn each_refusal_is_reported_once_in_its_words_where_marked() {
 
     let diagnostics = check("refusals", &source);
     let errors = errors(&diagnostics);
-    let line_of = |d: &Diagnostic| shown(d).map_or(0, |at| at.start.0);
+    let line_of = |d: &Diagnostic| shown(d).map_or(0, |shown| shown.start.0);
     let mut failures = Vec::new();
     for (case, (lines, at)) in cases.iter().zip(&placed) {
         let here: Vec<&Diagnostic> = errors.iter().copied().filter(|d| lines.contains(&line_of(d))).collect();
         let all_here = || here.iter().map(|d| d.rendered.as_str()).collect::<String>();
-        let ours: Vec<&Diagnostic> = here.iter().copied().filter(|d| d.message == case.words).collect();
+        let ours: Vec<&Diagnostic> = here.iter().copied().filter(|d| d.message == case.message).collect();
         if ours.len() != 1 {
-            failures.push(format!("{}:\n{:?} expected once, got\n{}", case.source, case.words, all_here()));
-        } else if !same_place(shown(ours[0]).unwrap(), *at) {
+            failures.push(format!("{}:\n{:?} expected once, got\n{}", case.source, case.message, all_here()));
+        } else if !shown(ours[0]).is_some_and(|shown| shown.at(*at)) {
             failures.push(format!("{}: at {:?}, expected {at:?}\n{}", case.source, shown(ours[0]), all_here()));
         }
     }
