@@ -45,7 +45,7 @@
 //! mutable access to `S` (a method call reaches `S` through them anyway).
 //! A missing field is reported in words:
 //!
-//! ```compile_fail
+//! ```compile_fail,E0277
 //! use quib::{fields, quib, Fields};
 //!
 //! fields! { pub struct Point { pub x: f64, pub y: f64 } }
@@ -453,7 +453,7 @@
 //! options:
 //!   access(ref, mut, into)   which access to generate; shared access always,
 //!                            `mut` and `into` when listed; all three by default
-//!   skip(field, ...)         no impls for these fields
+//!   skip(field, ...)         no impls for these fields, even where `expose` names them
 //!   expose(field, ...)       impls for these fields, although they are not `pub`
 //!   rename(field = key, ...) key these fields by another name: an identifier,
 //!                            a string literal or an integer
@@ -514,7 +514,7 @@
 //! A type with `Drop` cannot give a field away by value, so it needs
 //! `#[fields(access(ref, mut))]`; by-value access was not generated then:
 //!
-//! ```compile_fail
+//! ```compile_fail,E0277
 //! use quib::{fields, quib, Fields};
 //!
 //! fields! {
@@ -539,7 +539,7 @@
 //! any code that can name the struct, in every crate, whatever its
 //! declared visibility.
 //!
-//! ```compile_fail
+//! ```compile_fail,E0277
 //! use quib::{fields, quib, Fields};
 //!
 //! fields! { pub struct User { pub name: String, password: String } }
@@ -561,6 +561,11 @@
 //! let user = User { name: "ada".into(), id: 7 };
 //! assert_eq!(*user.get::<quib!(id)>(), 7);
 //! ```
+//!
+//! A field named in both `skip(...)` and `expose(...)`, in one attribute or
+//! in several, in either order, is skipped: it gets no impls. Of the two
+//! readings, that one never makes a field reachable that some list asked
+//! to hide.
 //!
 //! # What it refuses
 //!
@@ -660,7 +665,7 @@ pub use variant::{
 ///
 /// A misspelt field in an option:
 ///
-/// ```compile_fail,E0609
+/// ```compile_fail,E0026
 /// quib::fields! { #[fields(skip(nmae))] pub struct S { pub name: u8 } }
 /// ```
 ///
@@ -720,7 +725,7 @@ pub use variant::{
 /// Conversions need a target's every field by value from the source, with
 /// its type, and a source that asked for `convert`:
 ///
-/// ```compile_fail,E0277
+/// ```compile_fail,E0271
 /// quib::fields! { #[fields(convert)] pub struct A { pub x: u8 } }
 /// quib::fields! { #[fields(convert)] pub struct B { pub x: u16 } }
 /// let b = B::from_fields(A { x: 1 });

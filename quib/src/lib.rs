@@ -284,7 +284,12 @@
 //! Reading a text back copies it into a buffer sized by the shape of its
 //! type, so a text takes less than twice its length in the binary; texts of
 //! up to 2 MiB can be read back, far more than a compiler handles comfortably
-//! as a type.
+//! as a type. [`QuibStr::STR`] checks while compiling that the bytes are
+//! UTF-8, which for a text beyond ASCII is `core::str::from_utf8`, costlier
+//! per byte: rustc stops a constant that runs long (the lint
+//! `long_running_const_eval`, an error by default), which such a text
+//! reaches at about 900 KiB. `#[allow(long_running_const_eval)]` on the item
+//! that reads it back lets it finish.
 //!
 //! `quib!` names a tuple of any number of texts, but [`quib_value!`] makes
 //! the value of at most twelve, as the standard library implements its
@@ -469,3 +474,25 @@ struct ReadmeDoctests;
 /// ```
 #[cfg(doctest)]
 struct RejectedForms;
+
+/// `STR` refuses a spelling that is not UTF-8 wherever the byte lies: here
+/// the sixth of nine, inside the first eight that its check reads at once.
+/// The bytes read back:
+///
+/// ```
+/// use quib::{Quib, __a as a, __0xFF as ff};
+///
+/// type NotUtf8 = Quib<((a, a, a, a, a, ff, a, a), (a,))>;
+/// assert_eq!(NotUtf8::BYTES, b"aaaaa\xFFaaa");
+/// ```
+///
+/// the text does not:
+///
+/// ```compile_fail,E0080
+/// use quib::{Quib, __a as a, __0xFF as ff};
+///
+/// type NotUtf8 = Quib<((a, a, a, a, a, ff, a, a), (a,))>;
+/// const TEXT: &str = NotUtf8::STR;
+/// ```
+#[cfg(doctest)]
+struct NotUtf8Forms;

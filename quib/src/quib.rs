@@ -97,16 +97,22 @@ impl<T: Spell> Quib<T> {
     // Reads the buffer itself rather than `Self::BYTES`, since each constant
     // is one more evaluation for the compiler, for every text read back; and
     // checks for ASCII before `from_utf8`, which the evaluator interprets at
-    // about three times the cost per byte of this loop (whose length is read
-    // once: a call in the loop would cost more than the check).
+    // many times the cost per byte of this loop. The loop takes eight bytes
+    // a step through a slice pattern, one length test for the eight where
+    // indexing checks each: rustc stops a constant that runs two million
+    // steps (`long_running_const_eval`), which a byte a step reached below
+    // the 2 MiB of the longest texts.
     pub const STR: &'static str = {
         let bytes = <T::Buffer as Store>::ARRAY.split_at(Self::LEN).0;
-        let len = bytes.len();
+        let mut rest = bytes;
         let mut all = 0;
-        let mut i = 0;
-        while i < len {
-            all |= bytes[i];
-            i += 1;
+        while let [a, b, c, d, e, f, g, h, tail @ ..] = rest {
+            all |= *a | *b | *c | *d | *e | *f | *g | *h;
+            rest = tail;
+        }
+        while let [a, tail @ ..] = rest {
+            all |= *a;
+            rest = tail;
         }
         if all < 0x80 {
             // SAFETY: every byte is below 0x80, and ASCII is UTF-8.

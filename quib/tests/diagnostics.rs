@@ -188,3 +188,304 @@ fn get_many_mut_refuses_a_repeated_key_in_any_position() {
     }
     assert_eq!(errors.len(), rows.len(), "{all}");
 }
+
+/// One refusal of a macro: a few items, the words of the error it must
+/// give, once, and where rustc shows it, marked `⟨` ... `⟩` in the source
+/// (removed before compiling). Errors of a `macro_rules!` expansion are
+/// shown at the invocation, and only their start is known here; an error
+/// with its span in the user's own source is checked to its end.
+struct Refusal {
+    source: String,
+    message: &'static str,
+}
+
+fn refusal(source: impl Into<String>, message: &'static str) -> Refusal {
+    Refusal { source: source.into(), message }
+}
+
+/// A marked span: its first line and column, and where it ends (line,
+/// column after its last character), rustc's numbering from 1.
+#[derive(Debug, PartialEq, Clone, Copy)]
+struct At {
+    start: (u64, u64),
+    end: (u64, u64),
+}
+
+/// Removes the markers from `source`, whose first line is line `first_line`
+/// of the crate, and finds the marked span.
+fn strip(source: &str, first_line: u64) -> (String, At) {
+    let (mut start, mut end) = (None, None);
+    let mut plain = String::new();
+    for (i, line) in source.lines().enumerate() {
+        let line_no = first_line + i as u64;
+        if let Some(open) = line.find('⟨') {
+            start = Some((line_no, line[..open].chars().count() as u64 + 1));
+        }
+        if let Some(close) = line.find('⟩') {
+            end = Some((line_no, line[..close].replace('⟨', "").chars().count() as u64 + 1));
+        }
+        plain.push_str(&line.replace(['⟨', '⟩'], ""));
+        plain.push('\n');
+    }
+    let at = At { start: start.expect("a case marks where its span begins"), end: end.expect("and where it ends") };
+    (plain, at)
+}
+
+/// Where rustc shows an error in `lib.rs`: the position its rendered form
+/// leads with (the call site, for an error inside a macro's expansion),
+/// and the end of the primary span when that span is in `lib.rs` itself.
+#[derive(Debug)]
+struct Shown {
+    start: (u64, u64),
+    end: Option<(u64, u64)>,
+}
+
+fn shown(error: &Diagnostic) -> Option<Shown> {
+    let (_, after) = error.rendered.split_once("--> lib.rs:")?;
+    let mut numbers = after.split(|c: char| !c.is_ascii_digit()).filter(|n| !n.is_empty());
+    let start = (numbers.next()?.parse().ok()?, numbers.next()?.parse().ok()?);
+    let end = error.primary_span().filter(|span| span.file_name == "lib.rs").map(|span| (span.line_end, span.column_end));
+    Some(Shown { start, end })
+}
+
+impl Shown {
+    /// At the marked span: from its start, to its end where that is known.
+    fn at(&self, marked: At) -> bool {
+        self.start == marked.start && self.end.is_none_or(|end| end == marked.end)
+    }
+}
+
+/// A tuple struct or variant of `n` fields of type `u8`.
+fn tuple_of(n: usize) -> String {
+    vec!["u8"; n].join(", ")
+}
+
+/// Every `compile_error!` that `fields!` and `has_fields!` write, and the
+/// checks of the options' spellings, with what the user reads.
+fn refusals() -> Vec<Refusal> {
+    vec![
+        // The item.
+        refusal(
+            "⟨quib::fields! { pub union Bits { pub int: u32, pub float: f32 } }⟩",
+            "quib::fields! takes a struct, not a union: the fields of a union overlap, so reading one by name cannot be safe; write a struct, or the impls of `quib::Field` by hand with the unsafe reads they need",
+        ),
+        refusal(
+            "⟨quib::fields! { pub fn f() {} }⟩",
+            "quib::fields! takes one struct or enum definition: `pub struct Name<...> { pub field: Type, ... }`, `pub struct Name<...>(pub Type, ...);` or `pub enum Name<...> { Variant { field: Type }, ... }`, with attributes before it",
+        ),
+        refusal(
+            "⟨quib::fields! { pub struct S [u8]; }⟩",
+            "quib::fields!: expected the fields, in braces or in parentheses followed by `;`, after the struct's name and generics",
+        ),
+        refusal(
+            "⟨quib::fields! { pub struct S<T> where T: Copy }⟩",
+            "quib::fields!: expected the fields in braces, or `;`, after the where clause",
+        ),
+        refusal(
+            "⟨quib::fields! { pub struct S<T>(pub T) where T: Copy }⟩",
+            "quib::fields!: expected `;` after the where clause of a tuple struct",
+        ),
+        refusal(
+            "⟨quib::fields! { pub struct S<1> { pub a: u8 } }⟩",
+            "quib::fields!: expected a generic parameter: a lifetime, a type or `const N: Type`",
+        ),
+        refusal(
+            "⟨quib::fields! { pub struct S<T { pub a: T } }⟩",
+            "quib::fields!: the generic parameters do not end with `>`",
+        ),
+        // A struct's options.
+        refusal(
+            "⟨quib::fields! { #[fields(hide(a))] pub struct S { pub a: u8 } }⟩",
+            "quib::fields!: `#[fields(...)]` takes `access(ref, mut, into)`, `skip(field, ...)`, `expose(field, ...)`, `rename(field = new_name, ...)` and `convert`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(access(ref, move))] pub struct S { pub a: u8 } }⟩",
+            "quib::fields!: `access(...)` lists `ref`, `mut` and `into`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(convert, access(ref, mut))] pub struct S { pub a: u8 } }⟩",
+            "quib::fields!: `convert` takes and gives fields by value through their places, so it needs `mut` and `into` access; leave out `access(...)`, or list `mut` and `into` in it",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(skip(c))] pub struct S { pub r#c: u8, pub a: u8 } }⟩",
+            "evaluation panicked: quib::fields!: `c` in `skip(...)` names a field that the struct spells the other way, with or without `r#`; spell it as the struct does",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(expose(r#c))] pub struct S { c: u8, pub a: u8 } }⟩",
+            "evaluation panicked: quib::fields!: `r#c` in `expose(...)` names a field that the struct spells the other way, with or without `r#`; spell it as the struct does",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(rename(r#a = b))] pub struct S { pub a: u8 } }⟩",
+            "evaluation panicked: quib::fields!: `r#a` in `rename(...)` names a field that the struct spells the other way, with or without `r#`; spell it as the struct does",
+        ),
+        // A struct's fields.
+        refusal(
+            "⟨quib::fields! { pub struct S { pub a u8 } }⟩",
+            "quib::fields!: expected named fields, `attributes visibility name: Type`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::fields! { pub struct T(#[cfg(all())] pub u8, pub u16); }⟩",
+            "quib::fields!: `#[cfg]` on a field of a tuple struct, written out or through `cfg_attr`, would renumber the fields after it; use named fields for a field that is compiled conditionally",
+        ),
+        refusal(
+            "⟨quib::fields! { pub struct T(pub u8, #[cfg_attr(all(), allow(unused), cfg(any()))] pub u16); }⟩",
+            "quib::fields!: `#[cfg]` on a field of a tuple struct, written out or through `cfg_attr`, would renumber the fields after it; use named fields for a field that is compiled conditionally",
+        ),
+        refusal(
+            "macro_rules! tuple { ($m:meta) => { ⟨quib::fields! { pub struct T(#[$m] pub u8, pub u8); }⟩ }; }\n\
+             tuple!(cfg(any()));",
+            "quib::fields!: an attribute on a field of a tuple struct that cannot be read here (passed in as a `meta` fragment?) might remove the field and renumber the fields after it; write it out, or use named fields",
+        ),
+        refusal(
+            "macro_rules! tuple { ($m:meta) => { ⟨quib::fields! { pub struct T(#[cfg_attr(all(), $m)] pub u8, pub u8); }⟩ }; }\n\
+             tuple!(cfg(any()));",
+            "quib::fields!: a `cfg_attr` on a field of a tuple struct whose attributes cannot be read here might remove the field and renumber the fields after it; write them out, or use named fields",
+        ),
+        refusal(
+            format!("⟨quib::fields! {{ pub struct T({}); }}⟩", tuple_of(65)),
+            "quib::fields!: a tuple struct takes at most 64 fields; use named fields",
+        ),
+        // An enum.
+        refusal(
+            "⟨quib::fields! { pub enum E(u8); }⟩",
+            "quib::fields!: expected the variants of the enum in braces, after its name and generics",
+        ),
+        refusal(
+            "⟨quib::fields! { pub enum E { A B } }⟩",
+            "quib::fields!: expected variants `Name`, `Name { field: Type, ... }` or `Name(Type, ...)`, each with attributes before it and an optional `= discriminant`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::fields! { pub enum E { A { pub a: u8 } } }⟩",
+            "quib::fields!: expected a variant's named fields, `attributes name: Type`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(shared(a))] pub enum E { A { a: u8 } } }⟩",
+            "quib::fields!: `#[fields(...)]` on an enum takes `access(ref, mut, into)`, `common(field, ...)` and `convert`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(access(ref, move))] pub enum E { A { a: u8 } } }⟩",
+            "quib::fields!: `access(...)` lists `ref`, `mut` and `into`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(skip(a))] pub enum E { A { a: u8 } } }⟩",
+            "quib::fields!: `skip`, `expose` and `rename` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(expose(a))] pub enum E { A { a: u8 } } }⟩",
+            "quib::fields!: `skip`, `expose` and `rename` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(rename(a = b))] pub enum E { A { a: u8 } } }⟩",
+            "quib::fields!: `skip`, `expose` and `rename` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(common(id))] pub enum E {} }⟩",
+            "quib::fields!: an enum without variants has no common fields",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(common(id))] pub enum E { A { id: u8 }, B { code: u8 } } }⟩",
+            "quib::fields!: `id` in `common(...)` is not a field of the variant `B`; each common field must be a field of every variant, with one type, and spelt as the variants spell it",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(common(1))] pub enum E { A(u8, u8), B(u8) } }⟩",
+            "quib::fields!: `1` in `common(...)` is not a field of the variant `B`; each common field must be a field of every variant, with one type, and spelt as the variants spell it",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(convert)] pub enum E { A { a: u8 } } }⟩",
+            "quib::fields!: `convert` on an enum makes it a source of `from_fields` through its common fields; name them in `common(...)`",
+        ),
+        refusal(
+            "⟨quib::fields! { #[fields(convert, common(a), access(ref))] pub enum E { A { a: u8 } } }⟩",
+            "quib::fields!: `convert` moves the common fields out, so it needs `mut` and `into` access; leave out `access(...)`, or list `mut` and `into` in it",
+        ),
+        refusal(
+            "⟨quib::fields! { pub enum E { A(#[cfg_attr(all(), cfg(any()))] u8, u16) } }⟩",
+            "quib::fields!: `#[cfg]` on a field of a tuple variant would renumber the fields after it; use named fields for a field that is compiled conditionally",
+        ),
+        refusal(
+            format!("⟨quib::fields! {{ pub enum E {{ A({}) }} }}⟩", tuple_of(65)),
+            "quib::fields!: a tuple variant takes at most 64 fields; use named fields",
+        ),
+        // `has_fields!`.
+        refusal(
+            "⟨quib::has_fields! { pub struct Named { name: String } }⟩",
+            "quib::has_fields! takes one trait: `pub trait Name<generics>: Supertraits { field: Type, ... }`, with attributes before it",
+        ),
+        refusal(
+            "⟨quib::has_fields! { pub trait Named; }⟩",
+            "quib::has_fields!: expected the fields in braces after the trait's name, generics, supertraits (`: Bound + ...`) and where clause",
+        ),
+        refusal(
+            "⟨quib::has_fields! { pub trait Named where Self: Sized; }⟩",
+            "quib::has_fields!: expected the fields in braces after the where clause",
+        ),
+        refusal(
+            "⟨quib::has_fields! { pub trait Named<1> { name: String } }⟩",
+            "quib::has_fields!: expected a generic parameter: a lifetime, a type or `const N: Type`",
+        ),
+        refusal(
+            "⟨quib::has_fields! { pub trait Named<T { name: T } }⟩",
+            "quib::has_fields!: the generic parameters do not end with `>`",
+        ),
+        refusal(
+            "⟨quib::has_fields! { pub trait Named { name } }⟩",
+            "quib::has_fields!: expected fields `accessor: Type` or `accessor @ key: Type`, each optionally followed by `{ mut accessor_mut, into into_accessor }`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::has_fields! { pub trait Named { name: String { ref name_ref } } }⟩",
+            "quib::has_fields!: the braces after a field's type list `mut accessor_mut` and `into into_accessor`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::has_fields! { pub trait Named { name: String { mut } } }⟩",
+            "quib::has_fields!: the braces after a field's type list `mut accessor_mut` and `into into_accessor`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::has_fields! { pub trait Named { #[cfg(all())] name: String } }⟩",
+            "quib::has_fields!: `#[cfg]` on a field is not supported; declare the trait twice, each under its own `#[cfg]`",
+        ),
+    ]
+}
+
+/// Each refusal is reported once, in its words, where the table marks it.
+/// All cases go into one crate, each in its own module, and every error is
+/// matched to the case whose lines it is shown in; the compiler's own
+/// errors that follow from a refused item (a pattern naming a field that
+/// is not there) may stand beside it.
+#[test]
+fn each_refusal_is_reported_once_in_its_words_where_marked() {
+    let cases = refusals();
+    let mut source = String::from("#![allow(dead_code)]\n");
+    let mut lines = 1u64;
+    let mut placed = Vec::new();
+    for (i, case) in cases.iter().enumerate() {
+        source.push_str(&format!("mod case_{i} {{\n"));
+        lines += 1;
+        let (plain, at) = strip(&case.source, lines + 1);
+        let first = lines + 1;
+        lines += plain.lines().count() as u64;
+        source.push_str(&plain);
+        source.push_str("}\n");
+        lines += 1;
+        placed.push((first..=lines, at));
+    }
+
+    let diagnostics = check("refusals", &source);
+    let errors = errors(&diagnostics);
+    let line_of = |d: &Diagnostic| shown(d).map_or(0, |shown| shown.start.0);
+    let mut failures = Vec::new();
+    for (case, (lines, at)) in cases.iter().zip(&placed) {
+        let here: Vec<&Diagnostic> = errors.iter().copied().filter(|d| lines.contains(&line_of(d))).collect();
+        let all_here = || here.iter().map(|d| d.rendered.as_str()).collect::<String>();
+        let ours: Vec<&Diagnostic> = here.iter().copied().filter(|d| d.message == case.message).collect();
+        if ours.len() != 1 {
+            failures.push(format!("{}:\n{:?} expected once, got\n{}", case.source, case.message, all_here()));
+        } else if !shown(ours[0]).is_some_and(|shown| shown.at(*at)) {
+            failures.push(format!("{}: at {:?}, expected {at:?}\n{}", case.source, shown(ours[0]), all_here()));
+        }
+    }
+    let placed_line = |line: u64| placed.iter().any(|(lines, _)| lines.contains(&line));
+    if errors.iter().any(|d| !placed_line(line_of(d))) {
+        failures.push(format!("errors outside every case:\n{}", render(&diagnostics)));
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n----\n"));
+}

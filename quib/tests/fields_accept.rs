@@ -111,6 +111,21 @@ fields! {
 }
 
 fields! {
+    // One name declared twice, under `cfg`s of which one holds: the
+    // declaration compiled in has the key, with its type.
+    pub struct Twice {
+        #[cfg(all())]
+        pub x: u8,
+        #[cfg(any())]
+        pub x: u16,
+        #[cfg(any())]
+        pub y: u16,
+        #[cfg_attr(all(), cfg(all()))]
+        pub y: u32,
+    }
+}
+
+fields! {
     // A struct compiled out entirely, impls and all.
     #[cfg(any())]
     pub struct Nowhere { pub x: NoSuchType }
@@ -210,6 +225,9 @@ fn accepted_definitions_give_each_field_its_key() {
     assert_eq!(wrapped.into_field::<quib!(1)>(), 2);
 
     assert_eq!(*Conditional { kept: 4 }.get::<quib!(kept)>(), 4);
+
+    let twice = Twice { x: 1, y: 2 };
+    assert_eq!((*twice.get::<quib!(x)>(), *twice.get::<quib!(y)>()), (1u8, 2u32));
 
     let names = Names { r#type: 1, r#match: 2, concat: 3, stringify: 4, r#loop: 5 };
     assert_eq!(

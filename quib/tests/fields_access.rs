@@ -3,8 +3,9 @@
 //! that carries a lifetime and a tuple struct, directly and through
 //! references and generic code.
 
-use std::cell::Cell;
+mod noisy;
 
+use noisy::{Drops, Noisy};
 use quib::{fields, quib, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField};
 
 fields! {
@@ -18,15 +19,6 @@ fields! {
 
 fields! {
     pub struct Triple(pub String, pub u32, pub Vec<u8>);
-}
-
-/// Counts its drops in a shared cell.
-pub struct Noisy<'c>(&'c Cell<u32>, u32);
-
-impl Drop for Noisy<'_> {
-    fn drop(&mut self) {
-        self.0.set(self.0.get() + 1);
-    }
 }
 
 fields! {
@@ -99,12 +91,12 @@ fn references_forward_shared_and_mutable_access() {
 
 #[test]
 fn by_value_access_drops_the_other_fields_once() {
-    let drops = Cell::new(0);
-    let loud = Loud { kept: Noisy(&drops, 1), dropped: Noisy(&drops, 2), also: Noisy(&drops, 3) };
+    let drops = Drops::new();
+    let loud = Loud { kept: drops.noisy("kept"), dropped: drops.noisy("dropped"), also: drops.noisy("also") };
     let kept = loud.into_field::<quib!(kept)>();
-    assert_eq!((kept.1, drops.get()), (1, 2));
+    assert_eq!((kept.name, drops.names()), ("kept", vec!["dropped", "also"]));
     drop(kept);
-    assert_eq!(drops.get(), 3);
+    assert_eq!(drops.names(), ["dropped", "also", "kept"]);
 }
 
 #[test]

@@ -2,51 +2,92 @@
 //! other fields dropped exactly once. Every type here asks for
 //! `#[fields(convert)]`, as target and source alike.
 
-use std::cell::RefCell;
+mod noisy;
 
-/// Records its name when dropped.
-#[derive(Debug, PartialEq)]
-pub struct Noisy<'a>(&'static str, &'a RefCell<Vec<&'static str>>);
+use noisy::{Drops, Noisy};
 
-impl Drop for Noisy<'_> {
-    fn drop(&mut self) {
-        self.1.borrow_mut().push(self.0);
+quib::fields! {
+    #[fields(convert)]
+    pub struct Wide<'a> {
+        pub id: u32,
+        pub name: Noisy<'a>,
+        pub extra: Noisy<'a>,
+        pub more: Noisy<'a>,
+        private: Noisy<'a>,
+        pub last: Noisy<'a>,
     }
 }
 
-quib::fields! {
-    #[fields(convert)]
-    pub struct Wide<'a> { pub id: u32, pub name: Noisy<'a>, pub extra: Noisy<'a>, pub more: Noisy<'a>, private: Noisy<'a> }
-}
-
-quib::fields! {
-    #[derive(Debug, PartialEq)]
-    #[fields(convert)]
-    pub struct Narrow<'a> { pub name: Noisy<'a>, pub id: u32 }
-}
-
 impl<'a> Wide<'a> {
-    fn new(log: &'a RefCell<Vec<&'static str>>) -> Self {
+    fn new(drops: &'a Drops) -> Self {
         Wide {
             id: 7,
-            name: Noisy("name", log),
-            extra: Noisy("extra", log),
-            more: Noisy("more", log),
-            private: Noisy("private", log),
+            name: drops.noisy("name"),
+            extra: drops.noisy("extra"),
+            more: drops.noisy("more"),
+            private: drops.noisy("private"),
+            last: drops.noisy("last"),
         }
     }
 }
 
+// Fields before and after those dropped, one of them renamed, and the
+// last with `Drop`.
+quib::fields! {
+    #[derive(Debug, PartialEq)]
+    #[fields(convert, rename(title = more))]
+    pub struct Narrow<'a> { pub name: Noisy<'a>, pub id: u32, pub title: Noisy<'a>, pub last: Noisy<'a> }
+}
+
 #[test]
 fn the_fields_taken_move_and_the_rest_drop_once() {
-    let log = RefCell::new(Vec::new());
-    let narrow = Narrow::from_fields(Wide::new(&log));
+    let drops = Drops::new();
+    let narrow = Narrow::from_fields(Wide::new(&drops));
     // The source's other fields, the private one too, in declaration order.
-    assert_eq!(*log.borrow(), ["extra", "more", "private"]);
-    assert_eq!(narrow.id, 7);
-    assert_eq!(narrow.name.0, "name");
+    assert_eq!(drops.names(), ["extra", "private"]);
+    assert_eq!((narrow.id, narrow.name.name, narrow.title.name, narrow.last.name), (7, "name", "more", "last"));
     drop(narrow);
-    assert_eq!(*log.borrow(), ["extra", "more", "private", "name"]);
+    assert_eq!(drops.names(), ["extra", "private", "name", "more", "last"]);
+}
+
+// One field; a tuple struct as source and as target; and a target whose
+// private field a `cfg` removes, named as a field of the source that is
+// dropped.
+quib::fields! { #[fields(convert)] pub struct Solo<'a> { pub last: Noisy<'a> } }
+quib::fields! { #[fields(convert, rename(0 = last))] pub struct Single<'a>(pub Noisy<'a>); }
+quib::fields! { #[fields(convert)] pub struct Row<'a>(pub Noisy<'a>, pub Noisy<'a>, pub Noisy<'a>); }
+quib::fields! { #[fields(convert)] pub struct First<'a>(pub Noisy<'a>); }
+quib::fields! { #[fields(convert, rename(end = 2))] pub struct End<'a> { pub end: Noisy<'a> } }
+quib::fields! {
+    #[fields(convert)]
+    pub struct Trimmed<'a> { pub name: Noisy<'a>, #[cfg(any())] extra: Noisy<'a>, pub id: u32 }
+}
+
+fn row(drops: &Drops) -> Row<'_> {
+    Row(drops.noisy("0"), drops.noisy("1"), drops.noisy("2"))
+}
+
+#[test]
+fn every_shape_of_source_and_target_drops_what_it_does_not_take() {
+    let drops = Drops::new();
+    let solo = Solo::from_fields(Wide::new(&drops));
+    assert_eq!((solo.last.name, drops.names()), ("last", vec!["name", "extra", "more", "private"]));
+    let single = Single::from_fields(solo);
+    assert_eq!((single.0.name, drops.names().len()), ("last", 4));
+    drop(single);
+    assert_eq!(drops.names().last(), Some(&"last"));
+
+    let drops = Drops::new();
+    let first = First::from_fields(row(&drops));
+    assert_eq!((first.0.name, drops.names()), ("0", vec!["1", "2"]));
+    let drops = Drops::new();
+    let end = End::from_fields(row(&drops));
+    assert_eq!((end.end.name, drops.names()), ("2", vec!["0", "1"]));
+
+    let drops = Drops::new();
+    let trimmed = Trimmed::from_fields(Wide::new(&drops));
+    assert_eq!((trimmed.name.name, trimmed.id), ("name", 7));
+    assert_eq!(drops.names(), ["extra", "more", "private", "last"]);
 }
 
 // The same keys on both levels of nested types, of different types: each
@@ -97,12 +138,15 @@ quib::fields! {
     }
 }
 
+quib::fields! { #[fields(convert)] pub struct Tag<'a> { pub name: Noisy<'a>, pub id: u32 } }
+
 #[test]
 fn an_enum_gives_its_common_fields() {
-    let log = RefCell::new(Vec::new());
-    let narrow = Narrow::from_fields(Event::Click { id: 3, name: Noisy("name", &log), x: Noisy("x", &log) });
-    assert_eq!(*log.borrow(), ["x"]);
-    assert_eq!((narrow.id, narrow.name.0), (3, "name"));
-    let other = Narrow::from_fields(Event::Key { name: Noisy("key", &log), code: 1, id: 4 });
-    assert_eq!((other.id, other.name.0), (4, "key"));
+    let drops = Drops::new();
+    let tag = Tag::from_fields(Event::Click { id: 3, name: drops.noisy("name"), x: drops.noisy("x") });
+    assert_eq!(drops.names(), ["x"]);
+    assert_eq!((tag.id, tag.name.name), (3, "name"));
+    let other = Tag::from_fields(Event::Key { name: drops.noisy("key"), code: 1, id: 4 });
+    assert_eq!((other.id, other.name.name), (4, "key"));
+    assert_eq!(drops.names(), ["x"]);
 }

@@ -5,8 +5,9 @@
 // Some rows exist only to be accepted.
 #![allow(dead_code)]
 
-use std::cell::Cell;
+mod noisy;
 
+use noisy::{Drops, Noisy};
 use quib::{
     fields, has_fields, quib, FieldType, Fields, GetField, GetFieldMut, GetVariantField, GetVariantFieldMut, IntoField,
     IntoVariantField, Variant, VariantFieldType,
@@ -119,11 +120,18 @@ fields! {
 
 fields! {
     // Common fields beside variants compiled conditionally: the first
-    // variant is compiled out (its field's type does not exist), and so is
-    // one that lacks the field.
+    // variants are compiled out (their field's type does not exist), and
+    // so are two that lack the field.
     #[derive(Debug, PartialEq)]
     #[fields(common(id))]
     pub enum Sparse {
+        // Two `cfg`s of which one holds, in either order: compiled out.
+        #[cfg(all())]
+        #[cfg(any())]
+        Both { id: NoSuchType },
+        #[cfg(any())]
+        #[cfg_attr(all(), cfg(all()))]
+        Reversed { lacks: u8 },
         #[cfg(any())]
         First { id: NoSuchType },
         #[cfg_attr(all(), cfg(any()))]
@@ -223,6 +231,7 @@ fn accepted_definitions_give_each_variant_and_field_its_key() {
     *sparse.get_mut::<quib!(id)>() += 10;
     assert_eq!((*sparse.get::<quib!(id)>(), *Sparse::Other { id: 3 }.get::<quib!(id)>()), (11, 3));
     assert_eq!(sparse.into_field::<quib!(id)>(), 11);
+    assert_eq!(<Sparse as quib::VariantNames>::VARIANTS, ["Kept", "Other"]);
 
     let clashes = [Clash::vec { n: 1 }, Clash::concat { n: 2 }, Clash::matches { n: 3 }, Clash::Clash { n: 4 }, Clash::Shape { n: 5 }];
     assert_eq!(clashes.map(|c| c.into_field::<quib!(n)>()), [1, 2, 3, 4, 5]);
@@ -285,16 +294,6 @@ fn mutable_access_reaches_the_field_of_the_variant_only() {
     assert_eq!(read::<quib!(Circle), quib!(r), _>(&&circle), Some(&6.0));
 }
 
-/// Counts its drops in a shared cell.
-#[derive(Debug)]
-pub struct Noisy<'c>(&'c Cell<u32>, u32);
-
-impl Drop for Noisy<'_> {
-    fn drop(&mut self) {
-        self.0.set(self.0.get() + 1);
-    }
-}
-
 fields! {
     #[derive(Debug)]
     #[fields(common(first))]
@@ -313,34 +312,36 @@ fields! {
 
 #[test]
 fn by_value_access_drops_the_rest_once() {
-    let drops = Cell::new(0);
-    let two = || Loud::Two { first: Noisy(&drops, 1), second: Noisy(&drops, 2) };
-    let second = two().into_variant_field::<quib!(Two), quib!(second)>().unwrap();
-    assert_eq!((second.1, drops.get()), (2, 1));
+    fn two(drops: &Drops) -> Loud<'_> {
+        Loud::Two { first: drops.noisy("first"), second: drops.noisy("second") }
+    }
+    let drops = Drops::new();
+    let second = two(&drops).into_variant_field::<quib!(Two), quib!(second)>().unwrap();
+    assert_eq!((second.name, drops.names()), ("second", vec!["first"]));
     drop(second);
-    assert_eq!(drops.get(), 2);
+    assert_eq!(drops.names(), ["first", "second"]);
 
     // Not the variant: the whole value is dropped, once.
-    drops.set(0);
-    assert!(two().into_variant_field::<quib!(One), quib!(first)>().is_none());
-    assert_eq!(drops.get(), 2);
+    let drops = Drops::new();
+    assert!(two(&drops).into_variant_field::<quib!(One), quib!(first)>().is_none());
+    assert_eq!(drops.names(), ["first", "second"]);
 
-    drops.set(0);
-    let three = LoudTuple::Three(Noisy(&drops, 1), Noisy(&drops, 2), Noisy(&drops, 3));
+    let drops = Drops::new();
+    let three = LoudTuple::Three(drops.noisy("0"), drops.noisy("1"), drops.noisy("2"));
     let middle = three.into_variant_field::<quib!(Three), quib!(1)>().unwrap();
-    assert_eq!((middle.1, drops.get()), (2, 2));
+    assert_eq!((middle.name, drops.names()), ("1", vec!["0", "2"]));
     drop(middle);
-    assert_eq!(drops.get(), 3);
+    assert_eq!(drops.names(), ["0", "2", "1"]);
 
     // A common field by value, from each variant that has it.
-    drops.set(0);
-    let first = two().into_field::<quib!(first)>();
-    assert_eq!((first.1, drops.get()), (1, 1));
+    let drops = Drops::new();
+    let first = two(&drops).into_field::<quib!(first)>();
+    assert_eq!((first.name, drops.names()), ("first", vec!["second"]));
     drop(first);
-    let first = Loud::One { first: Noisy(&drops, 5) }.into_field::<quib!(first)>();
-    assert_eq!((first.1, drops.get()), (5, 2));
+    let first = Loud::One { first: drops.noisy("only") }.into_field::<quib!(first)>();
+    assert_eq!((first.name, drops.names()), ("only", vec!["second", "first"]));
     drop(first);
-    assert_eq!(drops.get(), 3);
+    assert_eq!(drops.names(), ["second", "first", "only"]);
 }
 
 fields! {

@@ -94,6 +94,22 @@ quib::fields! {
     pub struct Lists { pub a: u8, pub b: u8, pub c: u8, pub d: u8, pub e: u8, p: u8, q: u8, pub kept: u8 }
 }
 
+// A field that both `skip` and `expose` name is skipped, whatever the
+// order of the lists.
+quib::fields! {
+    #[fields(skip(private_both, pub_both), expose(private_both, pub_both))]
+    #[fields(expose(exposed_first))]
+    #[fields(skip(exposed_first))]
+    pub struct Contradicting { private_both: u8, pub pub_both: u8, exposed_first: u8, pub kept: u8 }
+}
+
+// An enum's common fields, over lists and attributes.
+quib::fields! {
+    #[fields(common(a), common(b))]
+    #[fields(common(c))]
+    pub enum Commons { X { a: u8, b: u8, c: u8, d: u8 }, Y { d: u8, c: u8, b: u8, a: u8 } }
+}
+
 #[test]
 fn options_add_up_over_lists_and_attributes() {
     let rows = [
@@ -107,6 +123,14 @@ fn options_add_up_over_lists_and_attributes() {
         ("e, renamed in the third attribute", has!(Lists, e), false),
         ("y, e's new key", has!(Lists, y), true),
         ("kept, named in no option", has!(Lists, kept), true),
+        ("a private field both skipped and exposed", has!(Contradicting, private_both), false),
+        ("a pub field both skipped and exposed", has!(Contradicting, pub_both), false),
+        ("a field exposed, then skipped in a later attribute", has!(Contradicting, exposed_first), false),
+        ("a pub field beside them", has!(Contradicting, kept), true),
+        ("a, common in the first list", has!(Commons, a), true),
+        ("b, common in the second list", has!(Commons, b), true),
+        ("c, common in the second attribute", has!(Commons, c), true),
+        ("d, in every variant but not common", has!(Commons, d), false),
     ];
     for (what, has, expected) in rows {
         assert_eq!(has, expected, "{what}");
@@ -139,13 +163,20 @@ quib::fields! {
 
 quib::fields! { pub struct ListedUnit; }
 
+quib::fields! {
+    pub struct Twice { #[cfg(all())] pub x: u8, #[cfg(any())] pub x: u16, #[cfg(any())] pub y: u16, #[cfg(all())] pub y: u32 }
+}
+
 /// The keys' texts follow the keys: options and `cfg`s applied, raw
 /// identifiers without `r#`, literals as their texts.
 #[test]
 fn names_are_the_keys_texts_in_declaration_order() {
     use quib::FieldNames;
-    let rows: [(&str, &[&str], &[&str]); 3] = [
+    let rows: [(&str, &[&str], &[&str]); 6] = [
         ("named", Listed::NAMES, &["n", "type", "concat", "3"]),
+        ("skipped and exposed", Contradicting::NAMES, &["kept"]),
+        ("one name declared twice", Twice::NAMES, &["x", "y"]),
+        ("common fields", Commons::NAMES, &["a", "b", "c"]),
         ("tuple", ListedTuple::NAMES, &["0", "1", "3"]),
         ("unit", ListedUnit::NAMES, &[]),
     ];
@@ -153,4 +184,5 @@ fn names_are_the_keys_texts_in_declaration_order() {
         assert_eq!(names, expected, "{kind}");
     }
     let _ = (Listed { count: 0, r#type: 0, hidden: 0, private: 0, kind: 0, third: 0 }.private, ListedTuple(0, 0, 0, 0).2);
+    let _ = Contradicting { private_both: 0, pub_both: 0, exposed_first: 0, kept: 0 }.private_both;
 }

@@ -3,8 +3,9 @@
 //! parameter, by value (drops counted), and with field names that are also
 //! methods of the type.
 
-use std::cell::Cell;
+mod noisy;
 
+use noisy::{Drops, Noisy};
 use quib::{fields, has_fields, quib, Fields, GetField};
 
 has_fields! {
@@ -54,15 +55,6 @@ impl Buf {
 
     fn get(&self) -> u8 {
         0xEE
-    }
-}
-
-/// Counts its drops in a shared cell.
-pub struct Noisy<'c>(&'c Cell<u32>, u32);
-
-impl Drop for Noisy<'_> {
-    fn drop(&mut self) {
-        self.0.set(self.0.get() + 1);
     }
 }
 
@@ -141,12 +133,12 @@ fn a_generic_trait_takes_each_type_its_fields_have() {
 
 #[test]
 fn by_value_access_drops_the_other_fields_once() {
-    let drops = Cell::new(0);
-    let value = Box3 { kept: Noisy(&drops, 1), other: Noisy(&drops, 2), third: Noisy(&drops, 3) };
+    let drops = Drops::new();
+    let value = Box3 { kept: drops.noisy("kept"), other: drops.noisy("other"), third: drops.noisy("third") };
     let kept = value.into_kept();
-    assert_eq!((kept.1, drops.get()), (1, 2));
+    assert_eq!((kept.name, drops.names()), ("kept", vec!["other", "third"]));
     drop(kept);
-    assert_eq!(drops.get(), 3);
+    assert_eq!(drops.names(), ["other", "third", "kept"]);
 }
 
 #[test]

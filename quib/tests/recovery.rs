@@ -48,6 +48,42 @@ fn characters_cut_by_a_boundary_read_back_whole() {
     assert_eq!([U9::LEN, U66::LEN, U514::LEN], [9, 66, 514]);
 }
 
+/// `text!($ty, $str = concat!(head, pieces, tail))` where the pieces are
+/// the 512 bytes of `S512` repeated eight times for each `x`.
+macro_rules! long_text {
+    ($ty:ident, $str:ident, $xs:tt, $head:tt, $tail:tt) => {
+        pieces!(8, long_text!(@grow $ty $str $xs $head $tail), [], []);
+    };
+    (@grow $ty:ident $str:ident [x $($x:tt)*] $head:tt $tail:tt concat!($($p:tt)*)) => {
+        long_text!(@grow $ty $str [$($x)*] $head $tail concat!($($p)* $($p)* $($p)* $($p)* $($p)* $($p)* $($p)* $($p)*));
+    };
+    (@grow $ty:ident $str:ident [] [$($head:tt)*] [$($tail:tt)*] concat!($($p:tt)*)) => {
+        text!($ty, $str = concat!($($head)* $($p)* $($tail)*));
+    };
+}
+
+// On both sides of the next layout boundaries, 4096/4097 and 32768/32769;
+// past the last one, 262144, the depth that texts of up to 2 MiB share
+// (2 MiB itself takes rustc half a minute and 1.6 GB, too much for a test);
+// and a long text beyond ASCII, whose check is `from_utf8`'s.
+long_text!(T4096, S4096, [x], [], []);
+long_text!(T4097, S4097, [x], [], ["!"]);
+long_text!(F4097, SF4097, [x], ["!",], []);
+long_text!(T32768, S32768, [x x], [], []);
+long_text!(T32769, S32769, [x x], [], ["!"]);
+long_text!(T262145, S262145, [x x x], [], ["!"]);
+long_text!(U4100, SU4100, [x], ["\u{1F600}",], []);
+
+#[test]
+fn long_texts_read_back() {
+    check! {
+        T4096 = S4096, T4097 = S4097, F4097 = SF4097,
+        T32768 = S32768, T32769 = S32769, T262145 = S262145, U4100 = SU4100,
+    }
+    let lens = [T4096::LEN, T4097::LEN, T32768::LEN, T32769::LEN, T262145::LEN, U4100::LEN];
+    assert_eq!(lens, [4096, 4097, 32768, 32769, 262145, 4100]);
+}
+
 // Catches a marker whose byte disagrees with the name the macro gives it.
 #[test]
 fn every_byte_that_utf8_text_holds_reads_back() {

@@ -609,34 +609,39 @@ macro_rules! __fields_field {
 /// The fields of a tuple struct, one per step, numbered from the list of
 /// indices; the numbers used are gathered for `__quib_exact`. The
 /// restricted visibilities come first: `pub (crate)` is a visibility,
-/// `pub (u8, u16)` a public field of a tuple type.
+/// `pub (u8, u16)` a public field of a tuple type. Each step reads one field
+/// and writes both its impls and the next step, so that the nesting grows
+/// by one level a field and 64 fields stay below the default recursion
+/// limit.
 #[doc(hidden)]
 #[macro_export]
 macro_rules! __fields_tuple {
     ([$($index:tt)*] [$($seen:tt)*]) => {
         __quib_exact! { $($seen)* }
     };
-    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub (crate) $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
+    ([$index:tt $($more:tt)*] [$($seen:tt)*] $(#[$($a:tt)*])* pub (crate) $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_field! { @tuple $index [restricted] [$(#[$($a)*])*] [$ty] }
+        $crate::__fields_tuple! { [$($more)*] [$($seen)* {$index [restricted]}] $($($rest)*)? }
     };
-    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub (self) $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
+    ([$index:tt $($more:tt)*] [$($seen:tt)*] $(#[$($a:tt)*])* pub (self) $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_field! { @tuple $index [restricted] [$(#[$($a)*])*] [$ty] }
+        $crate::__fields_tuple! { [$($more)*] [$($seen)* {$index [restricted]}] $($($rest)*)? }
     };
-    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub (super) $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
+    ([$index:tt $($more:tt)*] [$($seen:tt)*] $(#[$($a:tt)*])* pub (super) $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_field! { @tuple $index [restricted] [$(#[$($a)*])*] [$ty] }
+        $crate::__fields_tuple! { [$($more)*] [$($seen)* {$index [restricted]}] $($($rest)*)? }
     };
-    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub (in $($path:tt)*) $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [restricted] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
+    ([$index:tt $($more:tt)*] [$($seen:tt)*] $(#[$($a:tt)*])* pub (in $($path:tt)*) $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_field! { @tuple $index [restricted] [$(#[$($a)*])*] [$ty] }
+        $crate::__fields_tuple! { [$($more)*] [$($seen)* {$index [restricted]}] $($($rest)*)? }
     };
-    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* pub $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [pub] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
+    ([$index:tt $($more:tt)*] [$($seen:tt)*] $(#[$($a:tt)*])* pub $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_field! { @tuple $index [pub] [$(#[$($a)*])*] [$ty] }
+        $crate::__fields_tuple! { [$($more)*] [$($seen)* {$index [pub]}] $($($rest)*)? }
     };
-    ([$index:tt $($more:tt)*] $seen:tt $(#[$($a:tt)*])* $ty:ty $(, $($rest:tt)*)?) => {
-        $crate::__fields_tuple! { @field $index [private] [$(#[$($a)*])*] [$ty] [$($more)*] $seen $($($rest)*)? }
-    };
-    (@field $index:tt $vis:tt $attrs:tt $ty:tt $more:tt [$($seen:tt)*] $($rest:tt)*) => {
-        $crate::__fields_field! { @tuple $index $vis $attrs $ty }
-        $crate::__fields_tuple! { $more [$($seen)* {$index $vis}] $($rest)* }
+    ([$index:tt $($more:tt)*] [$($seen:tt)*] $(#[$($a:tt)*])* $ty:ty $(, $($rest:tt)*)?) => {
+        $crate::__fields_field! { @tuple $index [private] [$(#[$($a)*])*] [$ty] }
+        $crate::__fields_tuple! { [$($more)*] [$($seen)* {$index [private]}] $($($rest)*)? }
     };
     ([] $seen:tt $($rest:tt)+) => {
         ::core::compile_error! { "quib::fields!: a tuple struct takes at most 64 fields; use named fields" }
