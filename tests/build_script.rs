@@ -1,10 +1,11 @@
 //! The build script's manners: which compiler, flags and archiver it picks
 //! from the environment, and what it says when they are missing or fail.
 //!
-//! Each case runs `cargo check` of this package (which runs the build script
-//! as `cargo build` does, without generating the crate's code) in its own
-//! target directory under `CARGO_TARGET_TMPDIR`: the outer cargo holds the
-//! lock on the usual one. The tools are given through a small wrapper, `wrap LABEL PROGRAM...`,
+//! Each case runs `cargo check` of `quib_macros` (which runs the build script
+//! of its dependency `quib_core` as `cargo build` does, and for the host
+//! whatever the target, as a user's build does) in its own target directory
+//! under `CARGO_TARGET_TMPDIR`: the outer cargo holds the lock on the usual
+//! one. The tools are given through a small wrapper, `wrap LABEL PROGRAM...`,
 //! that prints `via LABEL ARGS...` on stderr before running PROGRAM: the
 //! build script turns that output into cargo warnings, which shows both which
 //! variable won and that a successful run's output reaches the user. The
@@ -26,6 +27,11 @@ fn host() -> String {
     let out = Command::new(rustc).arg("-vV").output().expect("running rustc -vV");
     let text = String::from_utf8(out.stdout).unwrap();
     text.lines().find_map(|l| l.strip_prefix("host: ")).expect("rustc names its host").to_string()
+}
+
+/// The package whose build script this tests.
+fn core_dir() -> PathBuf {
+    Path::new(env!("CARGO_MANIFEST_DIR")).join("quib_core")
 }
 
 /// Every variable the build script reads for its tools.
@@ -66,7 +72,7 @@ fn write_script(path: &Path, text: &str) {
     }
 }
 
-/// `cargo check` of this package in `target`, with only `vars` of the tool
+/// `cargo check` of `quib_macros` in `target`, with only `vars` of the tool
 /// variables set (`wrap` stands for the wrapper's path) and `args` added.
 fn cargo_build(dir: &Path, target: &str, vars: &[(&str, &str)], args: &[&str]) -> Output {
     let wrap = dir.join("wrap");
@@ -88,9 +94,9 @@ fn cargo_build(dir: &Path, target: &str, vars: &[(&str, &str)], args: &[&str]) -
     command.output().expect("running cargo")
 }
 
-/// The lines of cargo's stderr that are this package's build script warnings.
+/// The lines of cargo's stderr that are quib_core's build script warnings.
 fn warnings(stderr: &str) -> Vec<&str> {
-    stderr.lines().filter_map(|l| l.strip_prefix("warning: quib_macros@0.1.0: ")).collect()
+    stderr.lines().filter_map(|l| l.strip_prefix("warning: quib_core@0.1.0: ")).collect()
 }
 
 /// Environment variables for one build: (name, value).
@@ -162,7 +168,7 @@ fn tools_and_flags_come_from_the_most_specific_host_variable() {
                     // Built again unchanged, the build script does not rerun.
                     let again = cargo_build(dir, &target, vars, args);
                     let stderr = String::from_utf8_lossy(&again.stderr);
-                    let fresh = again.status.success() && stderr.contains("Fresh quib_macros");
+                    let fresh = again.status.success() && stderr.contains("Fresh quib_core");
                     (!fresh).then(|| format!("{what}: rebuilt unchanged, not fresh:\n{stderr}"))
                 })
             })
@@ -267,7 +273,7 @@ fn run_as_host(dir: &Path, script: &Path, out_dir: &Path, host: &Host, vars: Var
     }
     let family = if host.os == "windows" { "windows" } else { "unix" };
     command
-        .env("CARGO_MANIFEST_DIR", env!("CARGO_MANIFEST_DIR"))
+        .env("CARGO_MANIFEST_DIR", core_dir())
         .env("OUT_DIR", out_dir)
         .env("TARGET", host.triple)
         .env("HOST", host.triple)
@@ -391,7 +397,7 @@ fn core_sources() -> Vec<String> {
         }
     }
     let mut sources = Vec::new();
-    walk(&Path::new(env!("CARGO_MANIFEST_DIR")).join("src"), "", &mut sources);
+    walk(&core_dir().join("src"), "", &mut sources);
     sources.sort();
     sources
 }
@@ -490,7 +496,7 @@ fn has_the_core(archive: &[u8], machine: [u8; 2]) -> bool {
 fn an_msvc_host_gets_cl_and_lib_command_lines() {
     let Some((dir, _, _)) = msvc_stand_ins() else { return };
     let script = compiled_build_script(&dir, "msvc");
-    let include = format!("/I{}", Path::new(env!("CARGO_MANIFEST_DIR")).join("src").display());
+    let include = format!("/I{}", core_dir().join("src").display());
     // `/X`: clang-cl without the system's headers, as there are no MSVC ones
     // here; the core needs only the compiler's own.
     // (variables, flags expected in order, flags that must be absent)
@@ -564,7 +570,7 @@ fn windows_build_script() -> &'static Path {
         let out = Command::new(rustc)
             .args(["--edition=2021", "--crate-type", "bin", "--cfg", "test", "-o"])
             .arg(&script)
-            .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("build.rs"))
+            .arg(core_dir().join("build.rs"))
             .output()
             .expect("running rustc");
         assert!(out.status.success(), "{}", String::from_utf8_lossy(&out.stderr));

@@ -135,7 +135,7 @@ clang_sanitizers() {
     -DQUIB_SANITIZE=ON
 }
 
-# The core as build.rs compiles it, one translation unit of every source, at
+# The core as quib_core/build.rs compiles it, one translation unit of every source, at
 # Cargo's default level and optimised (which may call other functions).
 objects_dir=build-objects
 objects() {
@@ -147,10 +147,10 @@ objects() {
   mkdir -p "$dir"
   : >"$dir/quib_core.cpp"
   # Each source alone too, so that none leans on a header another includes.
-  for unit in $(cd src && find . -name '*.cpp' | sort); do
+  for unit in $(cd quib_core/src && find . -name '*.cpp' | sort); do
     echo "#include \"${unit#./}\"" >>"$dir/quib_core.cpp"
     for compiler in "${cxx[*]}" clang++-14; do
-      $compiler -std=c++20 -nostdinc -fsyntax-only -Wall -Wextra -Werror -iquote src "src/$unit"
+      $compiler -std=c++20 -nostdinc -fsyntax-only -Wall -Wextra -Werror -iquote quib_core/src "quib_core/src/$unit"
     done
   done
   local pids=() pid
@@ -159,7 +159,7 @@ objects() {
       # -nostdinc++ too: without it, Clang 14 warns that no libstdc++ is
       # installed for the target.
       clang++-14 --target="$target" -nostdinc -nostdinc++ -std=c++20 -fPIC -fno-exceptions \
-        -fno-rtti "$level" -g1 -Wall -Wextra -Werror -iquote src \
+        -fno-rtti "$level" -g1 -Wall -Wextra -Werror -iquote quib_core/src \
         -c "$dir/quib_core.cpp" -o "$dir/$target$level.o" &
       pids+=($!)
     done
@@ -169,7 +169,7 @@ objects() {
       # /X leaves out INCLUDE; -nobuiltininc Clang's own headers too, which
       # cl.exe does not have.
       clang-cl-14 --target="$target" /X -nobuiltininc /nologo /std:c++20 /EHs-c- /GR- "$level" \
-        /Z7 /Zl /MD /W4 /WX /Isrc /c "$dir/quib_core.cpp" "/Fo$dir/$target${level#/}.obj" &
+        /Z7 /Zl /MD /W4 /WX /Iquib_core/src /c "$dir/quib_core.cpp" "/Fo$dir/$target${level#/}.obj" &
       pids+=($!)
     done
   done
@@ -187,8 +187,8 @@ cargo_archive() {
     cargo metadata --format-version 1 --no-deps --manifest-path "$repo/Cargo.toml" |
     sed -n 's/.*"target_directory":"\([^"]*\)".*/\1/p')
   [ -n "$target_dir" ] || { echo "error: cargo metadata gave no target directory" >&2; exit 1; }
-  ls -t "$target_dir"/*/build/quib_macros-*/out/libquib_core.a \
-    "$target_dir"/*/*/build/quib_macros-*/out/libquib_core.a 2>/dev/null | head -n 1 || true
+  ls -t "$target_dir"/*/build/quib_core-*/out/libquib_core.a \
+    "$target_dir"/*/*/build/quib_core-*/out/libquib_core.a 2>/dev/null | head -n 1 || true
 }
 
 symbols() {
