@@ -6,10 +6,10 @@
 //! implementation detail: use the `quib` crate's `quib!` macro, which passes
 //! its own path.
 //!
-//! The expansion is computed by the C++ core in `quib_core`, which this crate
-//! links: that crate's build script compiles it, and its Rust side hands it
-//! each invocation as flat token records and builds rustc's tokens from the
-//! operations it answers with.
+//! The expansion is computed by the C++ core that `quib_core`'s build script
+//! compiles, which this crate links; `quib_host` hands it each invocation as
+//! flat token records and builds rustc's tokens from the operations it
+//! answers with.
 //!
 //! Building it needs a C++20 compiler on the host (GCC or Clang, or MSVC's
 //! `cl.exe`), found as the `cc` crate finds one (`CXX`, `HOST_CXX`, ...), and
@@ -21,5 +21,5 @@ use proc_macro::TokenStream;
 #[doc(hidden)]
 #[proc_macro]
 pub fn __qb_impl(input: TokenStream) -> TokenStream {
-    quib_core::expand(input)
+    quib_host::expand(input)
 }

@@ -95,6 +95,12 @@ const OK: c_int = 0;
 const BAD_INPUT: c_int = 1;
 const FAILED: c_int = 2;
 
+// The core's archive, built by `quib_core`'s build script, is linked where
+// these calls are resolved: into the procedural-macro crate that depends on
+// this crate and on `quib_core`, whose build script gives Cargo the folder.
+// Unbundled, so that compiling this crate needs no archive yet, and named
+// here, so that the archive follows this crate's code on the link line.
+#[link(name = "quib_core", kind = "static", modifiers = "-bundle")]
 extern "C" {
     fn qb_v1_expand(input: *const Input, output: *mut Output) -> c_int;
     fn qb_v1_derive_fields(input: *const Input, output: *mut Output) -> c_int;
