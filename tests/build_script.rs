@@ -303,11 +303,12 @@ fn command_line<'a>(stdout: &'a str, label: &str) -> Vec<&'a str> {
     stdout.lines().find_map(|l| l.strip_prefix(prefix.as_str())).unwrap_or("").split(' ').collect()
 }
 
-/// Whether the build script's output ends by linking the core's archive in
-/// `out_dir` and nothing else: no C++ runtime library.
+/// Whether the build script's output ends by giving Cargo the folder of the
+/// core's archive, `out_dir`, and links nothing: `quib_host` names the
+/// archive, and no C++ runtime library is needed.
 fn links_only_the_core(stdout: &str, out_dir: &Path) -> bool {
-    let links = format!("cargo:rustc-link-search=native={}\ncargo:rustc-link-lib=static=quib_core\n", out_dir.display());
-    stdout.ends_with(&links) && stdout.matches("cargo:rustc-link-").count() == 2
+    let links = format!("cargo:rustc-link-search=native={}\n", out_dir.display());
+    stdout.ends_with(&links) && stdout.matches("cargo:rustc-link-").count() == 1
 }
 
 /// Whether `words` holds `flags` in that order (not necessarily together).
