@@ -1,10 +1,11 @@
 //! The build script's manners: which compiler, flags and archiver it picks
 //! from the environment, and what it says when they are missing or fail.
 //!
-//! Each case runs `cargo check` of this package (which runs the build script
-//! as `cargo build` does, without generating the crate's code) in its own
-//! target directory under `CARGO_TARGET_TMPDIR`: the outer cargo holds the
-//! lock on the usual one. The tools are given through a small wrapper, `wrap LABEL PROGRAM...`,
+//! Each case runs `cargo check` of `quib_macros` (which runs the build script
+//! of its dependency `quib_core` as `cargo build` does, and for the host
+//! whatever the target, as a user's build does) in its own target directory
+//! under `CARGO_TARGET_TMPDIR`: the outer cargo holds the lock on the usual
+//! one. The tools are given through a small wrapper, `wrap LABEL PROGRAM...`,
 //! that prints `via LABEL ARGS...` on stderr before running PROGRAM: the
 //! build script turns that output into cargo warnings, which shows both which
 //! variable won and that a successful run's output reaches the user. The
@@ -29,6 +30,11 @@ fn host() -> String {
     let out = Command::new(rustc).arg("-vV").output().expect("running rustc -vV");
     let text = String::from_utf8(out.stdout).unwrap();
     text.lines().find_map(|l| l.strip_prefix("host: ")).expect("rustc names its host").to_string()
+}
+
+/// The package whose build script this tests.
+fn core_dir() -> PathBuf {
+    Path::new(env!("CARGO_MANIFEST_DIR")).join("quib_core")
 }
 
 /// Every variable the build script reads for its tools.
@@ -151,7 +157,7 @@ fn link_script(script: &str, link: &Path) {
     fs::copy(target, link).unwrap();
 }
 
-/// `cargo check` of this package in `target`, with only `vars` of the tool
+/// `cargo check` of `quib_macros` in `target`, with only `vars` of the tool
 /// variables set (`wrap` stands for the wrapper's path) and `args` added.
 fn cargo_build(dir: &Path, target: &str, vars: &[(&str, &str)], args: &[&str]) -> Output {
     cargo_check(Path::new(env!("CARGO_MANIFEST_DIR")), dir, target, vars, args)
@@ -178,9 +184,9 @@ fn cargo_check(package: &Path, dir: &Path, target: &str, vars: &[(&str, &str)], 
     command.output().expect("running cargo")
 }
 
-/// The lines of cargo's stderr that are this package's build script warnings.
+/// The lines of cargo's stderr that are quib_core's build script warnings.
 fn warnings(stderr: &str) -> Vec<&str> {
-    stderr.lines().filter_map(|l| l.strip_prefix("warning: quib_macros@0.1.0: ")).collect()
+    stderr.lines().filter_map(|l| l.strip_prefix("warning: quib_core@0.1.0: ")).collect()
 }
 
 /// Environment variables for one build: (name, value).
@@ -258,7 +264,7 @@ fn tools_and_flags_come_from_the_most_specific_host_variable() {
                     // Built again unchanged, the build script does not rerun.
                     let again = cargo_build(dir, &target, vars, args);
                     let stderr = String::from_utf8_lossy(&again.stderr);
-                    let fresh = again.status.success() && stderr.contains("Fresh quib_macros");
+                    let fresh = again.status.success() && stderr.contains("Fresh quib_core");
                     (!fresh).then(|| format!("{what}: rebuilt unchanged, not fresh:\n{stderr}"))
                 })
             })
@@ -311,7 +317,7 @@ fn build_script(target: &Path) -> PathBuf {
 }
 
 /// A copy of this package in `to`, as the build script and the crate need
-/// it: its manifest, alone in its workspace, the build script and `src`.
+/// it: the core's manifest, alone in its workspace, the build script and `src`.
 fn copy_package(to: &Path) {
     fn copy_dir(from: &Path, to: &Path) {
         fs::create_dir_all(to).unwrap();
@@ -323,14 +329,15 @@ fn copy_package(to: &Path) {
             }
         }
     }
-    let from = Path::new(env!("CARGO_MANIFEST_DIR"));
+    let from = core_dir();
     let _ = fs::remove_dir_all(to);
     copy_dir(&from.join("src"), &to.join("src"));
     fs::copy(from.join("build.rs"), to.join("build.rs")).unwrap();
+    // A workspace of its own: the copy lies under this workspace's target
+    // directory, of which it is no member.
     let manifest = fs::read_to_string(from.join("Cargo.toml")).unwrap();
-    let alone = manifest.replace("members = [\"quib\"]", "members = []");
-    assert!(alone != manifest, "the manifest names its workspace's members otherwise");
-    fs::write(to.join("Cargo.toml"), alone).unwrap();
+    assert!(!manifest.contains("[workspace]"), "the core's manifest is a workspace's");
+    fs::write(to.join("Cargo.toml"), manifest + "\n[workspace]\n").unwrap();
 }
 
 /// Cargo reruns the build script when a C++ file of `src` changes or one is
@@ -436,7 +443,7 @@ fn rerun_as_host(dir: &Path, script: &Path, out_dir: &Path, host: &Host, vars: V
     }
     let family = if host.os == "windows" { "windows" } else { "unix" };
     command
-        .env("CARGO_MANIFEST_DIR", env!("CARGO_MANIFEST_DIR"))
+        .env("CARGO_MANIFEST_DIR", core_dir())
         .env("OUT_DIR", out_dir)
         .env("TARGET", host.triple)
         .env("HOST", host.triple)
@@ -466,11 +473,12 @@ fn command_line<'a>(stdout: &'a str, label: &str) -> Vec<&'a str> {
     stdout.lines().find_map(|l| l.strip_prefix(prefix.as_str())).unwrap_or("").split(' ').collect()
 }
 
-/// Whether the build script's output ends by linking the core's archive in
-/// `out_dir` and nothing else: no C++ runtime library.
+/// Whether the build script's output ends by giving Cargo the folder of the
+/// core's archive, `out_dir`, and links nothing: `quib_host` names the
+/// archive, and no C++ runtime library is needed.
 fn links_only_the_core(stdout: &str, out_dir: &Path) -> bool {
-    let links = format!("cargo:rustc-link-search=native={}\ncargo:rustc-link-lib=static=quib_core\n", out_dir.display());
-    stdout.ends_with(&links) && stdout.matches("cargo:rustc-link-").count() == 2
+    let links = format!("cargo:rustc-link-search=native={}\n", out_dir.display());
+    stdout.ends_with(&links) && stdout.matches("cargo:rustc-link-").count() == 1
 }
 
 /// Whether `words` holds `flags` in that order (not necessarily together).
@@ -574,7 +582,7 @@ fn core_sources() -> Vec<String> {
         }
     }
     let mut sources = Vec::new();
-    walk(&Path::new(env!("CARGO_MANIFEST_DIR")).join("src"), "", &mut sources);
+    walk(&core_dir().join("src"), "", &mut sources);
     sources.sort();
     sources
 }
@@ -706,7 +714,7 @@ fn has_the_core(archive: &[u8], machine: [u8; 2]) -> bool {
 fn an_msvc_host_gets_cl_and_lib_command_lines() {
     let Some((dir, _, _)) = msvc_stand_ins() else { return };
     let script = compiled_build_script(&dir, "msvc");
-    let include = format!("/I{}", Path::new(env!("CARGO_MANIFEST_DIR")).join("src").display());
+    let include = format!("/I{}", core_dir().join("src").display());
     // `/X`: clang-cl without the system's headers, as there are no MSVC ones
     // here; the core needs only the compiler's own.
     // (variables, flags expected in order, flags that must be absent)
@@ -780,7 +788,7 @@ fn windows_build_script() -> &'static Path {
         let out = Command::new(rustc)
             .args(["--edition=2021", "--crate-type", "bin", "--cfg", "test", "-o"])
             .arg(&script)
-            .arg(Path::new(env!("CARGO_MANIFEST_DIR")).join("build.rs"))
+            .arg(core_dir().join("build.rs"))
             .output()
             .expect("running rustc");
         assert!(out.status.success(), "{}", String::from_utf8_lossy(&out.stderr));

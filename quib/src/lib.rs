@@ -81,11 +81,14 @@
 //!
 //! <!-- cost -->
 //! The C++ core is compiled once per clean build, and `cargo check` and
-//! rust-analyzer need it too. Built on its own, without incremental
-//! compilation, `quib_macros` took 1.13 s on two cores (1.47 s of CPU time)
-//! and 1.12 s on fifteen in the latest run, against 0.50 s and 0.44 s for a
-//! plain-Rust macro with the same expansion: 2.3 to 2.9 times its wall time
-//! across runs here. See the clean builds in
+//! rust-analyzer need it too: `quib_core`'s build script compiles it while
+//! `quib_host`, the Rust side, compiles beside it, and both procedural-macro
+//! crates link it. Built on two cores without incremental compilation,
+//! `quib_macros` with them took 1.18 s (1.51 s of CPU time) in the latest run, on a busy
+//! machine, against 0.57 s for a plain-Rust macro with the same expansion: 2.0
+//! to 2.1 times its wall time across runs here, 2.6 to 2.7 times its CPU time.
+//! A first `cargo check` of a small crate on `quib` took 1.62 s. See the clean
+//! builds in
 //! [BENCHMARKS.md](https://docs.rs/crate/quib_macros/latest/source/BENCHMARKS.md).
 //! Later builds reuse it, as Cargo reuses any dependency it has built.
 //! <!-- /cost -->
@@ -428,7 +431,7 @@ pub mod __private {
     };
     pub use crate::fields::names::{count, ident_text, texts};
     pub use crate::fields::spelling::check_spellings;
-    pub use crate::spell::{Byte, Level, Spell, Store};
+    pub use crate::spell::{Level, Spell, Store};
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;
 }

@@ -10,17 +10,13 @@
 //! only public items here, and what they implement is declared elsewhere and
 //! imported privately.
 
-use crate::spell::{Buffer, Byte, Level0, Sealed, Spell};
+use crate::spell::{Buffer, Level0, Sealed, Spell};
 
 macro_rules! markers {
     ($($name:ident = $byte:literal,)*) => {$(
         #[doc(hidden)]
         #[allow(non_camel_case_types)]
         pub enum $name {}
-
-        impl Byte for $name {
-            const BYTE: u8 = $byte;
-        }
 
         impl Sealed for $name {}
 

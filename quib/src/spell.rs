@@ -33,13 +33,6 @@ mod sealed {
 }
 pub(crate) use sealed::Sealed;
 
-/// The byte a marker type stands for.
-#[doc(hidden)]
-pub trait Byte {
-    /// The byte value, 0x00 to 0xFF.
-    const BYTE: u8;
-}
-
 /// A marker or a tuple of spellings, as `quib!` writes them.
 // Users meet this trait in generic code over `Quib<T>`, where rustc would
 // otherwise suggest bounding `T` by a hidden trait.

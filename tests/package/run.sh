@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Tests the packages as users get them. Packs quib_macros and quib with
-# `cargo package`, unpacks both .crate files side by side, then builds and
-# runs the user's crate in user/ against the unpacked sources (the unpacked
-# quib reaches the unpacked quib_macros through the user's `[patch]`), and
+# Tests the packages as users get them. Packs quib_core, quib_host,
+# quib_macros, quib_derive and quib with `cargo package`, unpacks the .crate
+# files side by side, runs quib_host's own tests from its package (the shim
+# against the core's package), then builds and runs the
+# user's crate in user/ against the unpacked sources (each unpacked package
+# reaches the others through the user's `[patch]`), and
 # runs clippy on it: clean in the alias form that the docs show, flagged
 # without it, clean again with the crate-level allow that the docs offer.
 # Each package's README may name only files that the package ships.
@@ -26,11 +28,11 @@ target=$work/target
 checks=0
 
 echo "== cargo package --workspace (in $work)"
-# --offline: quib's manifest names quib_macros as a registry dependency, and
+# --offline: the manifests name each other as registry dependencies, and
 # packing resolves it; --no-verify: the build below is the verification.
 cargo package --manifest-path "$root/Cargo.toml" --workspace --offline --no-verify \
   --allow-dirty --target-dir "$target" --quiet
-for crate in quib_macros quib; do
+for crate in quib_core quib_host quib_macros quib_derive quib; do
   archive=$(echo "$target/package/$crate"-[0-9]*.crate)
   [ -f "$archive" ] || fail "no package for $crate in $target/package"
   tar -xzf "$archive" -C "$work"
@@ -42,6 +44,14 @@ for crate in quib_macros quib; do
   # Its README names only what it ships.
   perl "$root/tests/package/readme_names.pl" "$work/$crate" || fail "$crate's README names files it leaves out"
 done
+checks=$((checks + 1))
+
+echo "== quib_host's tests, from its package, against quib_core's"
+# The shim's tests call into the core: quib_core's build script and sources
+# must make it on their own, and quib_host's declarations must find it.
+cargo test --offline --quiet --manifest-path "$work/quib_host/Cargo.toml" --target-dir "$target" \
+  --config "patch.crates-io.quib_core.path=\"$work/quib_core\"" ||
+  fail "quib_host's package does not build or pass its tests against quib_core's"
 checks=$((checks + 1))
 
 cp -R "$root/tests/package/user" "$work/user"

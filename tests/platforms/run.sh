@@ -137,7 +137,7 @@ clang_sanitizers() {
     -DQUIB_SANITIZE=ON
 }
 
-# The core as build.rs compiles it, one translation unit of every source, at
+# The core as quib_core/build.rs compiles it, one translation unit of every source, at
 # Cargo's default level and optimised (which may call other functions).
 objects_dir=build-objects
 objects() {
@@ -149,10 +149,10 @@ objects() {
   mkdir -p "$dir"
   : >"$dir/quib_core.cpp"
   # Each source alone too, so that none leans on a header another includes.
-  for unit in $(cd src && find . -name '*.cpp' | sort); do
+  for unit in $(cd quib_core/src && find . -name '*.cpp' | sort); do
     echo "#include \"${unit#./}\"" >>"$dir/quib_core.cpp"
     for compiler in "${cxx[*]}" clang++-14; do
-      $compiler -std=c++20 -nostdinc -fsyntax-only -Wall -Wextra -Werror -iquote src "src/$unit"
+      $compiler -std=c++20 -nostdinc -fsyntax-only -Wall -Wextra -Werror -iquote quib_core/src "quib_core/src/$unit"
     done
   done
   local pids=() pid
@@ -161,7 +161,7 @@ objects() {
       # -nostdinc++ too: without it, Clang 14 warns that no libstdc++ is
       # installed for the target.
       clang++-14 --target="$target" -nostdinc -nostdinc++ -std=c++20 -fPIC -fno-exceptions \
-        -fno-rtti "$level" -g1 -Wall -Wextra -Werror -iquote src \
+        -fno-rtti "$level" -g1 -Wall -Wextra -Werror -iquote quib_core/src \
         -c "$dir/quib_core.cpp" -o "$dir/$target$level.o" &
       pids+=($!)
     done
@@ -171,14 +171,14 @@ objects() {
       # /X leaves out INCLUDE; -nobuiltininc Clang's own headers too, which
       # cl.exe does not have.
       clang-cl-14 --target="$target" /X -nobuiltininc /nologo /std:c++20 /EHs-c- /GR- "$level" \
-        /Z7 /Zl /MD /W4 /WX /Isrc /c "$dir/quib_core.cpp" "/Fo$dir/$target${level#/}.obj" &
+        /Z7 /Zl /MD /W4 /WX /Iquib_core/src /c "$dir/quib_core.cpp" "/Fo$dir/$target${level#/}.obj" &
       pids+=($!)
     done
   done
   for pid in "${pids[@]}"; do wait "$pid"; done
   # int_types.h's branch for cl.exe, which clang-cl skips: see the file.
   for target in x86_64-pc-windows-msvc aarch64-pc-windows-msvc i686-pc-windows-msvc thumbv7a-pc-windows-msvc; do
-    clang-cl-14 --target="$target" /X -nobuiltininc /nologo /std:c++20 /W4 /WX /Isrc \
+    clang-cl-14 --target="$target" /X -nobuiltininc /nologo /std:c++20 /W4 /WX /Iquib_core/src \
       /Zs tests/platforms/int_types_msvc.cpp
   done
 }
@@ -193,9 +193,9 @@ cargo_archive() {
   local out_dir
   out_dir=$(cd "$here" &&
     cargo build --quiet --lib -p quib_macros --manifest-path "$repo/Cargo.toml" --message-format=json |
-    grep '"reason":"build-script-executed".*"static=quib_core"' |
+    grep '"reason":"build-script-executed"' | grep '/quib_core[#"]' |
     sed -n 's/.*"out_dir":"\([^"]*\)".*/\1/p')
-  [ -n "$out_dir" ] || { echo "error: cargo reported no build script run of quib_macros" >&2; exit 1; }
+  [ -n "$out_dir" ] || { echo "error: cargo reported no build script run of quib_core" >&2; exit 1; }
   echo "$out_dir/libquib_core.a"
 }
 

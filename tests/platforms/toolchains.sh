@@ -34,7 +34,7 @@ packages() {
   esac
 }
 
-# The compiler that build.rs and CMake default to. CXX may hold a wrapper
+# The compiler that quib_core/build.rs and CMake default to. CXX may hold a wrapper
 # ("ccache g++"), so it is split into words.
 host_cxx() {
   local words

@@ -95,8 +95,15 @@ const OK: c_int = 0;
 const BAD_INPUT: c_int = 1;
 const FAILED: c_int = 2;
 
+// The core's archive, built by `quib_core`'s build script, is linked where
+// these calls are resolved: into the procedural-macro crate that depends on
+// this crate and on `quib_core`, whose build script gives Cargo the folder.
+// Unbundled, so that compiling this crate needs no archive yet, and named
+// here, so that the archive follows this crate's code on the link line.
+#[link(name = "quib_core", kind = "static", modifiers = "-bundle")]
 extern "C" {
     fn qb_v1_expand(input: *const Input, output: *mut Output) -> c_int;
+    fn qb_v1_derive_fields(input: *const Input, output: *mut Output) -> c_int;
     fn qb_v1_output_free(output: *mut Output);
     fn qb_v1_layout(count: *mut usize) -> *const LayoutEntry;
 }
@@ -590,20 +597,31 @@ impl Drop for OutputGuard {
     }
 }
 
-/// Expands one invocation through the C++ core.
+/// One of the core's entry points: reads the input records, writes the output.
+type Entry = unsafe extern "C" fn(input: *const Input, output: *mut Output) -> c_int;
+
+/// The layout is checked once per process, whichever entry is called first.
+static AGREED: AtomicBool = AtomicBool::new(false);
+
+/// Expands one `__qb_impl!` invocation through the C++ core.
 ///
 /// Panics (so rustc reports "proc macro panicked" at the invocation) if the
 /// boundary's two sides disagree, printing failed, or the core answered with
 /// operations it should never produce.
 pub fn expand(input: TokenStream) -> TokenStream {
-    // The layout is checked once per process.
-    static AGREED: AtomicBool = AtomicBool::new(false);
-    expand_with(input, LAYOUT, &AGREED)
+    expand_with(qb_v1_expand, input, LAYOUT, &AGREED)
 }
 
-/// [`expand`] with this side's layout list and its record of agreement as
-/// parameters, so that a test can hand it a list that disagrees.
+/// Expands one `#[derive(Fields)]` through the C++ core; panics as [`expand`].
+pub fn derive_fields(input: TokenStream) -> TokenStream {
+    expand_with(qb_v1_derive_fields, input, LAYOUT, &AGREED)
+}
+
+/// [`expand`] with the core's entry point, this side's layout list and its
+/// record of agreement as parameters, so that a test can hand it a list that
+/// disagrees.
 fn expand_with(
+    entry: Entry,
     input: TokenStream,
     layout: &[(&str, u32, u32)],
     agreed: &AtomicBool,
@@ -628,7 +646,7 @@ fn expand_with(
     });
     // SAFETY: `raw` points into `flat`, which outlives the call and is only
     // read (through `print`, behind a `RefCell` for failures) until it returns.
-    let status = unsafe { qb_v1_expand(&raw, &mut output.0) };
+    let status = unsafe { entry(&raw, &mut output.0) };
     if let Some(failure) = flat.failure.borrow_mut().take() {
         panic!("quib_macros: {failure}");
     }
@@ -734,7 +752,7 @@ mod tests {
     fn expansion_stop(layout: &[(&str, u32, u32)]) -> (String, bool) {
         let agreed = AtomicBool::new(false);
         let stopped = panic::catch_unwind(AssertUnwindSafe(|| {
-            expand_with(TokenStream::new(), layout, &agreed);
+            expand_with(qb_v1_expand, TokenStream::new(), layout, &agreed);
         }));
         let payload = stopped.expect_err("no expansion outside rustc");
         let message = match payload.downcast::<String>() {

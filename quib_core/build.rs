@@ -6,7 +6,7 @@
 //! size compiled side by side: few compiler processes build the whole core,
 //! and the crate, which waits for this script, waits less. The core
 //! needs no C++ runtime library, only the C library that Rust links into
-//! every program anyway, so the archive is all this script asks rustc to link.
+//! every program anyway, so the archive is all there is to link.
 //!
 //! The tools are found the way the `cc` crate finds them. A proc macro runs
 //! on the host, so only the host's variables apply, most specific first:
@@ -130,8 +130,10 @@ fn main() {
     let child = start(&mut archive, "archiver", &ar, msvc);
     finish(&archive, child, "archiver", &ar, msvc);
     print!("{watch}");
+    // Only the folder: `quib_host`'s declarations name the archive, so that
+    // it follows their code on the link line; Cargo hands this folder to the
+    // link of every crate that depends on this one.
     println!("cargo:rustc-link-search=native={out_dir}");
-    println!("cargo:rustc-link-lib=static=quib_core");
 }
 
 /// GCC's and Clang's flags for the core.
