@@ -167,9 +167,13 @@ fn cargo_build(dir: &Path, target: &str, vars: &[(&str, &str)], args: &[&str]) -
 fn cargo_check(package: &Path, dir: &Path, target: &str, vars: &[(&str, &str)], args: &[&str]) -> Output {
     let wrap = dir.join("wrap");
     let triple = host();
+    // This workspace is checked as a user's build checks it, through the
+    // macro; a copy of the core package alone (copy_package) is checked as
+    // that package.
+    let name = if package.join("build.rs").exists() { "quib_core" } else { "quib_macros" };
     let mut command = Command::new(env::var("CARGO").unwrap_or_else(|_| "cargo".into()));
     command
-        .args(["check", "-v", "--offline", "-p", "quib_macros", "--manifest-path"])
+        .args(["check", "-v", "--offline", "-p", name, "--manifest-path"])
         .arg(package.join("Cargo.toml"))
         .arg("--target-dir")
         .arg(dir.join(target))
