@@ -15,6 +15,15 @@ class ImplWriter {
  public:
   ImplWriter(const Item& item, Output& out) noexcept;
 
+  // The tokens `spec` spells, all at `span`, words separated by one space:
+  // `(` `)` `{` `}` `[` `]` open and close groups, `::` is a path separator,
+  // `->` an arrow, `'name` a lifetime, any other single punctuation
+  // character one Alone punct, and anything else an ident:
+  // words("fn get_field ( & self ) ->", at). One call writes many tokens
+  // with a small frame, where a call per token inlines each (MSVC's /Od
+  // inlines what is forced to be, and gives every copy its own slots).
+  void words(Str spec, Span span);
+
   // `R :: name`, R the root path: the `crate = path` given, else `:: quib`.
   void root_path(Str name, Span span);
   // The key type `R :: Quib < ... >` of `key`.
@@ -31,15 +40,6 @@ class ImplWriter {
   void params(Span span);
   // `where predicates`, or nothing.
   void where_clause();
-  // `#[name(args)]` or `#[name]`; `args` is written by `fill(out)`.
-  template <class Fill>
-  void attribute(Str name, Span span, Fill&& fill) {
-    out_.punct('#', Spacing::Alone, span);
-    out_.open(Delimiter::Bracket, span);
-    ident_token(out_, name, span);
-    fill(out_);
-    out_.close();
-  }
   // `#[doc(hidden)]`, `#[inline]`.
   void doc_hidden(Span span);
   void inline_attribute(Span span);

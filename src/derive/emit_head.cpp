@@ -16,6 +16,36 @@ PathPrefix prefix_of(const Item& item) {
 ImplWriter::ImplWriter(const Item& item, Output& out) noexcept
     : item_(item), out_(out), prefix_(prefix_of(item)) {}
 
+void ImplWriter::words(Str spec, Span span) {
+  while (!spec.empty()) {
+    size_t end = spec.find(' ');
+    if (end == Str::npos) end = spec.size();
+    const Str word = spec.substr(0, end);
+    spec.remove_prefix(end < spec.size() ? end + 1 : end);
+    const char first = word.front();
+    const bool open = first == '(' || first == '{' || first == '[';
+    if (word.size() == 1 && open) {
+      out_.open(first == '(' ? Delimiter::Parenthesis : first == '{' ? Delimiter::Brace : Delimiter::Bracket,
+                span);
+    } else if (word.size() == 1 && (first == ')' || first == '}' || first == ']')) {
+      out_.close();
+    } else if (word == "::") {
+      colon2_token(out_, span);
+    } else if (word == "->") {
+      out_.punct('-', Spacing::Joint, span);
+      punct_token(out_, '>', span);
+    } else if (first == '\'' && word.size() > 1) {
+      out_.punct('\'', Spacing::Joint, span);
+      ident_token(out_, word.substr(1), span);
+    } else if (word.size() == 1 && !(first == '_' || (first >= 'a' && first <= 'z') ||
+                                     (first >= 'A' && first <= 'Z'))) {
+      punct_token(out_, static_cast<unsigned char>(first), span);
+    } else {
+      ident_token(out_, word, span);
+    }
+  }
+}
+
 void ImplWriter::root_path(Str name, Span span) {
   prefix_.write(out_);
   colon2_token(out_, span);
@@ -59,8 +89,7 @@ void ImplWriter::where_clause() {
 }
 
 void ImplWriter::impl_trait(Str trait, Span span, bool is_unsafe) {
-  if (is_unsafe) ident_token(out_, "unsafe", span);
-  ident_token(out_, "impl", span);
+  words(is_unsafe ? Str("unsafe impl") : Str("impl"), span);
   params(span);
   root_path(trait, span);
 }
@@ -71,15 +100,9 @@ void ImplWriter::for_item(Span span) {
   where_clause();
 }
 
-void ImplWriter::doc_hidden(Span span) {
-  attribute("doc", span, [&](Output& out) {
-    paren(out, span, [&](Output& inner) { ident_token(inner, "hidden", span); });
-  });
-}
+void ImplWriter::doc_hidden(Span span) { words("# [ doc ( hidden ) ]", span); }
 
-void ImplWriter::inline_attribute(Span span) {
-  attribute("inline", span, [](Output&) {});
-}
+void ImplWriter::inline_attribute(Span span) { words("# [ inline ]", span); }
 
 void ImplWriter::member(const Field& field) {
   if (field.name) {

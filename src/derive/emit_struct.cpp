@@ -35,13 +35,6 @@ Text key_alias(uint32_t index) {
   return name;
 }
 
-// `& 'static`: a lifetime is a Joint `'` and an ident.
-void static_ref(Output& out, Span span) {
-  punct_token(out, '&', span);
-  out.punct('\'', Spacing::Joint, span);
-  ident_token(out, "static", span);
-}
-
 // Whether `quib!(text)` reads `text` as written: an identifier (other than
 // `concat` and `stringify`, which begin forms of their own) or a decimal
 // integer without leading zeros.
@@ -79,21 +72,14 @@ class StructWriter {
 
   void write() {
     const Span site = Span::call_site();
-    // const _: () = { ... };
-    ident_token(out_, "const", site);
-    ident_token(out_, "_", site);
-    punct_token(out_, ':', site);
-    paren(out_, site, [](Output&) {});
-    punct_token(out_, '=', site);
-    out_.open(Delimiter::Brace, site);
+    w_.words("const _ : ( ) = {", site);
     fields_impl();
     exact_pattern();
     for (const Field& field : item_.fields) {
       if (field.key) field_impls(field);
     }
     names_impl();
-    out_.close();
-    punct_token(out_, ';', site);
+    w_.words("} ;", site);
   }
 
  private:
@@ -102,48 +88,29 @@ class StructWriter {
     const Span site = Span::call_site();
     w_.impl_trait("Fields", site);
     w_.for_item(site);
-    out_.open(Delimiter::Brace, site);
-    out_.close();
+    w_.words("{ }", site);
   }
 
   // #[allow(dead_code, clippy::multiple_bound_locations)]
-  // fn __quib_exact<...>(this: &S<...>) where ... { let S { a: _, ... } = this; }
+  // fn __quib_exact<...>(__quib_this: &S<...>) where ... {
+  //     let S { a: _, ... } = __quib_this;
+  // }
   void exact_pattern() {
     const Span site = Span::call_site();
-    w_.attribute("allow", site, [&](Output& out) {
-      paren(out, site, [&](Output& lints) {
-        ident_token(lints, "dead_code", site);
-        punct_token(lints, ',', site);
-        ident_token(lints, "clippy", site);
-        colon2_token(lints, site);
-        ident_token(lints, "multiple_bound_locations", site);
-      });
-    });
-    ident_token(out_, "fn", site);
-    ident_token(out_, "__quib_exact", site);
+    w_.words("# [ allow ( dead_code , clippy :: multiple_bound_locations ) ] fn __quib_exact", site);
     w_.params(site);
-    paren(out_, site, [&](Output& args) {
-      ident_token(args, "this", site);
-      punct_token(args, ':', site);
-      punct_token(args, '&', site);
-      w_.self_type(site);
-    });
+    w_.words("( __quib_this : &", site);
+    w_.self_type(site);
+    w_.words(")", site);
     w_.where_clause();
-    out_.open(Delimiter::Brace, site);
-    ident_token(out_, "let", site);
+    w_.words("{ let", site);
     name();
-    out_.open(Delimiter::Brace, site);
+    w_.words("{", site);
     for (const Field& field : item_.fields) {
       w_.member(field);
-      punct_token(out_, ':', field.span);
-      ident_token(out_, "_", field.span);
-      punct_token(out_, ',', field.span);
+      w_.words(": _ ,", field.span);
     }
-    out_.close();
-    punct_token(out_, '=', site);
-    ident_token(out_, "this", site);
-    punct_token(out_, ';', site);
-    out_.close();
+    w_.words("} = __quib_this ; }", site);
   }
 
   void name() {
@@ -155,33 +122,28 @@ class StructWriter {
     const Span at = field.key->span;
     const Text alias = key_alias(field.index);
     // type __QuibKeyN = R::Quib<...>;
-    ident_token(out_, "type", at);
+    w_.words("type", at);
     ident_token(out_, alias, at);
-    punct_token(out_, '=', at);
+    w_.words("=", at);
     w_.key(*field.key);
-    punct_token(out_, ';', at);
-
+    w_.words(";", at);
     // impl Field<K> { type Type = T; }
     head("Field", alias, at);
-    body(at, [&] {
-      ident_token(out_, "type", at);
-      ident_token(out_, "Type", at);
-      punct_token(out_, '=', at);
-      out_.copy(field.type);
-      punct_token(out_, ';', at);
-    });
+    w_.words("{ type Type =", at);
+    out_.copy(field.type);
+    w_.words("; }", at);
     // impl GetField<K> { fn get_field(&self) -> &T { &self.f } }
     head("GetField", alias, at);
-    body(at, [&] { accessor(field, "get_field", false); });
+    accessor(field, "get_field ( & self ) -> &", "{ & self .");
     if (item_.options.access_mut) {
       head("GetFieldMut", alias, at);
-      body(at, [&] { accessor(field, "get_field_mut", true); });
+      accessor(field, "get_field_mut ( & mut self ) -> & mut", "{ & mut self .");
       head("FieldPlace", alias, at, true);
-      body(at, [&] { place(field); });
+      place(field);
     }
     if (item_.options.access_into) {
       head("IntoField", alias, at);
-      body(at, [&] { take(field); });
+      take(field);
     }
   }
 
@@ -189,102 +151,51 @@ class StructWriter {
   void head(Str trait, Str alias, Span at, bool is_unsafe = false) {
     w_.doc_hidden(at);
     w_.impl_trait(trait, at, is_unsafe);
-    punct_token(out_, '<', at);
+    w_.words("<", at);
     ident_token(out_, alias, at);
-    punct_token(out_, '>', at);
+    w_.words(">", at);
     w_.for_item(at);
   }
 
-  template <class Fill>
-  void body(Span at, Fill&& fill) {
-    out_.open(Delimiter::Brace, at);
-    fill();
-    out_.close();
-  }
-
-  // #[inline] fn get_field(&self) -> &T { &self.f }, or the `mut` one.
-  void accessor(const Field& field, Str method, bool is_mut) {
+  // { #[inline] fn get_field(&self) -> &T { &self.f } }: `signature` from
+  // the name to the type, `body` up to the field.
+  void accessor(const Field& field, Str signature, Str body) {
     const Span at = field.key->span;
-    w_.inline_attribute(at);
-    ident_token(out_, "fn", at);
-    ident_token(out_, method, at);
-    paren(out_, at, [&](Output& args) {
-      punct_token(args, '&', at);
-      if (is_mut) ident_token(args, "mut", at);
-      ident_token(args, "self", at);
-    });
-    arrow(at);
-    punct_token(out_, '&', at);
-    if (is_mut) ident_token(out_, "mut", at);
+    w_.words("{ # [ inline ] fn", at);
+    w_.words(signature, at);
     out_.copy(field.type);
-    body(at, [&] {
-      punct_token(out_, '&', at);
-      if (is_mut) ident_token(out_, "mut", at);
-      self_member(field);
-    });
+    w_.words(body, at);
+    w_.member(field);
+    w_.words("} }", at);
   }
 
-  // #[inline] unsafe fn place(this: *mut Self) -> *mut T {
+  // { #[inline] unsafe fn place(this: *mut Self) -> *mut T {
   //     unsafe { &raw mut (*this).f }
-  // }
+  // } }
   void place(const Field& field) {
     const Span at = field.key->span;
-    w_.inline_attribute(at);
-    ident_token(out_, "unsafe", at);
-    ident_token(out_, "fn", at);
-    ident_token(out_, "place", at);
-    paren(out_, at, [&](Output& args) {
-      ident_token(args, "this", at);
-      punct_token(args, ':', at);
-      punct_token(args, '*', at);
-      ident_token(args, "mut", at);
-      ident_token(args, "Self", at);
-    });
-    arrow(at);
-    punct_token(out_, '*', at);
-    ident_token(out_, "mut", at);
+    w_.words("{ # [ inline ] unsafe fn place ( __quib_this : * mut Self ) -> * mut", at);
     out_.copy(field.type);
-    body(at, [&] {
-      ident_token(out_, "unsafe", at);
-      body(at, [&] {
-        punct_token(out_, '&', at);
-        ident_token(out_, "raw", at);
-        ident_token(out_, "mut", at);
-        paren(out_, at, [&](Output& deref) {
-          punct_token(deref, '*', at);
-          ident_token(deref, "this", at);
-        });
-        punct_token(out_, '.', at);
-        w_.member(field);
-      });
-    });
+    w_.words("{ unsafe { & raw mut ( * __quib_this ) .", at);
+    w_.member(field);
+    w_.words("} } }", at);
   }
 
-  // #[inline] fn take_field(self) -> T
-  // where Self: R::__private::Sized, T: R::__private::Sized { self.f }
+  // { #[inline] fn take_field(self) -> T
+  //   where Self: R::__private::Sized, T: R::__private::Sized { self.f } }
   void take(const Field& field) {
     const Span at = field.key->span;
-    w_.inline_attribute(at);
-    ident_token(out_, "fn", at);
-    ident_token(out_, "take_field", at);
-    paren(out_, at, [&](Output& args) { ident_token(args, "self", at); });
-    arrow(at);
+    w_.words("{ # [ inline ] fn take_field ( self ) ->", at);
     out_.copy(field.type);
-    ident_token(out_, "where", at);
-    ident_token(out_, "Self", at);
-    sized_bound(at);
-    punct_token(out_, ',', at);
-    out_.copy(field.type);
-    sized_bound(at);
-    body(at, [&] { self_member(field); });
-  }
-
-  // `: R::__private::Sized`
-  void sized_bound(Span at) {
-    punct_token(out_, ':', at);
+    w_.words("where Self :", at);
     w_.root_path("__private", at);
-    colon2_token(out_, at);
-    ident_token(out_, "Sized", at);
+    w_.words(":: Sized ,", at);
+    out_.copy(field.type);
+    w_.words(":", at);
+    w_.root_path("__private", at);
+    w_.words(":: Sized { self .", at);
+    w_.member(field);
+    w_.words("} }", at);
   }
 
   // #[doc = "..."] impl<...> R::FieldNames for S<...> where ... {
@@ -292,6 +203,22 @@ class StructWriter {
   // }
   void names_impl() {
     const Span site = Span::call_site();
+    w_.words("# [ doc =", site);
+    out_.string(names_doc(), site);
+    w_.words("]", site);
+    w_.impl_trait("FieldNames", site);
+    w_.for_item(site);
+    w_.words("{ const NAMES : & 'static [ & 'static str ] = & [", site);
+    for (const Field& field : item_.fields) {
+      if (!field.key) continue;
+      out_.string(field.key->text, field.key->span);
+      w_.words(",", field.key->span);
+    }
+    w_.words("] ; }", site);
+  }
+
+  // "The fields' keys, in declaration order: `quib!(a)`, `quib!(b)`. ..."
+  Text names_doc() const {
     Text doc(Str("The fields' keys, in declaration order:"));
     bool first = true;
     for (const Field& field : item_.fields) {
@@ -302,46 +229,7 @@ class StructWriter {
     }
     doc += first ? Str(" none.") : Str(".");
     doc += kKeysDoc;
-    w_.attribute("doc", site, [&](Output& out) {
-      punct_token(out, '=', site);
-      out.string(doc, site);
-    });
-    w_.impl_trait("FieldNames", site);
-    w_.for_item(site);
-    body(site, [&] {
-      ident_token(out_, "const", site);
-      ident_token(out_, "NAMES", site);
-      punct_token(out_, ':', site);
-      static_ref(out_, site);
-      out_.open(Delimiter::Bracket, site);
-      static_ref(out_, site);
-      ident_token(out_, "str", site);
-      out_.close();
-      punct_token(out_, '=', site);
-      punct_token(out_, '&', site);
-      out_.open(Delimiter::Bracket, site);
-      for (const Field& field : item_.fields) {
-        if (!field.key) continue;
-        out_.string(field.key->text, field.key->span);
-        punct_token(out_, ',', field.key->span);
-      }
-      out_.close();
-      punct_token(out_, ';', site);
-    });
-  }
-
-  // `-> `: a Joint `-` and a `>`.
-  void arrow(Span at) {
-    out_.punct('-', Spacing::Joint, at);
-    punct_token(out_, '>', at);
-  }
-
-  // `self . f`
-  void self_member(const Field& field) {
-    const Span at = field.key->span;
-    ident_token(out_, "self", at);
-    punct_token(out_, '.', at);
-    w_.member(field);
+    return doc;
   }
 
   ImplWriter w_;

@@ -160,10 +160,48 @@ Status read_root(Cursor& c, const TokenTree& option, ItemOptions& options) {
   return {};
 }
 
+// The options that one kind of item does not take: `skip`, `expose` and
+// `rename` on an enum, `common` on a struct.
+Status refuse_for_kind(const TokenTree& option, Str word, Item::Kind kind) {
+  const bool struct_only = word == "skip" || word == "expose" || word == "rename";
+  if (struct_only && kind == Item::Kind::Enum) {
+    return Error(option.span(), join(kWho, "`skip`, `expose` and `rename` are options of a struct; an "
+                                           "enum's variants and their fields are all public and keyed "
+                                           "by their names as declared"));
+  }
+  if (word == "common" && kind == Item::Kind::Struct) {
+    return Error(option.span(), join(kWho, "`common(...)` is an option of an enum: it names the fields "
+                                           "that every variant has; ",
+                                     kStructOptions));
+  }
+  return {};
+}
+
+// `rename(...)`, `skip(...)`, `expose(...)` or `common(...)`, or an unknown
+// option.
+Status read_list_option(Cursor& c, const TokenTree& option, Str word, Item::Kind kind,
+                        ItemOptions& options) {
+  if (Status bad = refuse_for_kind(option, word, kind)) return bad;
+  if (word == "rename") {
+    Result<Cursor> list = list_after(c, option, "`rename(field = new_name, ...)`");
+    if (!list) return move(list).error();
+    return read_renames(*list, options.rename);
+  }
+  Vec<TokenTree>* names = word == "skip"     ? &options.skip
+                          : word == "expose" ? &options.expose
+                          : word == "common" ? &options.common
+                                             : nullptr;
+  if (names == nullptr) {
+    const Str help = kind == Item::Kind::Enum ? kEnumOptions : kStructOptions;
+    return Error(option.span(), join(kWho, "unknown option `", option.to_string(), "`; ", help));
+  }
+  Result<Cursor> list = list_after(c, option, join("`", word, "(field, ...)`").view());
+  if (!list) return move(list).error();
+  return read_names(*list, option, *names);
+}
+
 // One option of the type's `#[fields(...)]` at `c`.
 Status read_item_option(Cursor& c, Item::Kind kind, ItemOptions& options) {
-  const bool is_enum = kind == Item::Kind::Enum;
-  const Str help = is_enum ? kEnumOptions : kStructOptions;
   Option<TokenTree> option = c.next();
   const Str word = option->is_ident() ? option->text() : Str();
   if (word == "crate") return read_root(c, *option, options);
@@ -176,32 +214,7 @@ Status read_item_option(Cursor& c, Item::Kind kind, ItemOptions& options) {
     if (!list) return move(list).error();
     return read_access(*list, *option, options);
   }
-  const bool struct_only = word == "skip" || word == "expose" || word == "rename";
-  if (struct_only && is_enum) {
-    return Error(option->span(), join(kWho, "`skip`, `expose` and `rename` are options of a struct; an "
-                                            "enum's variants and their fields are all public and keyed "
-                                            "by their names as declared"));
-  }
-  if (word == "common" && !is_enum) {
-    return Error(option->span(), join(kWho, "`common(...)` is an option of an enum: it names the fields "
-                                            "that every variant has; ",
-                                      kStructOptions));
-  }
-  if (word == "rename") {
-    Result<Cursor> list = list_after(c, *option, "`rename(field = new_name, ...)`");
-    if (!list) return move(list).error();
-    return read_renames(*list, options.rename);
-  }
-  Vec<TokenTree>* names = word == "skip"     ? &options.skip
-                          : word == "expose" ? &options.expose
-                          : word == "common" ? &options.common
-                                             : nullptr;
-  if (names == nullptr) {
-    return Error(option->span(), join(kWho, "unknown option `", option->to_string(), "`; ", help));
-  }
-  Result<Cursor> list = list_after(c, *option, join("`", word, "(field, ...)`").view());
-  if (!list) return move(list).error();
-  return read_names(*list, *option, *names);
+  return read_list_option(c, *option, word, kind, options);
 }
 
 // One option of a field's `#[fields(...)]` at `c`.
