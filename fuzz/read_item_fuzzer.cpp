@@ -26,7 +26,9 @@ using fuzz::fail;
 
 bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool ident_char(char c) { return ident_start(c) || (c >= '0' && c <= '9'); }
-bool punct_char(char c) { return std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(c) != std::string_view::npos; }
+bool punct_char(char c) {
+  return std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(c) != std::string_view::npos;
+}
 
 // Writes the tokens of `text` into `w`.
 void tokenize(std::string_view text, testing::TreeWriter& w) {
@@ -42,7 +44,8 @@ void tokenize(std::string_view text, testing::TreeWriter& w) {
     if (ident_start(c)) {
       size_t j = word(i);
       // `r#name`: a raw identifier.
-      if (text.substr(i, j - i) == "r" && j + 1 < text.size() && text[j] == '#' && ident_start(text[j + 1])) {
+      if (text.substr(i, j - i) == "r" && j + 1 < text.size() && text[j] == '#' &&
+          ident_start(text[j + 1])) {
         j = word(j + 1);
       }
       w.ident(text.substr(i, j - i));
@@ -105,7 +108,8 @@ void tokenize(std::string_view text, testing::TreeWriter& w) {
 }
 
 bool inside(const TokenStream& run, const qb_v1_input& input) {
-  return run.empty() || (run.input() == &input && run.first() <= run.end() && run.end() <= input.token_count);
+  return run.empty() ||
+         (run.input() == &input && run.first() <= run.end() && run.end() <= input.token_count);
 }
 
 void check_fields(const derive::Item& item, const Vec<derive::Field>& fields, bool is_struct,
@@ -161,7 +165,8 @@ void run(const uint8_t* data, size_t size) {
   if (is_impls && !item) fail("impls for an item the reader refused");
 
   qb_v1_output raw{};
-  if (qb_v1_derive_fields(host.input(), &raw) != QB_V1_OK) fail("the C entry refused the host's records");
+  if (qb_v1_derive_fields(host.input(), &raw) != QB_V1_OK)
+    fail("the C entry refused the host's records");
   const std::vector<testing::TokenView> again = host.replay(raw);
   qb_v1_output_free(&raw);
   if (again != out) fail("the C entry's tokens differ");

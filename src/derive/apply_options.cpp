@@ -39,8 +39,11 @@ Result<Field*> find_field(Item& item, const TokenTree& name, Str option) {
   for (Field& field : item.fields) {
     if (names_field(name, *text, field)) return &field;
   }
-  return Error(name.span(), join(kWho, "`", name.to_string(), join("` in `", option,
-                                 "(...)` is not a field of `", item.name.to_string(), "`").view()));
+  return Error(
+      name.span(),
+      join(
+          kWho, "`", name.to_string(),
+          join("` in `", option, "(...)` is not a field of `", item.name.to_string(), "`").view()));
 }
 
 // The key of `field`, for a field that gets impls.
@@ -62,7 +65,8 @@ Result<Quib> key_of(const Field& field) {
 // variant's), else those declared exactly `pub` or exposed; never a skipped one.
 Status give_keys(Vec<Field>& fields, bool all_public) {
   for (Field& field : fields) {
-    const bool shown = all_public || field.vis.kind == Visibility::Kind::Pub || field.options.expose;
+    const bool shown =
+        all_public || field.vis.kind == Visibility::Kind::Pub || field.options.expose;
     if (!shown || field.options.skip) continue;
     Result<Quib> key = key_of(field);
     if (!key) return move(key).error();
@@ -106,7 +110,8 @@ Status apply_options(Item& item) {
     Result<Field*> field = find_field(item, rename.from, "rename");
     if (!field) return move(field).error();
     if ((*field)->options.rename) {
-      return Error(rename.from.span(), join(kWho, "`", rename.from.to_string(), "` is renamed twice"));
+      return Error(rename.from.span(),
+                   join(kWho, "`", rename.from.to_string(), "` is renamed twice"));
     }
     (*field)->options.rename = rename.to;
   }

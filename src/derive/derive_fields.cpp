@@ -15,8 +15,9 @@ Output derive_fields(const TokenStream& input) {
     return out;
   }
   if (item->kind == Item::Kind::Enum) {
-    to_compile_error(Error(item->span, "quib::Fields: enums are not supported yet by the derive; "
-                                       "use `quib::fields!` for an enum"),
+    to_compile_error(Error(item->span,
+                           "quib::Fields: enums are not supported yet by the derive; "
+                           "use `quib::fields!` for an enum"),
                      out);
     return out;
   }
@@ -36,8 +37,7 @@ namespace {
 // The impls for `input`, or the reason there are none.
 int derive(const qb_v1_input* input, qb_v1_output* output) {
   if (input == nullptr || output == nullptr || !is_well_formed(*input)) return QB_V1_BAD_INPUT;
-  auto* owned =
-      new (allocate(sizeof(Output)), Place{}) Output(derive_fields(TokenStream(input)));
+  auto* owned = new (allocate(sizeof(Output)), Place{}) Output(derive_fields(TokenStream(input)));
   *output = qb_v1_output{owned->ops().data(), owned->ops().size(), owned->text().data(),
                          owned->text().size(), owned};
   return QB_V1_OK;

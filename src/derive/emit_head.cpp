@@ -1,6 +1,5 @@
-#include "emit.hpp"
-
 #include "../lib.hpp"
+#include "emit.hpp"
 
 namespace quib::derive {
 namespace {
@@ -25,7 +24,9 @@ void ImplWriter::words(Str spec, Span span) {
     const char first = word.front();
     const bool open = first == '(' || first == '{' || first == '[';
     if (word.size() == 1 && open) {
-      out_.open(first == '(' ? Delimiter::Parenthesis : first == '{' ? Delimiter::Brace : Delimiter::Bracket,
+      out_.open(first == '('   ? Delimiter::Parenthesis
+                : first == '{' ? Delimiter::Brace
+                               : Delimiter::Bracket,
                 span);
     } else if (word.size() == 1 && (first == ')' || first == '}' || first == ']')) {
       out_.close();

@@ -2,7 +2,7 @@
 
 // A struct's impls. Soundness rests on checks the compiler makes in this
 // output, not on the reading of the item:
-//  - one exhaustive struct pattern, `let S { a: _, b: _ } = this;` with no
+//  - one exhaustive struct pattern, `let S { a: _, b: _ } = __quib_this;` with no
 //    `..`, compiles only if the struct's fields are exactly the ones read
 //    (an attribute macro after the derive that adds one is caught here), so
 //    every `self.a` below is the struct's own field, never one reached
@@ -97,7 +97,8 @@ class StructWriter {
   // }
   void exact_pattern() {
     const Span site = Span::call_site();
-    w_.words("# [ allow ( dead_code , clippy :: multiple_bound_locations ) ] fn __quib_exact", site);
+    w_.words("# [ allow ( dead_code , clippy :: multiple_bound_locations ) ] fn __quib_exact",
+             site);
     w_.params(site);
     w_.words("( __quib_this : &", site);
     w_.self_type(site);
@@ -169,8 +170,8 @@ class StructWriter {
     w_.words("} }", at);
   }
 
-  // { #[inline] unsafe fn place(this: *mut Self) -> *mut T {
-  //     unsafe { &raw mut (*this).f }
+  // { #[inline] unsafe fn place(__quib_this: *mut Self) -> *mut T {
+  //     unsafe { &raw mut (*__quib_this).f }
   // } }
   void place(const Field& field) {
     const Span at = field.key->span;

@@ -23,7 +23,8 @@ constexpr Str kUnion =
     "safe; write a struct, or the impls of `quib::Field` by hand with the unsafe reads they need";
 constexpr Str kExpectedNamed =
     "expected named fields, `attributes visibility name: Type`, separated by commas";
-constexpr Str kExpectedTuple = "expected tuple fields, `attributes visibility Type`, separated by commas";
+constexpr Str kExpectedTuple =
+    "expected tuple fields, `attributes visibility Type`, separated by commas";
 constexpr Str kExpectedVariant =
     "expected variants `Name`, `Name { field: Type, ... }` or `Name(Type, ...)`, each with "
     "attributes before it and an optional `= discriminant`, separated by commas";
@@ -84,11 +85,15 @@ Status read_tuple_fields(const TokenTree& body, Vec<Field>& fields) {
 Status refuse_variant_field_options(const Vec<Field>& fields) {
   for (const Field& field : fields) {
     const FieldOptions& o = field.options;
-    const Option<Span> at = o.skip ? o.skip : o.expose ? o.expose : o.rename ? Option<Span>(o.rename->span()) : Option<Span>();
+    const Option<Span> at = o.skip     ? o.skip
+                            : o.expose ? o.expose
+                            : o.rename ? Option<Span>(o.rename->span())
+                                       : Option<Span>();
     if (at) {
-      return Error(*at, join(kWho, "`skip`, `expose` and `rename` are options of a struct's fields; "
-                                   "an enum's variants and their fields are all public and keyed by "
-                                   "their names as declared"));
+      return Error(*at, join(kWho,
+                             "`skip`, `expose` and `rename` are options of a struct's fields; "
+                             "an enum's variants and their fields are all public and keyed by "
+                             "their names as declared"));
     }
   }
   return {};
@@ -117,7 +122,8 @@ Status read_variants(const TokenTree& body, Vec<Variant>& variants) {
     if (Status bad = read_variant_attributes(c)) return bad;
     (void)read_visibility(c);  // not allowed on a variant; the compiler says so
     Option<TokenTree> name = c.next();
-    if (!name || !name->is_ident()) return Error(name ? name->span() : c.span(), join(kWho, kExpectedVariant));
+    if (!name || !name->is_ident())
+      return Error(name ? name->span() : c.span(), join(kWho, kExpectedVariant));
     Variant variant{*name, Style::Unit, {}, {}, name->span()};
     if (Status bad = read_variant_fields(c, variant)) return bad;
     if (Status refused = refuse_variant_field_options(variant.fields)) return refused;
@@ -172,8 +178,9 @@ Status read_struct_body(Cursor& c, Item& item) {
 Status read_enum_body(Cursor& c, Item& item) {
   Option<TokenTree> last = last_tree(c);
   if (!is_group(last, Delimiter::Brace)) {
-    return Error(last ? last->span() : c.span(),
-                 join(kWho, "expected the variants of the enum in braces, after its name and generics"));
+    return Error(
+        last ? last->span() : c.span(),
+        join(kWho, "expected the variants of the enum in braces, after its name and generics"));
   }
   if (Status bad = read_where(c, last->index(), item.generics)) return bad;
   return read_variants(*last, item.variants);

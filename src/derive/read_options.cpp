@@ -1,6 +1,5 @@
-#include "read_parts.hpp"
-
 #include "../non_syn_parsing.hpp"
+#include "read_parts.hpp"
 
 // The helper attribute `#[fields(...)]`: on the type, a comma-separated list
 // of options (`access(ref, mut)`, `skip(a, b)`, `rename(a = b)`, `convert`,
@@ -38,8 +37,7 @@ Result<Option<TokenTree>> next_attribute(Cursor& c) {
     return Option<TokenTree>();
   }
   Option<TokenTree> args = inside.next();
-  if (!args || !args->is_group() || args->delimiter() != Delimiter::Parenthesis ||
-      !inside.done()) {
+  if (!args || !args->is_group() || args->delimiter() != Delimiter::Parenthesis || !inside.done()) {
     return Error(path->span(),
                  join(kWho, "write the options in parentheses: `#[fields(option, ...)]`"));
   }
@@ -142,7 +140,8 @@ Status read_access(Cursor list, const TokenTree& option, ItemOptions& options) {
     } else if (word == "into") {
       options.access_into = true;
     } else if (word != "ref") {
-      return Error(kind->span(), join(kWho, "unknown access `", kind->to_string(), "`; ", kAccessKinds));
+      return Error(kind->span(),
+                   join(kWho, "unknown access `", kind->to_string(), "`; ", kAccessKinds));
     }
     if (!list.done() && !list.eat_punct(',')) {
       return Error(list.span(), join(kWho, kAccessKinds));
@@ -153,7 +152,8 @@ Status read_access(Cursor list, const TokenTree& option, ItemOptions& options) {
 
 // `crate = path`: the trees up to the next `,`.
 Status read_root(Cursor& c, const TokenTree& option, ItemOptions& options) {
-  if (!c.eat_punct('=')) return Error(option.span(), join(kWho, "write the path as `crate = path`"));
+  if (!c.eat_punct('='))
+    return Error(option.span(), join(kWho, "write the path as `crate = path`"));
   TokenStream path = read_until_comma(c, true);
   if (path.empty()) return Error(c.span(), join(kWho, "expected a path after `crate =`"));
   options.root = path;
@@ -165,13 +165,15 @@ Status read_root(Cursor& c, const TokenTree& option, ItemOptions& options) {
 Status refuse_for_kind(const TokenTree& option, Str word, Item::Kind kind) {
   const bool struct_only = word == "skip" || word == "expose" || word == "rename";
   if (struct_only && kind == Item::Kind::Enum) {
-    return Error(option.span(), join(kWho, "`skip`, `expose` and `rename` are options of a struct; an "
-                                           "enum's variants and their fields are all public and keyed "
-                                           "by their names as declared"));
+    return Error(option.span(), join(kWho,
+                                     "`skip`, `expose` and `rename` are options of a struct; an "
+                                     "enum's variants and their fields are all public and keyed "
+                                     "by their names as declared"));
   }
   if (word == "common" && kind == Item::Kind::Struct) {
-    return Error(option.span(), join(kWho, "`common(...)` is an option of an enum: it names the fields "
-                                           "that every variant has; ",
+    return Error(option.span(), join(kWho,
+                                     "`common(...)` is an option of an enum: it names the fields "
+                                     "that every variant has; ",
                                      kStructOptions));
   }
   return {};
@@ -227,7 +229,8 @@ Status read_field_option(Cursor& c, FieldOptions& options) {
     options.expose = option->span();
   } else if (word == "rename") {
     if (!c.eat_punct('=')) {
-      return Error(option->span(), join(kWho, "write the new name as `rename = new_name`; ", kNewName));
+      return Error(option->span(),
+                   join(kWho, "write the new name as `rename = new_name`; ", kNewName));
     }
     Result<TokenTree> to = read_new_name(c, option->span());
     if (!to) return move(to).error();
@@ -271,8 +274,9 @@ Status read_field_attributes(Cursor& c, FieldOptions& options) {
 
 Status read_variant_attributes(Cursor& c) {
   return for_each_helper(c, [](const TokenTree& args) -> Status {
-    return Error(args.span(), join(kWho, "`#[fields(...)]` goes on the enum or on a variant's field, "
-                                         "not on a variant"));
+    return Error(args.span(), join(kWho,
+                                   "`#[fields(...)]` goes on the enum or on a variant's field, "
+                                   "not on a variant"));
   });
 }
 

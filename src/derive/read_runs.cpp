@@ -47,7 +47,8 @@ TokenStream read_until(Cursor& c, char32_t stop) {
   return c.since(first);
 }
 
-constexpr Str kExpectedParam = "expected a generic parameter: a lifetime, a type or `const N: Type`";
+constexpr Str kExpectedParam =
+    "expected a generic parameter: a lifetime, a type or `const N: Type`";
 
 Error bad_param(Span span) { return Error(span, join(kWho, kExpectedParam)); }
 
@@ -78,12 +79,15 @@ Result<GenericParam> read_param(const TokenStream& run, Span span) {
     param.name = TokenStream(c.input(), name->index(), name->index() + 1);
     param.has_colon = c.eat_punct(':');
     // `const N = 3`: a const parameter needs its type.
-    if (is_const && !param.has_colon) return Error(c.span(), join(kWho, "expected `:` and the type of the const parameter"));
+    if (is_const && !param.has_colon)
+      return Error(c.span(), join(kWho, "expected `:` and the type of the const parameter"));
     if (param.has_colon) param.bounds = read_until(c, '=');
-    if (is_const && param.bounds.empty()) return Error(c.span(), join(kWho, "expected the type of the const parameter"));
+    if (is_const && param.bounds.empty())
+      return Error(c.span(), join(kWho, "expected the type of the const parameter"));
     if (c.eat_punct('=')) {
       param.default_value = c.rest();
-      if (param.default_value.empty()) return Error(c.span(), join(kWho, "expected a default after `=`"));
+      if (param.default_value.empty())
+        return Error(c.span(), join(kWho, "expected a default after `=`"));
       return param;
     }
   }
@@ -141,7 +145,8 @@ Status read_generics(Cursor& c, Generics& generics) {
       c.next();
     }
     const TokenStream run = c.since(first);
-    if (!closed && c.done()) return Error(open, join(kWho, "the generic parameters do not end with `>`"));
+    if (!closed && c.done())
+      return Error(open, join(kWho, "the generic parameters do not end with `>`"));
     // `<>`, and `<T,>` with nothing between its trailing comma and `>`;
     // `<,>` and `<T,,>` have a comma with no parameter before it.
     if (run.empty() && !closed) return bad_param(c.span());

@@ -1,13 +1,14 @@
 // Reading the derive's input: what the reader makes of each form of item (a
 // one-line summary of the model per row), and each malformed item's message
 // and the token it points at (⟨ ⟩ in the row; none for the call site).
+#include "derive/read_item.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "core_text.hpp"
-#include "derive/read_item.hpp"
 #include "expected_tokens.hpp"
 #include "host_fixture.hpp"
 
@@ -15,9 +16,9 @@ namespace quib::derive {
 namespace {
 
 using testing::HostTest;
-using testing::TestHost;
 using testing::mark;
 using testing::MarkedSource;
+using testing::TestHost;
 
 // The model in one line, each run as the host prints it:
 //   struct S <'a: 'b | T: Clone = u8 | const N: usize> where (T: Copy) named
@@ -80,11 +81,14 @@ class Summary {
 
   std::string options(const ItemOptions& o) const {
     std::string s;
-    if (o.access) s += std::string(" access(ref") + (o.access_mut ? ", mut" : "") + (o.access_into ? ", into" : "") + ")";
+    if (o.access)
+      s += std::string(" access(ref") + (o.access_mut ? ", mut" : "") +
+           (o.access_into ? ", into" : "") + ")";
     if (o.convert) s += " convert";
     if (!o.common.empty()) {
       s += " common(";
-      for (const TokenTree& name : o.common) s += (&name == &o.common.front() ? "" : ", ") + to_std(name.text());
+      for (const TokenTree& name : o.common)
+        s += (&name == &o.common.front() ? "" : ", ") + to_std(name.text());
       s += ")";
     }
     if (o.root) s += " crate = " + host_.print(*o.root);
@@ -134,21 +138,24 @@ TEST_F(ReadItemTest, ReadsStructsOfEveryStyle) {
       {"struct S;", "struct S unit"},
       {"pub struct S {}", "pub struct S named { }"},
       {"pub(crate) struct S();", "pub (crate)! struct S tuple ( )"},
-      {"pub struct P { pub x: f64, y: f64, }",
-       "pub struct P named { pub x: f64 => x @x; y: f64 }"},
+      {"pub struct P { pub x: f64, y: f64, }", "pub struct P named { pub x: f64 => x @x; y: f64 }"},
       {"struct S { pub r#type: u8, pub(crate) a: u8, pub(in crate::m) b: u8, pub(super) c: u8 }",
-       "struct S named { pub r#type: u8 => type @r#type; pub (crate)! a: u8; pub (in crate :: m)! b: "
+       "struct S named { pub r#type: u8 => type @r#type; pub (crate)! a: u8; pub (in crate :: m)! "
+       "b: "
        "u8; pub (super)! c: u8 }"},
       {"struct S { pub f: fn(u8) -> Vec<u8>, pub m: HashMap<K, Vec<(u8, u16)>>, pub a: [u8; 3] }",
-       "struct S named { pub f: fn (u8) -> Vec < u8 > => f @f; pub m: HashMap < K , Vec < (u8 , u16) "
+       "struct S named { pub f: fn (u8) -> Vec < u8 > => f @f; pub m: HashMap < K , Vec < (u8 , "
+       "u16) "
        ">> => m @m; pub a: [u8 ; 3] => a @a }"},
       {"struct S { pub f: Box<dyn Fn(u8) -> u8>, pub g: u8 }",
        "struct S named { pub f: Box < dyn Fn (u8) -> u8 > => f @f; pub g: u8 => g @g }"},
       {"pub struct T(pub u8, u16, pub (u8, u16), pub(crate) u32);",
-       "pub struct T tuple ( pub u8 => 0 @u8; u16; pub (u8 , u16) => 2 @(u8, u16); pub (crate)! u32 )"},
+       "pub struct T tuple ( pub u8 => 0 @u8; u16; pub (u8 , u16) => 2 @(u8, u16); pub (crate)! "
+       "u32 )"},
       {"pub struct T<A, B>(pub A, pub B) where A: Copy;",
        "pub struct T < A | B> where (A : Copy) tuple ( pub A => 0 @A; pub B => 1 @B )"},
-      {"struct S<'a: 'b, 'b, T: Clone + ?Sized = u8, const N: usize = 3> where T: Copy, { pub a: &'a T }",
+      {"struct S<'a: 'b, 'b, T: Clone + ?Sized = u8, const N: usize = 3> where T: Copy, { pub a: "
+       "&'a T }",
        "struct S < 'a: 'b | 'b | T: Clone + ? Sized = u8 | const N: usize = 3> where (T : Copy ,) "
        "named { pub a: &'a T => a @a }"},
       {"struct S<T: Iterator<Item = u8> = Empty<u8>, F: Fn() -> u8 = fn() -> u8,> { pub t: T }",
@@ -157,7 +164,8 @@ TEST_F(ReadItemTest, ReadsStructsOfEveryStyle) {
       {"struct S<T, const N: usize> where T: Tr<{ N }> { pub t: T }",
        "struct S < T | const N: usize> where (T : Tr < { N } >) named { pub t: T => t @t }"},
       {"struct S<> where;", "struct S where () unit"},
-      {"#[derive(Debug)] #[doc = \"x\"] #[rustfmt::cfg(any())] pub struct S { #[serde(x)] pub a: u8 }",
+      {"#[derive(Debug)] #[doc = \"x\"] #[rustfmt::cfg(any())] pub struct S { #[serde(x)] pub a: "
+       "u8 }",
        "pub struct S named { pub a: u8 => a @a }"},
       {"struct S<#[may_dangle] T> { pub t: T }", "struct S < T> named { pub t: T => t @t }"},
   };
@@ -170,7 +178,8 @@ TEST_F(ReadItemTest, AppliesTheOptions) {
   const GoodRow rows[] = {
       {"#[fields(access(ref, mut))] struct S { pub a: u8 }",
        "struct S named { pub a: u8 => a @a } access(ref, mut)"},
-      {"#[fields(access(ref))] #[fields(access(into))] struct S;", "struct S unit access(ref, into)"},
+      {"#[fields(access(ref))] #[fields(access(into))] struct S;",
+       "struct S unit access(ref, into)"},
       {"#[fields(access())] struct S;", "struct S unit access(ref)"},
       {"#[fields(skip(a), expose(c))] struct S { pub a: u8, pub b: u8, c: u8 }",
        "struct S named { pub a: u8; pub b: u8 => b @b; c: u8 => c @c }"},
@@ -187,8 +196,10 @@ TEST_F(ReadItemTest, AppliesTheOptions) {
        "pub struct T tuple ( pub u8 => first @first; pub u8; u8 => 2 @u8 )"},
       {"#[fields(rename(a = b))] struct S { pub a: u8, b: u8 }",  // the private `b` has no key
        "struct S named { pub a: u8 => b @b; b: u8 }"},
-      {"#[fields(convert)] #[fields(crate = $crate)] struct S;", "struct S unit convert crate = $crate"},
-      {"#[fields(crate = ::my::quib, convert)] struct S;", "struct S unit convert crate = :: my :: quib"},
+      {"#[fields(convert)] #[fields(crate = $crate)] struct S;",
+       "struct S unit convert crate = $crate"},
+      {"#[fields(crate = ::my::quib, convert)] struct S;",
+       "struct S unit convert crate = :: my :: quib"},
   };
   for (const GoodRow& row : rows) check(row);
 }
@@ -240,9 +251,11 @@ TEST_F(ReadItemTest, RefusesMalformedItemsAtTheirTokens) {
       {"struct S⟨<⟩T { }", "quib::Fields: the generic parameters do not end with `>`"},
       {"struct S<const N⟨>⟩ {}", "quib::Fields: expected `:` and the type of the const parameter"},
       {"struct S { pub ⟨1⟩: u8 }",
-       "quib::Fields: expected named fields, `attributes visibility name: Type`, separated by commas"},
+       "quib::Fields: expected named fields, `attributes visibility name: Type`, separated by "
+       "commas"},
       {"struct S { a: ⟨,⟩ }",
-       "quib::Fields: expected named fields, `attributes visibility name: Type`, separated by commas"},
+       "quib::Fields: expected named fields, `attributes visibility name: Type`, separated by "
+       "commas"},
       {"struct S(u8, ⟨,⟩);",
        "quib::Fields: expected tuple fields, `attributes visibility Type`, separated by commas"},
       {"struct S(u8) ⟨{}⟩",
@@ -251,9 +264,11 @@ TEST_F(ReadItemTest, RefusesMalformedItemsAtTheirTokens) {
       {"struct S ⟨x⟩ {}",
        "quib::Fields: expected the fields, in braces or in parentheses followed by `;`, after the "
        "struct's name and generics"},
-      {"enum E ⟨;⟩", "quib::Fields: expected the variants of the enum in braces, after its name and generics"},
+      {"enum E ⟨;⟩",
+       "quib::Fields: expected the variants of the enum in braces, after its name and generics"},
       {"enum E { A ⟨B⟩ }",
-       "quib::Fields: expected variants `Name`, `Name { field: Type, ... }` or `Name(Type, ...)`, each "
+       "quib::Fields: expected variants `Name`, `Name { field: Type, ... }` or `Name(Type, ...)`, "
+       "each "
        "with attributes before it and an optional `= discriminant`, separated by commas"},
       {"enum E { #[fields⟨(skip)⟩] A }",
        "quib::Fields: `#[fields(...)]` goes on the enum or on a variant's field, not on a variant"},
@@ -267,29 +282,35 @@ TEST_F(ReadItemTest, RefusesMalformedItemsAtTheirTokens) {
 TEST_F(ReadItemTest, RefusesUnknownAndMalformedOptionsAtTheirTokens) {
   const std::string unknown = "quib::Fields: unknown option `hide`; " + std::string(kStructOptions);
   const std::string unknown_enum =
-      "quib::Fields: unknown option `skip_all`; `#[fields(...)]` on an enum takes `access(ref, mut, "
+      "quib::Fields: unknown option `skip_all`; `#[fields(...)]` on an enum takes `access(ref, "
+      "mut, "
       "into)`, `common(field, ...)` and `convert`, separated by commas";
   const std::string common =
       "quib::Fields: `common(...)` is an option of an enum: it names the fields that every variant "
-      "has; " + std::string(kStructOptions);
+      "has; " +
+      std::string(kStructOptions);
   const BadRow rows[] = {
       {"#[fields(⟨hide⟩(a))] struct S { pub a: u8 }", unknown},
       {"#[fields(convert)] #[fields(access(ref), ⟨hide⟩)] struct S;", unknown},
       {"#[fields(⟨skip_all⟩)] enum E {}", unknown_enum},
       {"#[fields(⟨common⟩(a))] struct S;", common},
       {"#[fields(⟨rename⟩(a = b))] enum E { A { a: u8 } }",
-       "quib::Fields: `skip`, `expose` and `rename` are options of a struct; an enum's variants and "
+       "quib::Fields: `skip`, `expose` and `rename` are options of a struct; an enum's variants "
+       "and "
        "their fields are all public and keyed by their names as declared"},
       {"#[fields(access(ref, ⟨move⟩))] struct S;",
-       "quib::Fields: unknown access `move`; `access(...)` lists `ref`, `mut` and `into`, separated "
+       "quib::Fields: unknown access `move`; `access(...)` lists `ref`, `mut` and `into`, "
+       "separated "
        "by commas"},
       {"#[fields(access(ref ⟨mut⟩))] struct S;",
        "quib::Fields: `access(...)` lists `ref`, `mut` and `into`, separated by commas"},
-      {"#[fields(⟨access⟩)] struct S;", "quib::Fields: `access` takes a list: `access(ref, mut, into)`"},
+      {"#[fields(⟨access⟩)] struct S;",
+       "quib::Fields: `access` takes a list: `access(ref, mut, into)`"},
       {"#[fields(⟨skip⟩ = a)] struct S;", "quib::Fields: `skip` takes a list: `skip(field, ...)`"},
       {"#[fields(convert ⟨skip⟩(a))] struct S;",
        "quib::Fields: expected `,` after the option, found `skip`; " + std::string(kStructOptions)},
-      {"#[⟨fields⟩] struct S;", "quib::Fields: write the options in parentheses: `#[fields(option, ...)]`"},
+      {"#[⟨fields⟩] struct S;",
+       "quib::Fields: write the options in parentheses: `#[fields(option, ...)]`"},
       {"#[⟨fields⟩ = \"x\"] struct S;",
        "quib::Fields: write the options in parentheses: `#[fields(option, ...)]`"},
       {"#[fields(skip(⟨nmae⟩))] struct S { pub name: u8 }",
@@ -298,12 +319,16 @@ TEST_F(ReadItemTest, RefusesUnknownAndMalformedOptionsAtTheirTokens) {
        "quib::Fields: `r#b` in `expose(...)` is not a field of `S`"},
       {"#[fields(rename(⟨x⟩ = y))] struct S { pub a: u8 }",
        "quib::Fields: `x` in `rename(...)` is not a field of `S`"},
-      {"#[fields(skip(⟨3⟩))] struct T(pub u8);", "quib::Fields: `3` in `skip(...)` is not a field of `T`"},
-      {"#[fields(skip(⟨a⟩))] struct T(pub u8);", "quib::Fields: `a` in `skip(...)` is not a field of `T`"},
+      {"#[fields(skip(⟨3⟩))] struct T(pub u8);",
+       "quib::Fields: `3` in `skip(...)` is not a field of `T`"},
+      {"#[fields(skip(⟨a⟩))] struct T(pub u8);",
+       "quib::Fields: `a` in `skip(...)` is not a field of `T`"},
       {"#[fields(skip(⟨\"a\"⟩))] struct S { pub a: u8 }",
-       "quib::Fields: `skip(...)` lists fields by name, or tuple fields by index, separated by commas"},
+       "quib::Fields: `skip(...)` lists fields by name, or tuple fields by index, separated by "
+       "commas"},
       {"#[fields(rename(⟨a⟩ b))] struct S { pub a: u8 }",
-       "quib::Fields: `rename(...)` takes `field = new_name`, separated by commas; the new name is an "
+       "quib::Fields: `rename(...)` takes `field = new_name`, separated by commas; the new name is "
+       "an "
        "identifier, a string literal or an integer"},
       {"#[fields(rename(a = ⟨,⟩))] struct S { pub a: u8 }",
        "quib::Fields: expected the new name after `=`; the new name is an identifier, a string "
@@ -319,7 +344,8 @@ TEST_F(ReadItemTest, RefusesUnknownAndMalformedOptionsAtTheirTokens) {
       {"#[fields(⟨crate⟩)] struct S;", "quib::Fields: write the path as `crate = path`"},
       {"#[fields(crate = ⟨,⟩)] struct S;", "quib::Fields: expected a path after `crate =`"},
       {"struct S { #[fields(⟨hide⟩)] pub a: u8 }",
-       "quib::Fields: unknown field option `hide`; `#[fields(...)]` on a field takes `skip`, `expose` "
+       "quib::Fields: unknown field option `hide`; `#[fields(...)]` on a field takes `skip`, "
+       "`expose` "
        "and `rename = new_name`, separated by commas"},
       {"struct S { #[fields(⟨rename⟩)] pub a: u8 }",
        "quib::Fields: write the new name as `rename = new_name`; the new name is an identifier, a "
