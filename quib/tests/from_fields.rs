@@ -165,7 +165,7 @@ fn the_fields_taken_move_and_the_rest_drop_once_in_declaration_order() {
     assert_eq!(*log.borrow(), ["extra", "hidden", "private", "more"]);
     assert_eq!((narrow.id, narrow.name.name), (7, "label"));
     drop(narrow);
-    assert_eq!(*log.borrow(), ["extra", "hidden", "private", "more"]);
+    assert_eq!(*log.borrow(), ["extra", "hidden", "private", "more", "label"]);
 }
 
 #[test]
