@@ -15,6 +15,8 @@ each size it writes crates that depend on `quib` (bench/target/convert_derive/):
   * `keyed`: `base`, the conversion's impls of both structs (each is a
     source and a target, as `#[fields(convert)]` makes it) and
     `pub fn convert(s: Source) -> Target { Target::from_fields(s) }`;
+  * `one`: `base`, the impls that this one conversion needs (`Source` as a
+    source, `Target` as a target) and the same function;
   * `hand`: `base` and `impl From<Source> for Target`, the struct
     expression written out.
 
@@ -43,7 +45,7 @@ CHECK_TARGET = 3.0
 GROWTH_TARGET = 4.5
 RUN_TARGET = 1.05
 RUNS = convert.RUNS
-MODES = ("base", "keyed", "hand")
+MODES = ("base", "keyed", "one", "hand")
 PROGRAMS = ("none", "keyed", "hand")
 ROOT_PATH = "::quib"
 
@@ -153,6 +155,11 @@ def conversion(size):
             + source_side("Target", target) + target_side("Target", target))
 
 
+def one_way(size):
+    source, target = fields_of(size)
+    return source_side("Source", source) + target_side("Target", target)
+
+
 def keyed():
     return ["#[no_mangle]", "pub fn convert_keyed(s: Source) -> Target {",
             "    Target::from_fields(s)", "}"]
@@ -162,6 +169,8 @@ def source(mode, size):
     lines = ["#![allow(dead_code)]", "#![allow(clippy::type_complexity)]"] + structs(size)
     if mode in ("keyed", "both"):
         lines += conversion(size) + keyed()
+    if mode == "one":
+        lines += one_way(size) + keyed()
     if mode == "hand":
         lines += convert.hand(size)
     if mode == "both":
@@ -272,6 +281,18 @@ def report(quib, ir, code, timed):
         h = (timed[("hand", size)] - timed[("none", size)]) / RUNS
         L.append("| %d fields | %.1f | %.1f | %.2fx | <= %.2fx | %s |" % (
             size, k, h, k / h, RUN_TARGET, user_crate.mark(k / h <= RUN_TARGET)))
+    L += ["", "The impls of one conversion alone (`Source` as a source, `Target` as a target) "
+          "and the call, against the same `From`:", "",
+          "| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
+          "|---|---:|---:|---:|---:|---|"]
+    for size in SIZES:
+        o = ir[("one", size)] - ir[("base", size)]
+        h = ir[("hand", size)] - ir[("base", size)]
+        first = size == SIZES[0]
+        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
+            size, "{:,}".format(o), "{:,}".format(h), o / h,
+            "<= %.1fx" % CHECK_TARGET if first else "",
+            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
     growth = cost[SIZES[1]] / cost[SIZES[0]]
     L += ["", "| measure | %d fields | %d fields | ratio | target | |" % SIZES,
           "|---|---:|---:|---:|---:|---|",
