@@ -86,19 +86,23 @@ def key(text):
 P = ROOT_PATH + "::__private"
 
 
+ALLOW = ("#[allow(dead_code, clippy::elidable_lifetime_names, clippy::inline_always, "
+         "clippy::init_numbered_fields, clippy::multiple_bound_locations, "
+         "clippy::needless_lifetimes, clippy::type_repetition_in_bounds)]")
+
+
 def source_side(name, fields):
-    """What `#[fields(convert)]` adds to a type as a source."""
+    """The items that make a type a source."""
     slots = ", ".join("%s::FieldSlot<%s>" % (P, ty) for _, _, ty in fields)
     binds = ", ".join("%s: __quib_%d" % (m, i) for i, (m, _, _) in enumerate(fields))
     fills = ", ".join("%s::FieldSlot::new(__quib_%d)" % (P, i) for i in range(len(fields)))
-    out = ["const _: () = {",
-           "    pub struct __QuibParts(%s);" % slots,
+    out = ["    pub struct __QuibParts(%s,);" % slots,
            "    impl %s::IntoParts for %s {" % (P, name),
            "        type Parts = __QuibParts;",
            "        #[inline(always)]",
            "        fn into_parts(self) -> __QuibParts {",
-           "            let Self { %s } = self;" % binds,
-           "            __QuibParts(%s)" % fills,
+           "            let Self { %s, } = self;" % binds,
+           "            __QuibParts(%s,)" % fills,
            "        }",
            "    }"]
     for i, (m, k, ty) in enumerate(fields):
@@ -106,33 +110,40 @@ def source_side(name, fields):
             continue
         out += ["    impl %s::TakeField<%s, %s> for %s {" % (P, key(k), ty, name),
                 "        #[inline(always)]",
-                "        fn take_field(parts: &mut __QuibParts) -> %s {" % ty,
-                "            parts.%d.take()" % i,
-                "        }",
+                "        fn take_field(parts: &mut __QuibParts) -> %s { parts.%d.take() }" % (ty, i),
                 "    }"]
-    return out + ["};"]
+    return out
 
 
 def target_side(name, fields):
-    """What `#[fields(convert)]` adds to a type as a target."""
-    out = ["impl %s {" % name,
-           "    #[inline(always)]",
-           "    pub fn from_fields<__S>(source: __S) -> Self where Self: %s::FromFields<__S> {" % ROOT_PATH,
-           "        <Self as %s::FromFields<__S>>::from_fields(source)" % ROOT_PATH,
-           "    }",
-           "}"]
+    """The items that make a type a target."""
+    out = ["    impl %s {" % name,
+           "        #[doc = \"Builds the value.\"]",
+           "        #[inline]",
+           "        pub fn from_fields<__S>(source: __S) -> Self where Self: %s::FromFields<__S> {" % ROOT_PATH,
+           "            <Self as %s::FromFields<__S>>::from_fields(source)" % ROOT_PATH,
+           "        }",
+           "    }"]
     if any(k is None for _, k, _ in fields):
         return out
     bounds = " + ".join("%s::TakeField<%s, %s>" % (P, key(k), ty) for _, k, ty in fields)
-    out += ["impl<__S> %s::FromFields<__S> for %s where __S: %s {" % (ROOT_PATH, name, bounds),
-            "    #[inline]",
-            "    fn from_fields(source: __S) -> Self {",
-            "        let mut __quib_parts = %s::IntoParts::into_parts(source);" % P,
-            "        Self {"]
+    out += ["    #[doc(hidden)]",
+            "    impl<__S,> %s::FromFields<__S> for %s where __S: %s {" % (ROOT_PATH, name, bounds),
+            "        #[inline]",
+            "        fn from_fields(source: __S) -> Self {",
+            "            let mut __quib_parts = %s::IntoParts::into_parts(source);" % P,
+            "            Self {"]
     for m, k, ty in fields:
-        out.append("            %s: <__S as %s::TakeField<%s, %s>>::take_field(&mut __quib_parts),"
+        out.append("                %s: <__S as %s::TakeField<%s, %s>>::take_field(&mut __quib_parts),"
                    % (m, P, key(k), ty))
-    return out + ["        }", "    }", "}"]
+    return out + ["            }", "        }", "    }"]
+
+
+def expansion(name, fields, source=True, target=True):
+    """What the derive writes for `#[fields(convert)]` (quib/src/from_fields.rs):
+    one `const _` with the source side and the target side."""
+    return ([ALLOW, "const _: () = {"] + (source_side(name, fields) if source else [])
+            + (target_side(name, fields) if target else []) + ["};"])
 
 
 def fields_of(size):
@@ -151,13 +162,12 @@ def structs(size):
 
 def conversion(size):
     source, target = fields_of(size)
-    return (source_side("Source", source) + target_side("Source", source)
-            + source_side("Target", target) + target_side("Target", target))
+    return expansion("Source", source) + expansion("Target", target)
 
 
 def one_way(size):
     source, target = fields_of(size)
-    return source_side("Source", source) + target_side("Target", target)
+    return expansion("Source", source, target=False) + expansion("Target", target, source=False)
 
 
 def keyed():

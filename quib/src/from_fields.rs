@@ -25,76 +25,72 @@
 //!
 //! # The tokens, per struct
 //!
-//! `R` is the root path, `::quib` for the derive (`$crate` through
+//! `R` is the root path, `::quib` for the derive (`crate = $crate` through
 //! `fields!`): every path in the expansion starts with it, none with
 //! `::core`, so a crate's `extern crate self as core` captures nothing.
 //! For `struct Name<P> where W { fields }`, `<P>` is the parameters with their
-//! bounds and without defaults (nothing if there are none), `<A>` their
-//! names as arguments (`'a, T, N`), `W` the where clause's predicates as
-//! written, with a `,` added after them when they do not end in one. Field
-//! `i` (from 0, in declaration order) has the member `m_i` (its name as
-//! written, raw or not, or its index for a tuple struct), the type `T_i` as
-//! written, and `K_i`, its key type (`R::Quib<...>` spelt from the key's
-//! text: the name less `r#`, the index, or the `rename`d name), unless it
-//! has no key (not `pub` nor exposed, or skipped).
-//!
-//! Source side, always:
+//! bounds and without defaults, each followed by `,` (nothing if there are
+//! none), `<A>` their names as arguments, each followed by `,`, and `where W`
+//! the where clause as written (nothing without one). Field `i` (from 0, in
+//! declaration order) has the member `m_i` (its name as written, raw or not,
+//! or its index for a tuple struct), the type `T_i` as written, and `K_i`,
+//! its key type (`R::Quib<...>` spelt from the key's text: the name less
+//! `r#`, the index, or the `rename`d name), unless it has no key (not `pub`
+//! nor exposed, or skipped). Everything is at the span of the `convert`
+//! option, a key at its field's key.
 //!
 //! ```text
+//! #[allow(dead_code, clippy::elidable_lifetime_names, clippy::inline_always,
+//!     clippy::init_numbered_fields, clippy::multiple_bound_locations,
+//!     clippy::needless_lifetimes, clippy::type_repetition_in_bounds)]
 //! const _: () = {
-//!     #[allow(dead_code)]
-//!     pub struct __QuibParts<P>(R::__private::FieldSlot<T_0>, ...) where W;
+//!     // The source side, always.
+//!     pub struct __QuibParts<P>(R::__private::FieldSlot<T_0>, ...,) where W;
 //!     impl<P> R::__private::IntoParts for Name<A> where W {
 //!         type Parts = __QuibParts<A>;
 //!         #[inline(always)]
 //!         fn into_parts(self) -> __QuibParts<A> {
-//!             let Self { m_0: __quib_0, ... } = self;
-//!             __QuibParts(R::__private::FieldSlot::new(__quib_0), ...)
+//!             let Self { m_0: __quib_0, ..., } = self;
+//!             __QuibParts(R::__private::FieldSlot::new(__quib_0), ...,)
 //!         }
 //!     }
-//!     // one per field with a key:
+//!     // One per field with a key:
 //!     impl<P> R::__private::TakeField<K_i, T_i> for Name<A> where W {
 //!         #[inline(always)]
 //!         fn take_field(parts: &mut __QuibParts<A>) -> T_i { parts.i.take() }
 //!     }
+//!
+//!     // The target side, always:
+//!     impl<P> Name<A> where W {
+//!         #[doc = "Builds the value from any value that has each of its fields, ..."]
+//!         #[inline]
+//!         pub fn from_fields<__S>(source: __S) -> Self where Self: R::FromFields<__S> {
+//!             <Self as R::FromFields<__S>>::from_fields(source)
+//!         }
+//!     }
+//!     // and when every field has a key:
+//!     #[doc(hidden)]
+//!     impl<P, __S,> R::FromFields<__S> for Name<A>
+//!     where W, __S: R::__private::TakeField<K_0, T_0> + ...
+//!     {
+//!         #[inline]
+//!         fn from_fields(source: __S) -> Self {
+//!             let mut __quib_parts = R::__private::IntoParts::into_parts(source);
+//!             Self { m_0: <__S as R::__private::TakeField<K_0, T_0>>::take_field(&mut __quib_parts), ..., }
+//!         }
+//!     }
 //! };
 //! ```
 //!
-//! (`where W` is left out when there is no where clause; a struct without
-//! fields has `__QuibParts<P>() where W;` and `let Self {} = self;`.)
-//!
-//! Target side, always:
-//!
-//! ```text
-//! impl<P> Name<A> where W {
-//!     #[inline]
-//!     pub fn from_fields<__S>(source: __S) -> Self where Self: R::FromFields<__S> {
-//!         <Self as R::FromFields<__S>>::from_fields(source)
-//!     }
-//! }
-//! ```
-//!
-//! and, when every field has a key (`<P, __S>` is `<__S>` without
-//! parameters; the bounds are one per field, in declaration order, or
-//! `__S: R::__private::IntoParts,` for a struct without fields):
-//!
-//! ```text
-//! #[doc(hidden)]
-//! impl<P, __S> R::FromFields<__S> for Name<A>
-//! where W __S: R::__private::TakeField<K_0, T_0>, ...
-//! {
-//!     #[inline]
-//!     fn from_fields(source: __S) -> Self {
-//!         let mut __quib_parts = R::__private::IntoParts::into_parts(source);
-//!         Self { m_0: <__S as R::__private::TakeField<K_0, T_0>>::take_field(&mut __quib_parts), ... }
-//!     }
-//! }
-//! ```
-//!
-//! (For a struct without fields the body is `let _ =
-//! R::__private::IntoParts::into_parts(source); Self {}`.) A target with a
-//! field without a key has no `FromFields` impl: `from_fields` is then the
-//! error "`Name` cannot be built from `S` by field name", the trait's own.
+//! The `,` after `W` is there only when `W` does not end in one; without a
+//! where clause it is `where __S: ...`. A struct without fields has
+//! `__QuibParts<P>() where W;`, `let Self {} = self;` and `__QuibParts()`,
+//! and as a target the bound `__S: R::__private::IntoParts` and the body
+//! `let _ = R::__private::IntoParts::into_parts(source); Self {}`. A target
+//! with a field without a key has no `FromFields` impl: `from_fields` is
+//! then the error "`Name` cannot be built from `S` by field name", the
+//! trait's own. The lints allowed are those the expansion's own forms set
+//! off in a user's crate under clippy's pedantic and nursery groups.
 //!
 //! # Why this shape (bench/convert_derive.py)
 //!

@@ -1,8 +1,10 @@
 //! Conversions by field name as `#[derive(quib::Fields)]` with
-//! `#[fields(convert)]` writes them: each type's expansion written out here
-//! token for token as the derive emits it (quib/src/from_fields.rs gives the
-//! design), less the access impls, which these tests do not use. Keys are
-//! written `::quib::quib!(name)` where the derive spells the same type out.
+//! `#[fields(convert)]` writes them: each type's items written out here by
+//! hand as the derive writes them (quib/src/from_fields.rs gives the tokens),
+//! laid out for reading: without the lint allowances and the one `const _`
+//! around the target side, each bound of a target its own predicate, and
+//! keys written `::quib::quib!(name)` where the derive spells the same type
+//! out. The access impls, which these tests do not use, are left out.
 
 use std::cell::RefCell;
 use std::panic::{catch_unwind, AssertUnwindSafe};
@@ -283,6 +285,7 @@ impl Swapped {
     }
 }
 #[doc(hidden)]
+#[allow(clippy::init_numbered_fields)]
 impl<__S> ::quib::FromFields<__S> for Swapped
 where
     __S: ::quib::__private::TakeField<::quib::quib!(1), String>,

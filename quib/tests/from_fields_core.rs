@@ -6,7 +6,13 @@ extern crate self as core;
 
 #[allow(dead_code)]
 pub mod ptr {
+    /// # Safety
+    ///
+    /// Any arguments: it does nothing.
     pub unsafe fn write<T>(_: *mut T, _: T) {}
+    /// # Safety
+    ///
+    /// Any arguments: it panics.
     pub unsafe fn read<T>(_: *const T) -> T {
         panic!("the user's `core::ptr::read`")
     }

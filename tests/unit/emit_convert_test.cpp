@@ -1,310 +1,244 @@
-// The conversion's expansion, token for token, from item models built here
-// by hand (the item reader is tested on its own). ⟨ ⟩ marks the input tokens
-// an expansion copies, so that their spans are checked too.
+// The conversion's expansion, token for token: each fixture read by the
+// derive's item reader, its conversion written out as the host prints it,
+// with every token's span. A span is shown as `@[text]`, the source under
+// it, before the first token that carries it, and `@c` for the call site; a
+// Joint punct has no space after it. Each fixture's expansion, printed, was
+// compiled against `quib` under `#![deny(warnings)]` and clippy's pedantic
+// and nursery lints, and converted from and to (quib/tests/from_fields.rs
+// holds the same conversions written out).
+#include "derive/emit_convert.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "derive/emit_convert.hpp"
-#include "expected_tokens.hpp"
+#include "derive/read_item.hpp"
 #include "host_fixture.hpp"
 
 namespace quib::derive {
 namespace {
 
-using testing::expected_tokens;
 using testing::HostTest;
-using testing::mark;
-using testing::MarkedSource;
+using testing::SourceSpan;
 using testing::TokenView;
 
-constexpr std::string_view kDoc =
-    "\"Builds the value from any value that has each of its fields, by value, under the same "
-    "key and with the same type; the source's other fields are dropped. See "
-    "`quib::FromFields`.\"";
+// As derive_fields_test.cpp renders an expansion.
+class Renderer {
+ public:
+  explicit Renderer(std::string_view source) : source_(source) {}
 
-std::vector<TokenTree> trees_of(const TokenStream& stream) {
-  std::vector<TokenTree> out;
-  TokenIter iter = stream.into_iter();
-  while (Option<TokenTree> tree = iter.next()) out.push_back(*tree);
-  return out;
-}
-
-// The trees [first, last] of one stream, as a run.
-TokenStream run(const TokenTree& first, const TokenTree& last) {
-  return TokenStream(first.input(), first.index(), last.input()->tokens[last.index()].end);
-}
-
-TokenStream empty_run(const TokenTree& any) { return TokenStream(any.input(), 0, 0); }
-
-Field field(Visibility::Kind vis, Option<TokenTree> name, uint32_t index, TokenStream type) {
-  Field f{.vis = Visibility{vis, type}, .name = name, .index = index, .type = type};
-  f.vis.tokens = empty_run(*trees_of(type).begin());
-  return f;
-}
-
-Item item(TokenTree name, Style style, Generics generics) {
-  return Item{.kind = Item::Kind::Struct,
-              .vis = Visibility{Visibility::Kind::Pub, empty_run(name)},
-              .name = name,
-              .generics = move(generics),
-              .style = style};
-}
-
-Generics no_generics(const TokenTree& any) {
-  return Generics{.where_predicates = empty_run(any)};
-}
-
-// Every span as the call site's: for rows whose copied tokens are too many
-// to mark.
-void forget_spans(std::vector<TokenView>& trees) {
-  for (TokenView& tree : trees) {
-    tree.span = testing::SourceSpan{true, 0, 0, 0};
-    forget_spans(tree.children);
+  std::string render(const std::vector<TokenView>& trees) {
+    std::string out;
+    walk(trees, out);
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
   }
-}
 
-std::string with_doc(std::string notation) {
-  const std::string at = "DOC";
-  notation.replace(notation.find(at), at.size(), kDoc);
-  return notation;
-}
+ private:
+  std::string name(const SourceSpan& span) const {
+    if (span.call_site) return "@c";
+    return "@[" + std::string(source_.substr(span.begin, span.end - span.begin)) + "]";
+  }
+
+  void label(const SourceSpan& span, std::string& out) {
+    std::string now = name(span);
+    if (now == last_) return;
+    last_ = now;
+    out += now + " ";
+  }
+
+  void walk(const std::vector<TokenView>& trees, std::string& out) {
+    for (const TokenView& tree : trees) {
+      label(tree.span, out);
+      if (tree.kind == TreeKind::Group) {
+        constexpr const char* kOpen[] = {"(", "{", "[", "«"};
+        constexpr const char* kClose[] = {")", "}", "]", "»"};
+        const auto d = static_cast<uint32_t>(tree.delimiter) & 3;
+        out += std::string(kOpen[d]) + " ";
+        walk(tree.children, out);
+        label(tree.span, out);
+        out += std::string(kClose[d]) + " ";
+        continue;
+      }
+      out += tree.text;
+      if (tree.kind != TreeKind::Punct || tree.spacing == Spacing::Alone) out += " ";
+    }
+  }
+
+  std::string_view source_;
+  std::string last_;
+};
+
+struct Row {
+  std::string_view source;
+  std::string_view expansion;
+};
 
 class EmitConvertTest : public HostTest {
  protected:
-  std::vector<TokenView> emit(const Item& model, const Root& root) {
+  void check(const Row& row) {
+    SCOPED_TRACE(row.source);
+    Result<Item> item = read_item(host.lex(row.source));
+    ASSERT_TRUE(item.ok());
     Output out;
-    Result<Done> done = emit_convert(model, root, out);
-    EXPECT_TRUE(done.ok()) << (done.ok() ? "" : std::string(done.error().message.view().data(),
-                                                            done.error().message.size()));
-    return host.replay(out);
+    emit_convert(*item, out);
+    EXPECT_EQ(Renderer(row.source).render(host.replay(out)), row.expansion);
   }
 };
 
-// A source with a field without a key: every field moved into the parts and
-// dropped there, a `TakeField` for the keyed one only, and no `FromFields`,
-// since no source can give the private field. The copies keep their spans;
-// what the emitter makes is at the call site, paths from `:: quib`.
-TEST_F(EmitConvertTest, WritesTheSourceSideAndOnlyTheForwarderForAPrivateField) {
-  const MarkedSource in = mark(host, "⟨Row⟩ ⟨id⟩ ⟨u32⟩ ⟨note⟩ ⟨String⟩");
-  const std::vector<TokenTree> t = trees_of(in.stream);
-  Item row = item(t[0], Style::Named, no_generics(t[0]));
-  row.fields.push_back(field(Visibility::Kind::Pub, t[1], 0, run(t[2], t[2])));
-  row.fields.push_back(field(Visibility::Kind::Inherited, t[3], 1, run(t[4], t[4])));
-  const std::string expected = with_doc(
-      "@c const _ : ( ) = { "
-      "# [ allow ( dead_code ) ] pub struct __QuibParts ( "
-      ":: quib :: __private :: FieldSlot < @3 u32 @c > , "
-      ":: quib :: __private :: FieldSlot < @5 String @c > , ) ; "
-      "impl :: quib :: __private :: IntoParts for @1 Row @c { "
-      "type Parts = __QuibParts ; "
-      "# [ inline ( always ) ] fn into_parts ( self ) -> __QuibParts { "
-      "let Self { @2 id @c : __quib_0 , @4 note @c : __quib_1 , } = self ; "
-      "__QuibParts ( :: quib :: __private :: FieldSlot :: new ( __quib_0 ) , "
-      ":: quib :: __private :: FieldSlot :: new ( __quib_1 ) , ) } } "
-      "impl :: quib :: __private :: TakeField < :: quib :: Quib < ( :: quib :: __i , :: quib :: __d , ) > , "
-      "@3 u32 @c > for @1 Row @c { "
-      "# [ inline ( always ) ] fn take_field ( parts : & mut __QuibParts ) -> @3 u32 @c "
-      "{ parts . 0 . take ( ) } } "
-      "} ; "
-      "impl @1 Row @c { # [ doc = DOC ] # [ inline ] pub fn from_fields < __S > ( source : __S ) -> Self "
-      "where Self : :: quib :: FromFields < __S > { "
-      "< Self as :: quib :: FromFields < __S > > :: from_fields ( source ) } }");
-  EXPECT_EQ(emit(row, Root{}), expected_tokens(expected, in));
-}
-
-// A tuple struct whose every field has a key, with generics, bounds, a
-// const parameter and a where clause, under the caller's root path: the
-// parameters keep their bounds in the impls, the types take their names,
-// `__S` comes last, and the where clause goes on with a comma.
-TEST_F(EmitConvertTest, WritesBothSidesOfAGenericTupleStruct) {
-  const MarkedSource in =
-      mark(host, "($crate) Pair 'a 'b T Clone N usize T : Default & 'a T Vec < T >");
-  const std::vector<TokenTree> t = trees_of(in.stream);
-  // t: ($crate) Pair ' a ' b T Clone N usize T : Default & ' a T Vec < T >
-  Generics generics{.where_predicates = run(t[10], t[12]), .has_where = true};
-  generics.params.push_back(GenericParam{.kind = GenericParam::Kind::Lifetime,
-                                         .name = run(t[2], t[3]),
-                                         .bounds = run(t[4], t[5]),
-                                         .has_colon = true,
-                                         .default_value = empty_run(t[0])});
-  generics.params.push_back(GenericParam{.kind = GenericParam::Kind::Type,
-                                         .name = run(t[6], t[6]),
-                                         .bounds = run(t[7], t[7]),
-                                         .has_colon = true,
-                                         .default_value = empty_run(t[0])});
-  generics.params.push_back(GenericParam{.kind = GenericParam::Kind::Const,
-                                         .name = run(t[8], t[8]),
-                                         .bounds = run(t[9], t[9]),
-                                         .has_colon = true,
-                                         .default_value = empty_run(t[0])});
-  Item pair = item(t[1], Style::Tuple, move(generics));
-  pair.fields.push_back(field(Visibility::Kind::Pub, Option<TokenTree>(), 0, run(t[13], t[16])));
-  pair.fields.push_back(field(Visibility::Kind::Pub, Option<TokenTree>(), 1, run(t[17], t[20])));
-  const std::string key0 = "$crate :: Quib < ( $crate :: __0 , ) >";
-  const std::string key1 = "$crate :: Quib < ( $crate :: __1 , ) >";
-  const std::string params = "< 'a : 'b , T : Clone , const N : usize >";
-  const std::string self = "Pair < 'a , T , N >";
-  const std::string parts = "__QuibParts < 'a , T , N >";
-  const std::string where = "where T : Default";
-  const std::string take0 = "$crate :: __private :: TakeField < " + key0 + " , & 'a T >";
-  const std::string take1 = "$crate :: __private :: TakeField < " + key1 + " , Vec < T > >";
-  const std::string expected = with_doc(
-      "const _ : ( ) = { "
-      "# [ allow ( dead_code ) ] pub struct __QuibParts " + params + " ( "
-      "$crate :: __private :: FieldSlot < & 'a T > , "
-      "$crate :: __private :: FieldSlot < Vec < T > > , ) " + where + " ; "
-      "impl " + params + " $crate :: __private :: IntoParts for " + self + " " + where + " { "
-      "type Parts = " + parts + " ; "
-      "# [ inline ( always ) ] fn into_parts ( self ) -> " + parts + " { "
-      "let Self { 0 : __quib_0 , 1 : __quib_1 , } = self ; "
-      "__QuibParts ( $crate :: __private :: FieldSlot :: new ( __quib_0 ) , "
-      "$crate :: __private :: FieldSlot :: new ( __quib_1 ) , ) } } "
-      "impl " + params + " " + take0 + " for " + self + " " + where + " { "
-      "# [ inline ( always ) ] fn take_field ( parts : & mut " + parts + " ) -> & 'a T "
-      "{ parts . 0 . take ( ) } } "
-      "impl " + params + " " + take1 + " for " + self + " " + where + " { "
-      "# [ inline ( always ) ] fn take_field ( parts : & mut " + parts + " ) -> Vec < T > "
-      "{ parts . 1 . take ( ) } } "
-      "} ; "
-      "impl " + params + " " + self + " " + where + " { "
-      "# [ doc = DOC ] # [ inline ] pub fn from_fields < __S > ( source : __S ) -> Self "
-      "where Self : $crate :: FromFields < __S > { "
-      "< Self as $crate :: FromFields < __S > > :: from_fields ( source ) } } "
-      "# [ doc ( hidden ) ] "
-      "impl < 'a : 'b , T : Clone , const N : usize , __S > $crate :: FromFields < __S > for " + self +
-      " " + where + " , __S : " + take0 + " , __S : " + take1 + " , { "
-      "# [ inline ] fn from_fields ( source : __S ) -> Self { "
-      "let mut __quib_parts = $crate :: __private :: IntoParts :: into_parts ( source ) ; "
-      "Self { 0 : < __S as " + take0 + " > :: take_field ( & mut __quib_parts ) , "
-      "1 : < __S as " + take1 + " > :: take_field ( & mut __quib_parts ) , } } }");
-  std::vector<TokenView> got = emit(pair, Root{run(t[0], t[0]).empty() ? Option<TokenStream>()
-                                                                       : Option<TokenStream>(t[0].stream())});
-  std::vector<TokenView> want = expected_tokens(expected, in);
-  forget_spans(got);
-  forget_spans(want);
-  EXPECT_EQ(got, want);
-}
-
-// A struct without fields takes nothing and drops the whole source: its
-// only bound is that the source can be taken apart.
-TEST_F(EmitConvertTest, AUnitStructTakesNothing) {
-  const MarkedSource in = mark(host, "⟨Unit⟩");
-  const std::vector<TokenTree> t = trees_of(in.stream);
-  const Item unit = item(t[0], Style::Unit, no_generics(t[0]));
-  const std::string expected = with_doc(
-      "@c const _ : ( ) = { # [ allow ( dead_code ) ] pub struct __QuibParts ( ) ; "
-      "impl :: quib :: __private :: IntoParts for @1 Unit @c { type Parts = __QuibParts ; "
-      "# [ inline ( always ) ] fn into_parts ( self ) -> __QuibParts { "
-      "let Self { } = self ; __QuibParts ( ) } } } ; "
-      "impl @1 Unit @c { # [ doc = DOC ] # [ inline ] pub fn from_fields < __S > ( source : __S ) -> Self "
-      "where Self : :: quib :: FromFields < __S > { "
-      "< Self as :: quib :: FromFields < __S > > :: from_fields ( source ) } } "
-      "# [ doc ( hidden ) ] impl < __S > :: quib :: FromFields < __S > for @1 Unit @c "
-      "where __S : :: quib :: __private :: IntoParts , { "
-      "# [ inline ] fn from_fields ( source : __S ) -> Self { "
-      "let _ = :: quib :: __private :: IntoParts :: into_parts ( source ) ; Self { } } }");
-  EXPECT_EQ(emit(unit, Root{}), expected_tokens(expected, in));
-}
-
-// The tokens that the emitter makes carry the `convert` option's span, so
-// that the compiler's errors about the pattern and the struct expression
-// (a `Drop` source, a field added later) point at it; a key carries its
-// field's span.
-TEST_F(EmitConvertTest, MadeTokensCarryTheConvertOptionsSpanAndKeysTheirFields) {
-  const MarkedSource in = mark(host, "⟨convert⟩ ⟨S⟩ ⟨a⟩ ⟨u8⟩");
-  const std::vector<TokenTree> t = trees_of(in.stream);
-  Item s = item(t[1], Style::Named, no_generics(t[1]));
-  s.options.convert = t[0].span();
-  Field a = field(Visibility::Kind::Pub, t[2], 0, run(t[3], t[3]));
-  a.span = t[2].span();
-  s.fields.push_back(move(a));
-  const std::vector<TokenView> got = emit(s, Root{});
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got[0].span, in.marks[0]);  // `const`
-  // The source's `TakeField` impl: `impl :: quib :: __private :: TakeField < :: quib :: Quib < ( ...`
-  const TokenView& block = got[5];
-  ASSERT_EQ(block.kind, TreeKind::Group);
-  const std::vector<TokenView>& items = block.children;
-  size_t at = 0;
-  while (at < items.size() && !(items[at].kind == TreeKind::Ident && items[at].text == "Quib")) ++at;
-  ASSERT_LT(at, items.size());
-  EXPECT_EQ(items[at].span, in.marks[2]);
-  EXPECT_EQ(items[at - 1].span, in.marks[2]);  // its `::`
-  EXPECT_EQ(items[at + 2].span, in.marks[2]);  // the markers' group
-}
-
-struct KeyRow {
-  std::string_view source;  // the item's options and the field, lexed
-  std::string_view key;     // "" for no key
-};
-
-// Which fields have keys, and what they are: `pub` or exposed, not skipped,
-// keyed by the name less `r#`, the index, or what `rename` says (a literal
-// decoded as `quib!` decodes it).
-TEST_F(EmitConvertTest, KeysFollowVisibilityAndTheOptions) {
-  struct Case {
-    std::string_view name;  // the field's name, or "" for a tuple field at index 1
-    Visibility::Kind vis;
-    std::string_view option;  // "skip", "expose", "field-skip", "field-expose",
-                              // "rename" (to `to`), "field-rename", or ""
-    std::string_view to;
-    std::string_view key;
+TEST_F(EmitConvertTest, WritesBothSidesOfAStruct) {
+  const Row rows[] = {
+      // A private field: in the parts and the pattern, with no `TakeField`;
+      // and no `FromFields`, as no source can give it. What the emitter makes
+      // is at the `convert` option, a key at its field.
+      {"#[fields(convert)] pub struct Row { pub id: u32, note: String }",
+       "@[convert] # [ allow ( dead_code , clippy ::elidable_lifetime_names , clippy "
+       "::inline_always , clippy ::init_numbered_fields , clippy ::multiple_bound_locations , "
+       "clippy ::needless_lifetimes , clippy ::type_repetition_in_bounds ) ] const _ : ( ) = { "
+       "pub struct __QuibParts ( @c ::quib @[convert] ::__private ::FieldSlot < @[u32] u32 "
+       "@[convert] > , @c ::quib @[convert] ::__private ::FieldSlot < @[String] String "
+       "@[convert] > , ) ; impl @c ::quib @[convert] ::__private ::IntoParts for @[Row] Row "
+       "@[convert] { type Parts = __QuibParts ; # [ inline ( always ) ] fn into_parts ( self ) "
+       "-> __QuibParts { let Self { @[id] id @[convert] : __quib_0 , @[note] note @[convert] : "
+       "__quib_1 , } = self ; __QuibParts ( @c ::quib @[convert] ::__private ::FieldSlot ::new ( "
+       "__quib_0 ) , @c ::quib @[convert] ::__private ::FieldSlot ::new ( __quib_1 ) , ) } } "
+       "impl @c ::quib @[convert] ::__private ::TakeField < @c ::quib @[id] ::Quib < ( @c ::quib "
+       "@[id] ::__i , @c ::quib @[id] ::__d , ) > @[convert] , @[u32] u32 @[convert] > for "
+       "@[Row] Row @[convert] { # [ inline ( always ) ] fn take_field ( parts : & mut "
+       "__QuibParts ) -> @[u32] u32 @[convert] { parts . 0 . take ( ) } } impl @[Row] Row "
+       "@[convert] { # [ doc = \"Builds the value from any value that has each of its fields, by "
+       "value, under the same key and with the same type; the source's other fields are dropped. "
+       "See `quib::FromFields`.\" ] # [ inline ] pub fn from_fields < __S > ( source : __S ) -> "
+       "Self where Self : @c ::quib @[convert] ::FromFields < __S > { < Self as @c ::quib "
+       "@[convert] ::FromFields < __S > > ::from_fields ( source ) } } } ;"},
+      // A generic tuple struct under the caller's root: the parameters with
+      // their bounds on every item, the where clause on every impl, members
+      // by index, and both sides.
+      {"#[fields(convert, crate = $crate)] pub struct Pair<'a, T: Clone, const N: usize>(pub &'a T, pub [T; N]) where T: Default;",
+       "@[convert] # [ allow ( dead_code , clippy ::elidable_lifetime_names , clippy "
+       "::inline_always , clippy ::init_numbered_fields , clippy ::multiple_bound_locations , "
+       "clippy ::needless_lifetimes , clippy ::type_repetition_in_bounds ) ] const _ : ( ) = { "
+       "pub struct __QuibParts < @['a] '@[a] a @[convert] , @[T] T @[convert] : @[Clone] Clone "
+       "@[convert] , const @[N] N @[convert] : @[usize] usize @[convert] , > ( @[$crate] $crate "
+       "@[convert] ::__private ::FieldSlot < @[&] &@['a] '@[a] a @[T] T @[convert] > , @[$crate] "
+       "$crate @[convert] ::__private ::FieldSlot < @[[T; N]] [ @[T] T @[;] ; @[N] N @[[T; N]] ] "
+       "@[convert] > , ) @c where @[T] T @[:] : @[Default] Default @[convert] ; impl < @['a] "
+       "'@[a] a @[convert] , @[T] T @[convert] : @[Clone] Clone @[convert] , const @[N] N "
+       "@[convert] : @[usize] usize @[convert] , > @[$crate] $crate @[convert] ::__private "
+       "::IntoParts for @[Pair] Pair @[convert] < @['a] '@[a] a @[convert] , @[T] T @[convert] , "
+       "@[N] N @[convert] , > @c where @[T] T @[:] : @[Default] Default @[convert] { type Parts "
+       "= __QuibParts < @['a] '@[a] a @[convert] , @[T] T @[convert] , @[N] N @[convert] , > ; # "
+       "[ inline ( always ) ] fn into_parts ( self ) -> __QuibParts < @['a] '@[a] a @[convert] , "
+       "@[T] T @[convert] , @[N] N @[convert] , > { let Self { @[&] 0 @[convert] : __quib_0 , "
+       "@[[T; N]] 1 @[convert] : __quib_1 , } = self ; __QuibParts ( @[$crate] $crate @[convert] "
+       "::__private ::FieldSlot ::new ( __quib_0 ) , @[$crate] $crate @[convert] ::__private "
+       "::FieldSlot ::new ( __quib_1 ) , ) } } impl < @['a] '@[a] a @[convert] , @[T] T "
+       "@[convert] : @[Clone] Clone @[convert] , const @[N] N @[convert] : @[usize] usize "
+       "@[convert] , > @[$crate] $crate @[convert] ::__private ::TakeField < @[$crate] $crate "
+       "@[&] ::Quib < ( @[$crate] $crate @[&] ::__0 , ) > @[convert] , @[&] &@['a] '@[a] a @[T] "
+       "T @[convert] > for @[Pair] Pair @[convert] < @['a] '@[a] a @[convert] , @[T] T "
+       "@[convert] , @[N] N @[convert] , > @c where @[T] T @[:] : @[Default] Default @[convert] "
+       "{ # [ inline ( always ) ] fn take_field ( parts : & mut __QuibParts < @['a] '@[a] a "
+       "@[convert] , @[T] T @[convert] , @[N] N @[convert] , > ) -> @[&] &@['a] '@[a] a @[T] T "
+       "@[convert] { parts . 0 . take ( ) } } impl < @['a] '@[a] a @[convert] , @[T] T "
+       "@[convert] : @[Clone] Clone @[convert] , const @[N] N @[convert] : @[usize] usize "
+       "@[convert] , > @[$crate] $crate @[convert] ::__private ::TakeField < @[$crate] $crate "
+       "@[[T; N]] ::Quib < ( @[$crate] $crate @[[T; N]] ::__1 , ) > @[convert] , @[[T; N]] [ "
+       "@[T] T @[;] ; @[N] N @[[T; N]] ] @[convert] > for @[Pair] Pair @[convert] < @['a] '@[a] "
+       "a @[convert] , @[T] T @[convert] , @[N] N @[convert] , > @c where @[T] T @[:] : "
+       "@[Default] Default @[convert] { # [ inline ( always ) ] fn take_field ( parts : & mut "
+       "__QuibParts < @['a] '@[a] a @[convert] , @[T] T @[convert] , @[N] N @[convert] , > ) -> "
+       "@[[T; N]] [ @[T] T @[;] ; @[N] N @[[T; N]] ] @[convert] { parts . 1 . take ( ) } } impl "
+       "< @['a] '@[a] a @[convert] , @[T] T @[convert] : @[Clone] Clone @[convert] , const @[N] "
+       "N @[convert] : @[usize] usize @[convert] , > @[Pair] Pair @[convert] < @['a] '@[a] a "
+       "@[convert] , @[T] T @[convert] , @[N] N @[convert] , > @c where @[T] T @[:] : @[Default] "
+       "Default @[convert] { # [ doc = \"Builds the value from any value that has each of its "
+       "fields, by value, under the same key and with the same type; the source's other fields "
+       "are dropped. See `quib::FromFields`.\" ] # [ inline ] pub fn from_fields < __S > ( "
+       "source : __S ) -> Self where Self : @[$crate] $crate @[convert] ::FromFields < __S > { < "
+       "Self as @[$crate] $crate @[convert] ::FromFields < __S > > ::from_fields ( source ) } } "
+       "# [ doc ( hidden ) ] impl < @['a] '@[a] a @[convert] , @[T] T @[convert] : @[Clone] "
+       "Clone @[convert] , const @[N] N @[convert] : @[usize] usize @[convert] , __S , > "
+       "@[$crate] $crate @[convert] ::FromFields < __S > for @[Pair] Pair @[convert] < @['a] "
+       "'@[a] a @[convert] , @[T] T @[convert] , @[N] N @[convert] , > @c where @[T] T @[:] : "
+       "@[Default] Default @[convert] , __S : @[$crate] $crate @[convert] ::__private "
+       "::TakeField < @[$crate] $crate @[&] ::Quib < ( @[$crate] $crate @[&] ::__0 , ) > "
+       "@[convert] , @[&] &@['a] '@[a] a @[T] T @[convert] > + @[$crate] $crate @[convert] "
+       "::__private ::TakeField < @[$crate] $crate @[[T; N]] ::Quib < ( @[$crate] $crate @[[T; "
+       "N]] ::__1 , ) > @[convert] , @[[T; N]] [ @[T] T @[;] ; @[N] N @[[T; N]] ] @[convert] > { "
+       "# [ inline ] fn from_fields ( source : __S ) -> Self { let mut __quib_parts = @[$crate] "
+       "$crate @[convert] ::__private ::IntoParts ::into_parts ( source ) ; Self { @[&] 0 "
+       "@[convert] : < __S as @[$crate] $crate @[convert] ::__private ::TakeField < @[$crate] "
+       "$crate @[&] ::Quib < ( @[$crate] $crate @[&] ::__0 , ) > @[convert] , @[&] &@['a] '@[a] "
+       "a @[T] T @[convert] > > ::take_field ( & mut __quib_parts ) , @[[T; N]] 1 @[convert] : < "
+       "__S as @[$crate] $crate @[convert] ::__private ::TakeField < @[$crate] $crate @[[T; N]] "
+       "::Quib < ( @[$crate] $crate @[[T; N]] ::__1 , ) > @[convert] , @[[T; N]] [ @[T] T @[;] ; "
+       "@[N] N @[[T; N]] ] @[convert] > > ::take_field ( & mut __quib_parts ) , } } } } ;"},
+      // No fields: the parts are empty, and the only bound on a source is
+      // that it can be taken apart.
+      {"#[fields(convert)] pub struct Unit;",
+       "@[convert] # [ allow ( dead_code , clippy ::elidable_lifetime_names , clippy "
+       "::inline_always , clippy ::init_numbered_fields , clippy ::multiple_bound_locations , "
+       "clippy ::needless_lifetimes , clippy ::type_repetition_in_bounds ) ] const _ : ( ) = { "
+       "pub struct __QuibParts ( ) ; impl @c ::quib @[convert] ::__private ::IntoParts for "
+       "@[Unit] Unit @[convert] { type Parts = __QuibParts ; # [ inline ( always ) ] fn "
+       "into_parts ( self ) -> __QuibParts { let Self { } = self ; __QuibParts ( ) } } impl "
+       "@[Unit] Unit @[convert] { # [ doc = \"Builds the value from any value that has each of "
+       "its fields, by value, under the same key and with the same type; the source's other "
+       "fields are dropped. See `quib::FromFields`.\" ] # [ inline ] pub fn from_fields < __S > "
+       "( source : __S ) -> Self where Self : @c ::quib @[convert] ::FromFields < __S > { < Self "
+       "as @c ::quib @[convert] ::FromFields < __S > > ::from_fields ( source ) } } # [ doc ( "
+       "hidden ) ] impl < __S , > @c ::quib @[convert] ::FromFields < __S > for @[Unit] Unit "
+       "@[convert] where __S : @c ::quib @[convert] ::__private ::IntoParts { # [ inline ] fn "
+       "from_fields ( source : __S ) -> Self { let _ = @c ::quib @[convert] ::__private "
+       "::IntoParts ::into_parts ( source ) ; Self { } } } } ;"},
+      // Every field keyed, one renamed and one raw: the target's bounds in
+      // one predicate, one struct expression naming every field.
+      {"#[fields(convert, rename(label = name))] pub struct Named { pub label: String, pub r#type: u8 }",
+       "@[convert] # [ allow ( dead_code , clippy ::elidable_lifetime_names , clippy "
+       "::inline_always , clippy ::init_numbered_fields , clippy ::multiple_bound_locations , "
+       "clippy ::needless_lifetimes , clippy ::type_repetition_in_bounds ) ] const _ : ( ) = { "
+       "pub struct __QuibParts ( @c ::quib @[convert] ::__private ::FieldSlot < @[String] String "
+       "@[convert] > , @c ::quib @[convert] ::__private ::FieldSlot < @[u8] u8 @[convert] > , ) "
+       "; impl @c ::quib @[convert] ::__private ::IntoParts for @[Named] Named @[convert] { type "
+       "Parts = __QuibParts ; # [ inline ( always ) ] fn into_parts ( self ) -> __QuibParts { "
+       "let Self { @[label] label @[convert] : __quib_0 , @[r#type] r#type @[convert] : __quib_1 "
+       ", } = self ; __QuibParts ( @c ::quib @[convert] ::__private ::FieldSlot ::new ( __quib_0 "
+       ") , @c ::quib @[convert] ::__private ::FieldSlot ::new ( __quib_1 ) , ) } } impl @c "
+       "::quib @[convert] ::__private ::TakeField < @c ::quib @[name] ::Quib < ( @c ::quib "
+       "@[name] ::__n , @c ::quib @[name] ::__a , @c ::quib @[name] ::__m , @c ::quib @[name] "
+       "::__e , ) > @[convert] , @[String] String @[convert] > for @[Named] Named @[convert] { # "
+       "[ inline ( always ) ] fn take_field ( parts : & mut __QuibParts ) -> @[String] String "
+       "@[convert] { parts . 0 . take ( ) } } impl @c ::quib @[convert] ::__private ::TakeField "
+       "< @c ::quib @[r#type] ::Quib < ( @c ::quib @[r#type] ::__t , @c ::quib @[r#type] ::__y , "
+       "@c ::quib @[r#type] ::__p , @c ::quib @[r#type] ::__e , ) > @[convert] , @[u8] u8 "
+       "@[convert] > for @[Named] Named @[convert] { # [ inline ( always ) ] fn take_field ( "
+       "parts : & mut __QuibParts ) -> @[u8] u8 @[convert] { parts . 1 . take ( ) } } impl "
+       "@[Named] Named @[convert] { # [ doc = \"Builds the value from any value that has each of "
+       "its fields, by value, under the same key and with the same type; the source's other "
+       "fields are dropped. See `quib::FromFields`.\" ] # [ inline ] pub fn from_fields < __S > "
+       "( source : __S ) -> Self where Self : @c ::quib @[convert] ::FromFields < __S > { < Self "
+       "as @c ::quib @[convert] ::FromFields < __S > > ::from_fields ( source ) } } # [ doc ( "
+       "hidden ) ] impl < __S , > @c ::quib @[convert] ::FromFields < __S > for @[Named] Named "
+       "@[convert] where __S : @c ::quib @[convert] ::__private ::TakeField < @c ::quib @[name] "
+       "::Quib < ( @c ::quib @[name] ::__n , @c ::quib @[name] ::__a , @c ::quib @[name] ::__m , "
+       "@c ::quib @[name] ::__e , ) > @[convert] , @[String] String @[convert] > + @c ::quib "
+       "@[convert] ::__private ::TakeField < @c ::quib @[r#type] ::Quib < ( @c ::quib @[r#type] "
+       "::__t , @c ::quib @[r#type] ::__y , @c ::quib @[r#type] ::__p , @c ::quib @[r#type] "
+       "::__e , ) > @[convert] , @[u8] u8 @[convert] > { # [ inline ] fn from_fields ( source : "
+       "__S ) -> Self { let mut __quib_parts = @c ::quib @[convert] ::__private ::IntoParts "
+       "::into_parts ( source ) ; Self { @[label] label @[convert] : < __S as @c ::quib "
+       "@[convert] ::__private ::TakeField < @c ::quib @[name] ::Quib < ( @c ::quib @[name] "
+       "::__n , @c ::quib @[name] ::__a , @c ::quib @[name] ::__m , @c ::quib @[name] ::__e , ) "
+       "> @[convert] , @[String] String @[convert] > > ::take_field ( & mut __quib_parts ) , "
+       "@[r#type] r#type @[convert] : < __S as @c ::quib @[convert] ::__private ::TakeField < @c "
+       "::quib @[r#type] ::Quib < ( @c ::quib @[r#type] ::__t , @c ::quib @[r#type] ::__y , @c "
+       "::quib @[r#type] ::__p , @c ::quib @[r#type] ::__e , ) > @[convert] , @[u8] u8 "
+       "@[convert] > > ::take_field ( & mut __quib_parts ) , } } } } ;"},
   };
-  const Case cases[] = {
-      {"id", Visibility::Kind::Pub, "", "", "id"},
-      {"r#type", Visibility::Kind::Pub, "", "", "type"},
-      {"", Visibility::Kind::Pub, "", "", "1"},
-      {"id", Visibility::Kind::Inherited, "", "", ""},        // private
-      {"id", Visibility::Kind::Restricted, "", "", ""},       // pub(crate)
-      {"id", Visibility::Kind::Inherited, "expose", "", "id"},
-      {"id", Visibility::Kind::Restricted, "field-expose", "", "id"},
-      {"id", Visibility::Kind::Pub, "skip", "", ""},
-      {"", Visibility::Kind::Pub, "skip", "", ""},            // skip(1)
-      {"id", Visibility::Kind::Pub, "field-skip", "", ""},
-      {"id", Visibility::Kind::Inherited, "rename", "key", ""},  // renamed, still private
-      {"id", Visibility::Kind::Pub, "rename", "key", "key"},
-      {"id", Visibility::Kind::Pub, "rename", "r#match", "match"},
-      {"id", Visibility::Kind::Pub, "rename", "\"a b\"", "a b"},
-      {"id", Visibility::Kind::Pub, "rename", "0x1F", "31"},
-      {"", Visibility::Kind::Pub, "rename", "first", "first"},  // rename(1 = first)
-      {"r#id", Visibility::Kind::Pub, "field-rename", "r#key", "key"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::string(c.option) + " " + std::string(c.to));
-    const std::string member = c.name.empty() ? "1" : std::string(c.name);
-    const std::string to = c.to.empty() ? "x" : std::string(c.to);
-    const std::vector<TokenTree> t = trees_of(host.lex("S " + member + " u8 " + to));
-    Item s = item(t[0], c.name.empty() ? Style::Tuple : Style::Named, no_generics(t[0]));
-    Field f = field(c.vis, c.name.empty() ? Option<TokenTree>() : Option<TokenTree>(t[1]),
-                    c.name.empty() ? 1 : 0, run(t[2], t[2]));
-    if (c.option == "skip") s.options.skip.push_back(t[1]);
-    if (c.option == "expose") s.options.expose.push_back(t[1]);
-    if (c.option == "rename") s.options.rename.push_back(ItemOptions::Rename{t[1], t[3]});
-    if (c.option == "field-skip") f.options.skip = t[1].span();
-    if (c.option == "field-expose") f.options.expose = t[1].span();
-    if (c.option == "field-rename") f.options.rename = t[3];
-    Result<Option<Text>> key = field_key(s, f);
-    ASSERT_TRUE(key.ok());
-    const std::string got =
-        key->has_value() ? std::string((**key).view().data(), (**key).size()) : std::string();
-    EXPECT_EQ(got, c.key);
-  }
-}
-
-// A `rename` to a literal that names no key is an error at the literal.
-TEST_F(EmitConvertTest, ARenameToABadLiteralIsAnErrorAtIt) {
-  const MarkedSource in = mark(host, "S id u8 ⟨1.5⟩");
-  const std::vector<TokenTree> t = trees_of(in.stream);
-  Item s = item(t[0], Style::Named, no_generics(t[0]));
-  s.options.rename.push_back(ItemOptions::Rename{t[1], t[3]});
-  s.fields.push_back(field(Visibility::Kind::Pub, t[1], 0, run(t[2], t[2])));
-  Output out;
-  Result<Done> done = emit_convert(s, Root{}, out);
-  ASSERT_FALSE(done.ok());
-  EXPECT_EQ(host.where(done.error().span), in.marks[0]);
+  for (const Row& row : rows) check(row);
 }
 
 }  // namespace
