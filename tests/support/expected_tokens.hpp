@@ -12,10 +12,7 @@
 //                 first group, with their spans
 //   ( ) [ ] { }   a group at the current span, and its end
 //   ::            two Joint `:`, as the core writes a path separator
-//   ->            a Joint `-` and an Alone `>`
-//   'a            a lifetime: a Joint `'` and the identifier
 //   "..."         a literal, as the host prints a string (spaces allowed)
-//   0, 12         an unsuffixed integer literal
 //   , < > ! ...   any other punctuation: one Alone punct
 //   anything else an identifier
 //
@@ -141,14 +138,6 @@ inline std::vector<TokenView> expected_tokens(std::string_view notation,
     } else if (word == "::") {
       here().push_back(notation::leaf(TreeKind::Punct, ":", Spacing::Joint, span));
       here().push_back(notation::leaf(TreeKind::Punct, ":", Spacing::Joint, span));
-    } else if (word == "->") {
-      here().push_back(notation::leaf(TreeKind::Punct, "-", Spacing::Joint, span));
-      here().push_back(notation::leaf(TreeKind::Punct, ">", Spacing::Alone, span));
-    } else if (word.size() > 1 && word[0] == '\'') {
-      here().push_back(notation::leaf(TreeKind::Punct, "'", Spacing::Joint, span));
-      here().push_back(notation::leaf(TreeKind::Ident, std::string(word.substr(1)), Spacing::Alone, span));
-    } else if (word.find_first_not_of("0123456789") == std::string_view::npos) {
-      here().push_back(notation::leaf(TreeKind::Literal, std::string(word), Spacing::Alone, span));
     } else if (word[0] == '"') {
       here().push_back(notation::leaf(TreeKind::Literal, std::string(word), Spacing::Alone, span));
     } else if (word.size() == 1 && notation::kPunctChars.find(word[0]) != std::string_view::npos) {
