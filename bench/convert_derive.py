@@ -17,6 +17,9 @@ each size it writes crates that depend on `quib` (bench/target/convert_derive/):
     `pub fn convert(s: Source) -> Target { Target::from_fields(s) }`;
   * `one`: `base`, the impls that this one conversion needs (`Source` as a
     source, `Target` as a target) and the same function;
+  * `aliases`, `one_aliased`: `base` and, per struct, one `const _` with the
+    key aliases that the struct's impls declare, then the same with `one`'s
+    items inside it, naming the keys through the aliases;
   * `hand`: `base` and `impl From<Source> for Target`, the struct
     expression written out.
 
@@ -45,7 +48,7 @@ CHECK_TARGET = 3.0
 GROWTH_TARGET = 4.5
 RUN_TARGET = 1.05
 RUNS = convert.RUNS
-MODES = ("base", "keyed", "one", "hand")
+MODES = ("base", "keyed", "one", "aliases", "one_aliased", "hand")
 PROGRAMS = ("none", "keyed", "hand")
 ROOT_PATH = "::quib"
 
@@ -91,7 +94,7 @@ ALLOW = ("#[allow(dead_code, clippy::elidable_lifetime_names, clippy::inline_alw
          "clippy::needless_lifetimes, clippy::type_repetition_in_bounds)]")
 
 
-def source_side(name, fields):
+def source_side(name, fields, key=key):
     """The items that make a type a source."""
     slots = ", ".join("%s::FieldSlot<%s>" % (P, ty) for _, _, ty in fields)
     binds = ", ".join("%s: __quib_%d" % (m, i) for i, (m, _, _) in enumerate(fields))
@@ -115,7 +118,7 @@ def source_side(name, fields):
     return out
 
 
-def target_side(name, fields):
+def target_side(name, fields, key=key):
     """The items that make a type a target."""
     out = ["    impl %s {" % name,
            "        #[doc = \"Builds the value.\"]",
@@ -139,11 +142,20 @@ def target_side(name, fields):
     return out + ["            }", "        }", "    }"]
 
 
-def expansion(name, fields, source=True, target=True):
+def expansion(name, fields, source=True, target=True, key=key):
     """What the derive writes for `#[fields(convert)]` (quib/src/from_fields.rs):
     one `const _` with the source side and the target side."""
-    return ([ALLOW, "const _: () = {"] + (source_side(name, fields) if source else [])
-            + (target_side(name, fields) if target else []) + ["};"])
+    return ([ALLOW, "const _: () = {"] + (source_side(name, fields, key) if source else [])
+            + (target_side(name, fields, key) if target else []) + ["};"])
+
+
+def aliased(fields, conversion):
+    """One `const _` holding the key aliases that a struct's impls declare
+    (`type __QuibKey<index> = ...;`), and `conversion(key)`, the conversion's
+    items naming the keys through them."""
+    index = {k: i for i, (_, k, _) in enumerate(fields)}
+    aliases = ["    type __QuibKey%d = %s;" % (i, key(k)) for i, (_, k, _) in enumerate(fields)]
+    return ["const _: () = {"] + aliases + conversion(lambda k: "__QuibKey%d" % index[k]) + ["};"]
 
 
 def fields_of(size):
@@ -170,6 +182,15 @@ def one_way(size):
     return expansion("Source", source, target=False) + expansion("Target", target, source=False)
 
 
+def one_way_aliased(size, with_conversion):
+    source, target = fields_of(size)
+    none = lambda key: []
+    return (aliased(source, (lambda key: expansion("Source", source, target=False, key=key))
+                    if with_conversion else none)
+            + aliased(target, (lambda key: expansion("Target", target, source=False, key=key))
+                      if with_conversion else none))
+
+
 def keyed():
     return ["#[no_mangle]", "pub fn convert_keyed(s: Source) -> Target {",
             "    Target::from_fields(s)", "}"]
@@ -181,6 +202,10 @@ def source(mode, size):
         lines += conversion(size) + keyed()
     if mode == "one":
         lines += one_way(size) + keyed()
+    if mode == "aliases":
+        lines += one_way_aliased(size, False)
+    if mode == "one_aliased":
+        lines += one_way_aliased(size, True) + keyed()
     if mode == "hand":
         lines += convert.hand(size)
     if mode == "both":
@@ -297,6 +322,18 @@ def report(quib, ir, code, timed):
           "|---|---:|---:|---:|---:|---|"]
     for size in SIZES:
         o = ir[("one", size)] - ir[("base", size)]
+        h = ir[("hand", size)] - ir[("base", size)]
+        first = size == SIZES[0]
+        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
+            size, "{:,}".format(o), "{:,}".format(h), o / h,
+            "<= %.1fx" % CHECK_TARGET if first else "",
+            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+    L += ["", "The same, written inside the struct's impls, where each key's type is an "
+          "alias those impls declare (the aliases' own cost left out):", "",
+          "| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
+          "|---|---:|---:|---:|---:|---|"]
+    for size in SIZES:
+        o = ir[("one_aliased", size)] - ir[("aliases", size)]
         h = ir[("hand", size)] - ir[("base", size)]
         first = size == SIZES[0]
         L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (

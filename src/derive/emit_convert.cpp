@@ -26,7 +26,8 @@ bool ends_in_comma(const TokenStream& trees) noexcept {
 // item's root through the impls' shared writer.
 class Writer {
  public:
-  Writer(const Item& item, Output& out, Span at) : impls_(item, out), out_(out), at_(at) {}
+  Writer(const Item& item, Output& out, Span at, KeyTypes keys)
+      : impls_(item, out), out_(out), at_(at), keys_(keys) {}
 
   void id(Str name) { ident_token(out_, name, at_); }
   void p(char32_t ch) { punct_token(out_, ch, at_); }
@@ -84,27 +85,39 @@ class Writer {
   }
   // `__quib_<n>`, a local of the expansion.
   void local(uint32_t n) {
-    char digits[10];
-    size_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
     Text name(Str("__quib_"));
-    while (count != 0) name.push_back(digits[--count]);
+    append_decimal(name, n);
     id(name.view());
   }
   void member(const Field& field) { impls_.member(field); }
-  void key(const Quib& key) { impls_.key(key); }
+  // The field's key type, spelt or as its alias.
+  void key(const Field& field) {
+    if (keys_ == KeyTypes::Spelt) return impls_.key(*field.key);
+    Text name(Str("__QuibKey"));
+    append_decimal(name, field.index);
+    ident_token(out_, name.view(), field.key->span);
+  }
   // `< P >`, `Name < A >`, `where W`: as every impl of the item writes them.
   void params() { impls_.params(at_); }
   void self_type() { impls_.self_type(at_); }
   void where_clause() { impls_.where_clause(); }
 
  private:
+  // `n` in decimal, after `text`.
+  static void append_decimal(Text& text, uint32_t n) {
+    char digits[10];
+    size_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    while (count != 0) text.push_back(digits[--count]);
+  }
+
   ImplWriter impls_;
   Output& out_;
   Span at_;
+  KeyTypes keys_;
 };
 
 // `< P , __S , >`: the item's parameters as every impl writes them, and the
@@ -152,7 +165,7 @@ void parts_type(Writer& w, const Item& item) {
 void take_field_trait(Writer& w, const Field& field) {
   w.hidden("TakeField");
   w.p('<');
-  w.key(*field.key);
+  w.key(field);
   w.p(',');
   w.copy(field.type);
   w.p('>');
@@ -399,9 +412,9 @@ void target_side(Writer& w, const Item& item) {
 }  // namespace convert
 }  // namespace
 
-void emit_convert(const Item& item, Output& out) {
+void emit_convert(const Item& item, Output& out, KeyTypes keys) {
   const Span at = item.options.convert ? *item.options.convert : Span::call_site();
-  convert::Writer w(item, out, at);
+  convert::Writer w(item, out, at, keys);
   // Everything in one `const _: () = { ... };`, whose names stay inside it.
   w.allow_lints();
   w.id("const");

@@ -16,6 +16,12 @@ namespace quib::derive {
 // Paths start at the item's root (`crate = path`, else `:: quib`). The tokens
 // it makes carry the span of the `convert` option, or the call site without
 // one; a key's tokens carry its key's span.
-void emit_convert(const Item& item, Output& out);
+//
+// With `KeyTypes::Aliases`, a key is written `__QuibKey<index>`, the alias
+// that a struct's impls declare for each keyed field inside their own
+// `const _` (emit_struct): for a call that writes the conversion inside
+// that block, which then spells each key once for all the impls.
+enum class KeyTypes : uint8_t { Spelt, Aliases };
+void emit_convert(const Item& item, Output& out, KeyTypes keys = KeyTypes::Spelt);
 
 }  // namespace quib::derive

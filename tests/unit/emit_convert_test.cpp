@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "derive/emit.hpp"
 #include "derive/read_item.hpp"
 #include "host_fixture.hpp"
 
@@ -239,6 +240,53 @@ TEST_F(EmitConvertTest, WritesBothSidesOfAStruct) {
        "@[convert] > > ::take_field ( & mut __quib_parts ) , } } } } ;"},
   };
   for (const Row& row : rows) check(row);
+}
+
+// The identifiers named `__QuibKey...` in `trees`, in order.
+void key_aliases(const std::vector<TokenView>& trees, std::vector<std::string>& out) {
+  for (const TokenView& tree : trees) {
+    if (tree.kind == TreeKind::Ident && tree.text.rfind("__QuibKey", 0) == 0) out.push_back(tree.text);
+    key_aliases(tree.children, out);
+  }
+}
+
+// Written inside a struct's own impls, a conversion names each key by the
+// alias those impls declare for it; a field without a key has none.
+TEST_F(EmitConvertTest, NamesKeysByTheAliasesTheStructsImplsDeclare) {
+  struct Case {
+    std::string_view source;
+    std::vector<std::string> declared;  // by the struct's impls
+    std::vector<std::string> used;      // by its conversion
+  };
+  const Case cases[] = {
+      // `TakeField` for x and z; no target side, as `y` has no key.
+      {"#[fields(convert)] pub struct A { pub x: u8, y: u8, pub z: u8 }",
+       {"__QuibKey0", "__QuibKey2"},
+       {"__QuibKey0", "__QuibKey2"}},
+      // Then the target's bound and its struct expression name each again.
+      {"#[fields(convert)] pub struct B(pub u8, pub u16);",
+       {"__QuibKey0", "__QuibKey1"},
+       {"__QuibKey0", "__QuibKey1", "__QuibKey0", "__QuibKey1", "__QuibKey0", "__QuibKey1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Result<Item> item = read_item(host.lex(c.source));
+    ASSERT_TRUE(item.ok());
+    Output impls;
+    emit_struct(*item, impls);
+    std::vector<std::string> declared;
+    for (const TokenView& tree : host.replay(impls)) {
+      for (size_t i = 0; i + 1 < tree.children.size(); ++i) {
+        if (tree.children[i].text == "type") key_aliases({tree.children[i + 1]}, declared);
+      }
+    }
+    Output out;
+    emit_convert(*item, out, KeyTypes::Aliases);
+    std::vector<std::string> used;
+    key_aliases(host.replay(out), used);
+    EXPECT_EQ(declared, c.declared);
+    EXPECT_EQ(used, c.used);
+  }
 }
 
 }  // namespace
