@@ -326,6 +326,7 @@
 
 mod compare;
 pub mod fields;
+mod from_fields;
 mod has_fields;
 mod markers;
 mod quib;
@@ -339,6 +340,7 @@ pub use crate::fields::{
     VariantNames,
 };
 pub use crate::fields::{GetMany, GetPath, GetPathMut};
+pub use crate::from_fields::FromFields;
 pub use crate::fields::{
     GetVariantField, GetVariantFieldMut, IntoVariantField, Variant, VariantField, VariantFieldType,
 };
@@ -430,6 +432,7 @@ pub mod __private {
         Slot,
     };
     pub use crate::fields::names::{count, ident_text, texts};
+    pub use crate::from_fields::{FieldSlot, IntoParts, TakeField};
     pub use crate::fields::spelling::check_spellings;
     pub use crate::spell::{Level, Spell, Store};
     pub use crate::value::Value;

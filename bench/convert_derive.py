@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""What a conversion by field name costs as `#[derive(quib::Fields)]` writes
+it (the expansion of quib/src/from_fields.rs, written out here), against a
+hand-written `From` impl doing the same.
+
+    bench/convert_derive.py                 the rows for structs of 50 and 200 fields
+    bench/convert_derive.py --quib PATH     the same against another copy of quib/
+
+The structs are those of bench/convert.py: `Source` with the fields of
+`Target` backwards (`u64` and `String` in turn) and one `String` more. For
+each size it writes crates that depend on `quib` (bench/target/convert_derive/):
+
+  * `base`: the two structs inside `quib::fields!`, with their access
+    impls, whose key types the conversion's impls name again;
+  * `keyed`: `base`, the conversion's impls of both structs (each is a
+    source and a target, as `#[fields(convert)]` makes it) and
+    `pub fn convert(s: Source) -> Target { Target::from_fields(s) }`;
+  * `one`: `base`, the impls that this one conversion needs (`Source` as a
+    source, `Target` as a target) and the same function;
+  * `aliases`, `one_aliased`: `base` and, per struct, one `const _` with the
+    key aliases that the struct's impls declare, then the same with `one`'s
+    items inside it, naming the keys through the aliases;
+  * `hand`: `base` and `impl From<Source> for Target`, the struct
+    expression written out.
+
+Checking is rustc's instructions under callgrind with `--emit=metadata`:
+the conversion costs `keyed` - `base`, the hand-written one `hand` - `base`.
+The run time is measured as in bench/convert.py: instructions under
+callgrind of RUNS conversions, optimised, less a program converting none.
+"""
+import concurrent.futures as futures
+import os
+import shutil
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import convert  # noqa: E402
+import readback  # noqa: E402
+import user_crate  # noqa: E402
+from shell import run  # noqa: E402
+
+ROOT = os.path.dirname(HERE)
+OUT = os.path.join(HERE, "target", "convert_derive")
+SIZES = (50, 200)
+CHECK_TARGET = 3.0
+GROWTH_TARGET = 4.5
+RUN_TARGET = 1.05
+RUNS = convert.RUNS
+MODES = ("base", "keyed", "one", "aliases", "one_aliased", "hand")
+PROGRAMS = ("none", "keyed", "hand")
+ROOT_PATH = "::quib"
+
+
+def log(*parts):
+    print("[convert_derive]", *parts, file=sys.stderr, flush=True)
+
+
+# The key types, spelt as the derive writes them: `Quib<T>` with the bytes
+# in nested tuples of at most eight (quib's own layout).
+def marker(byte):
+    c = chr(byte)
+    if c.isascii() and c.isalnum():
+        return "%s::__%s" % (ROOT_PATH, c)
+    if c == "_":
+        return "%s::____" % ROOT_PATH
+    return "%s::__0x%02X" % (ROOT_PATH, byte)
+
+
+def layout(data):
+    if not data:
+        return "()"
+    if len(data) <= 8:
+        return "(" + "".join(marker(b) + ", " for b in data) + ")"
+    chunk = 1
+    while 8 * chunk < len(data):
+        chunk *= 8
+    return "(" + "".join(layout(data[i:i + chunk]) + ", "
+                         for i in range(0, len(data), chunk)) + ")"
+
+
+def key(text):
+    return "%s::Quib<%s>" % (ROOT_PATH, layout(text.encode()))
+
+
+# The expansion. A field is (member, key text or None, type): member is the
+# field's name or index; None for a field without a key.
+P = ROOT_PATH + "::__private"
+
+
+ALLOW = ("#[allow(dead_code, clippy::elidable_lifetime_names, clippy::inline_always, "
+         "clippy::init_numbered_fields, clippy::multiple_bound_locations, "
+         "clippy::needless_lifetimes, clippy::type_repetition_in_bounds)]")
+
+
+def source_side(name, fields, key=key):
+    """The items that make a type a source."""
+    slots = ", ".join("%s::FieldSlot<%s>" % (P, ty) for _, _, ty in fields)
+    binds = ", ".join("%s: __quib_%d" % (m, i) for i, (m, _, _) in enumerate(fields))
+    fills = ", ".join("%s::FieldSlot::new(__quib_%d)" % (P, i) for i in range(len(fields)))
+    out = ["    pub struct __QuibParts(%s,);" % slots,
+           "    impl %s::IntoParts for %s {" % (P, name),
+           "        type Parts = __QuibParts;",
+           "        #[inline(always)]",
+           "        fn into_parts(self) -> __QuibParts {",
+           "            let Self { %s, } = self;" % binds,
+           "            __QuibParts(%s,)" % fills,
+           "        }",
+           "    }"]
+    for i, (m, k, ty) in enumerate(fields):
+        if k is None:
+            continue
+        out += ["    impl %s::TakeField<%s, %s> for %s {" % (P, key(k), ty, name),
+                "        #[inline(always)]",
+                "        fn take_field(parts: &mut __QuibParts) -> %s { parts.%d.take() }" % (ty, i),
+                "    }"]
+    return out
+
+
+def target_side(name, fields, key=key):
+    """The items that make a type a target."""
+    out = ["    impl %s {" % name,
+           "        #[doc = \"Builds the value.\"]",
+           "        #[inline]",
+           "        pub fn from_fields<__S>(source: __S) -> Self where Self: %s::FromFields<__S> {" % ROOT_PATH,
+           "            <Self as %s::FromFields<__S>>::from_fields(source)" % ROOT_PATH,
+           "        }",
+           "    }"]
+    if any(k is None for _, k, _ in fields):
+        return out
+    bounds = " + ".join("%s::TakeField<%s, %s>" % (P, key(k), ty) for _, k, ty in fields)
+    out += ["    #[doc(hidden)]",
+            "    impl<__S,> %s::FromFields<__S> for %s where __S: %s {" % (ROOT_PATH, name, bounds),
+            "        #[inline]",
+            "        fn from_fields(source: __S) -> Self {",
+            "            let mut __quib_parts = %s::IntoParts::into_parts(source);" % P,
+            "            Self {"]
+    for m, k, ty in fields:
+        out.append("                %s: <__S as %s::TakeField<%s, %s>>::take_field(&mut __quib_parts),"
+                   % (m, P, key(k), ty))
+    return out + ["            }", "        }", "    }"]
+
+
+def expansion(name, fields, source=True, target=True, key=key):
+    """What the derive writes for `#[fields(convert)]` (quib/src/from_fields.rs):
+    one `const _` with the source side and the target side."""
+    return ([ALLOW, "const _: () = {"] + (source_side(name, fields, key) if source else [])
+            + (target_side(name, fields, key) if target else []) + ["};"])
+
+
+def aliased(fields, conversion):
+    """One `const _` holding the key aliases that a struct's impls declare
+    (`type __QuibKey<index> = ...;`), and `conversion(key)`, the conversion's
+    items naming the keys through them."""
+    index = {k: i for i, (_, k, _) in enumerate(fields)}
+    aliases = ["    type __QuibKey%d = %s;" % (i, key(k)) for i, (_, k, _) in enumerate(fields)]
+    return ["const _: () = {"] + aliases + conversion(lambda k: "__QuibKey%d" % index[k]) + ["};"]
+
+
+def fields_of(size):
+    target = [(n, n, convert.kind(i)) for i, n in enumerate(convert.names(size))]
+    return list(reversed(target)) + [("extra", "extra", "String")], target
+
+
+def structs(size):
+    source, target = fields_of(size)
+    lines = ["quib::fields! {", "    pub struct Source {"]
+    lines += ["        pub %s: %s," % (m, ty) for m, _, ty in source]
+    lines += ["    }", "}", "quib::fields! {", "    pub struct Target {"]
+    lines += ["        pub %s: %s," % (m, ty) for m, _, ty in target]
+    return lines + ["    }", "}"]
+
+
+def conversion(size):
+    source, target = fields_of(size)
+    return expansion("Source", source) + expansion("Target", target)
+
+
+def one_way(size):
+    source, target = fields_of(size)
+    return expansion("Source", source, target=False) + expansion("Target", target, source=False)
+
+
+def one_way_aliased(size, with_conversion):
+    source, target = fields_of(size)
+    none = lambda key: []
+    return (aliased(source, (lambda key: expansion("Source", source, target=False, key=key))
+                    if with_conversion else none)
+            + aliased(target, (lambda key: expansion("Target", target, source=False, key=key))
+                      if with_conversion else none))
+
+
+def keyed():
+    return ["#[no_mangle]", "pub fn convert_keyed(s: Source) -> Target {",
+            "    Target::from_fields(s)", "}"]
+
+
+def source(mode, size):
+    lines = ["#![allow(dead_code)]", "#![allow(clippy::type_complexity)]"] + structs(size)
+    if mode in ("keyed", "both"):
+        lines += conversion(size) + keyed()
+    if mode == "one":
+        lines += one_way(size) + keyed()
+    if mode == "aliases":
+        lines += one_way_aliased(size, False)
+    if mode == "one_aliased":
+        lines += one_way_aliased(size, True) + keyed()
+    if mode == "hand":
+        lines += convert.hand(size)
+    if mode == "both":
+        lines += convert.hand_function(size)
+    return "\n".join(lines) + "\n"
+
+
+def program(mode, size):
+    lines = (["#![allow(dead_code)]"] + structs(size) + conversion(size) + keyed()
+             + convert.hand_function(size))
+    lines = [line.replace("#[no_mangle]", "#[inline(never)]") for line in lines]
+    values = ", ".join("%s: %s" % (n, "i as u64" if convert.kind(i) == "u64" else "String::new()")
+                       for i, n in enumerate(convert.names(size)))
+    call = {"none": "core::hint::black_box(s);",
+            "keyed": "core::hint::black_box(convert_keyed(core::hint::black_box(s)));",
+            "hand": "core::hint::black_box(convert_hand(core::hint::black_box(s)));"}[mode]
+    lines += ["fn main() {", "    for i in 0..%d {" % RUNS,
+              "        let s = Source { %s, extra: String::new() };" % values,
+              "        " + call, "    }", "}"]
+    return "\n".join(lines) + "\n"
+
+
+def crate_dir(mode, size):
+    return os.path.join(OUT, "%s_%d" % (mode, size))
+
+
+def run_instructions(rustc, release, mode, size):
+    directory = os.path.join(OUT, "run_%s_%d" % (mode, size))
+    os.makedirs(directory, exist_ok=True)
+    with open(os.path.join(directory, "main.rs"), "w") as f:
+        f.write(program(mode, size))
+    binary = os.path.join(directory, "run")
+    run([rustc, "--edition=2021", "main.rs", "-C", "opt-level=3", "-o", binary] + release,
+        cwd=directory)
+    profile = os.path.join(directory, "run.cg")
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, binary])
+    return convert.cg_profile.total(profile)
+
+
+def machine_code(rustc, deps, size):
+    directory = crate_dir("both", size)
+    out = os.path.join(OUT, "out", "both_%d" % size)
+    os.makedirs(out, exist_ok=True)
+    run([rustc, "--crate-name", "cv", "--edition=2021", "src/lib.rs", "--crate-type", "lib",
+         "--emit=obj", "-C", "opt-level=3", "-C", "codegen-units=1", "--out-dir", out] + deps,
+        cwd=directory)
+    objects = [f for f in os.listdir(out) if f.endswith(".o")]
+    text = run(["objdump", "-d", "--no-show-raw-insn", os.path.join(out, objects[0])]).stdout.decode()
+    return convert.function_code(text, "convert_keyed"), convert.function_code(text, "convert_hand")
+
+
+def measure(quib=None, jobs=None):
+    quib = os.path.abspath(quib or os.path.join(ROOT, "quib"))
+    shutil.rmtree(os.path.join(OUT, "out"), ignore_errors=True)
+    for size in SIZES:
+        for mode in MODES + ("both",):
+            readback.write_crate(crate_dir(mode, size), "cd_%s_%d" % (mode, size), "lib",
+                                 source(mode, size), quib)
+    rustc = readback.rustc_path()
+    deps = user_crate.quib_artifacts(os.path.join(crate_dir("base", SIZES[0]), "Cargo.toml"),
+                                     os.path.join(OUT, "cargo"), False)
+    release = user_crate.quib_artifacts(os.path.join(crate_dir("base", SIZES[0]), "Cargo.toml"),
+                                        os.path.join(OUT, "cargo"), True)
+    log("counting instructions under callgrind")
+    jobs_list = [(m, s) for s in SIZES for m in MODES]
+
+    def check(job):
+        mode, size = job
+        return user_crate.check_instructions(rustc, deps, crate_dir(mode, size), "cd",
+                                             os.path.join(OUT, "out", "%s_%d" % job))
+    with futures.ThreadPoolExecutor(jobs or 6) as pool:
+        ir = dict(zip(jobs_list, pool.map(check, jobs_list)))
+    log("comparing the optimised machine code")
+    code = {size: machine_code(rustc, release, size) for size in SIZES}
+    runs = [(m, s) for s in SIZES for m in PROGRAMS]
+    with futures.ThreadPoolExecutor(jobs or 6) as pool:
+        timed = dict(zip(runs, pool.map(lambda j: run_instructions(rustc, release, *j), runs)))
+    return report(quib, ir, code, timed)
+
+
+def report(quib, ir, code, timed):
+    L = ["Conversions by field name as the derive writes them (bench/convert_derive.py), `quib` "
+         "from %s: both structs' conversion impls and `Target::from_fields(s)` against a "
+         "hand-written `From`, rustc's instructions for checking the crate, less those of the "
+         "two structs with their access impls:" % os.path.relpath(quib, ROOT), ""]
+    L.append("| structs | conversion, Ir | `From` by hand, Ir | keyed / hand | target | | "
+             "the two structs, Ir | optimised code, instructions (keyed, hand) | |")
+    L.append("|---|---:|---:|---:|---:|---|---:|---:|---|")
+    cost = {}
+    for size in SIZES:
+        k = ir[("keyed", size)] - ir[("base", size)]
+        h = ir[("hand", size)] - ir[("base", size)]
+        cost[size] = k
+        first = size == SIZES[0]
+        mine, theirs = code[size]
+        L.append("| %d fields | %s | %s | %.2fx | %s | %s | %s | %d, %d | %s |" % (
+            size, "{:,}".format(k), "{:,}".format(h), k / h,
+            "<= %.1fx" % CHECK_TARGET if first else "",
+            user_crate.mark(k / h <= CHECK_TARGET) if first else "",
+            "{:,}".format(ir[("base", size)]), len(mine), len(theirs),
+            "the same" if mine == theirs and mine else "differ"))
+    L += ["", "Run time of %s conversions, optimised, as instructions under callgrind, less the "
+          "same program converting nothing:" % "{:,}".format(RUNS), "",
+          "| structs | `from_fields`, Ir per call | by hand, Ir per call | keyed / hand | target | |",
+          "|---|---:|---:|---:|---:|---|"]
+    for size in SIZES:
+        k = (timed[("keyed", size)] - timed[("none", size)]) / RUNS
+        h = (timed[("hand", size)] - timed[("none", size)]) / RUNS
+        L.append("| %d fields | %.1f | %.1f | %.2fx | <= %.2fx | %s |" % (
+            size, k, h, k / h, RUN_TARGET, user_crate.mark(k / h <= RUN_TARGET)))
+    L += ["", "The impls of one conversion alone (`Source` as a source, `Target` as a target) "
+          "and the call, against the same `From`:", "",
+          "| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
+          "|---|---:|---:|---:|---:|---|"]
+    for size in SIZES:
+        o = ir[("one", size)] - ir[("base", size)]
+        h = ir[("hand", size)] - ir[("base", size)]
+        first = size == SIZES[0]
+        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
+            size, "{:,}".format(o), "{:,}".format(h), o / h,
+            "<= %.1fx" % CHECK_TARGET if first else "",
+            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+    L += ["", "The same, written inside the struct's impls, where each key's type is an "
+          "alias those impls declare (the aliases' own cost left out):", "",
+          "| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
+          "|---|---:|---:|---:|---:|---|"]
+    for size in SIZES:
+        o = ir[("one_aliased", size)] - ir[("aliases", size)]
+        h = ir[("hand", size)] - ir[("base", size)]
+        first = size == SIZES[0]
+        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
+            size, "{:,}".format(o), "{:,}".format(h), o / h,
+            "<= %.1fx" % CHECK_TARGET if first else "",
+            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+    growth = cost[SIZES[1]] / cost[SIZES[0]]
+    L += ["", "| measure | %d fields | %d fields | ratio | target | |" % SIZES,
+          "|---|---:|---:|---:|---:|---|",
+          "| checking the conversion, Ir | %s | %s | %.2fx | <= %.1fx | %s |" % (
+              "{:,}".format(cost[SIZES[0]]), "{:,}".format(cost[SIZES[1]]), growth,
+              GROWTH_TARGET, user_crate.mark(growth <= GROWTH_TARGET))]
+    return L
+
+
+if __name__ == "__main__":
+    user_crate.main(__doc__, measure)

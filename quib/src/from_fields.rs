@@ -1,0 +1,398 @@
+//! Conversions by field name, as `#[derive(quib::Fields)]` writes them for
+//! `#[fields(convert)]`: `T::from_fields(s)` builds `T` from any `s` that has
+//! each of `T`'s fields under the same key, by value and with the same type,
+//! and drops the rest of `s`. Every type with `convert` is both a source and
+//! a target.
+//!
+//! # What the compiler checks
+//!
+//! - The source is taken apart by one exhaustive by-value pattern, `let Self
+//!   { a: __quib_0, b: __quib_1 } = self;` with no `..`: a field the derive
+//!   did not see (one an attribute macro added after it) is E0027, a source
+//!   with `Drop` is E0509, and a packed source's fields are moved out to
+//!   aligned places as the compiler's own moves do.
+//! - The target is built by one struct expression naming every field, so a
+//!   field the derive did not see is E0063.
+//! - The fields the target does not take stay in their slots and are dropped
+//!   with the parts, by the compiler's drop glue: in declaration order, the
+//!   rest still dropped when one panics. (As in the struct expression written
+//!   out, a target already built is not dropped then: rust-lang/rust#47949.)
+//! - No `unsafe` in the expansion. [`FieldSlot`] holds a value beside a flag
+//!   saying whether it is still there; its fields are private to this module
+//!   (E0616 elsewhere), so the flag is right by this module's code alone.
+//!   Taking a slot twice cannot happen (a target's keys differ: its access
+//!   impls would conflict, E0119); if it did, it would abort, not read twice.
+//!
+//! # The tokens, per struct
+//!
+//! `R` is the root path, `::quib` for the derive (`crate = $crate` through
+//! `fields!`): every path in the expansion starts with it, none with
+//! `::core`, so a crate's `extern crate self as core` captures nothing.
+//! For `struct Name<P> where W { fields }`, `<P>` is the parameters with their
+//! bounds and without defaults, each followed by `,` (nothing if there are
+//! none), `<A>` their names as arguments, each followed by `,`, and `where W`
+//! the where clause as written (nothing without one). Field `i` (from 0, in
+//! declaration order) has the member `m_i` (its name as written, raw or not,
+//! or its index for a tuple struct), the type `T_i` as written, and `K_i`,
+//! its key type (`R::Quib<...>` spelt from the key's text: the name less
+//! `r#`, the index, or the `rename`d name), unless it has no key (not `pub`
+//! nor exposed, or skipped). Everything is at the span of the `convert`
+//! option, a key at its field's key.
+//!
+//! ```text
+//! #[allow(dead_code, clippy::elidable_lifetime_names, clippy::inline_always,
+//!     clippy::init_numbered_fields, clippy::multiple_bound_locations,
+//!     clippy::needless_lifetimes, clippy::type_repetition_in_bounds)]
+//! const _: () = {
+//!     // The source side, always.
+//!     pub struct __QuibParts<P>(R::__private::FieldSlot<T_0>, ...,) where W;
+//!     impl<P> R::__private::IntoParts for Name<A> where W {
+//!         type Parts = __QuibParts<A>;
+//!         #[inline(always)]
+//!         fn into_parts(self) -> __QuibParts<A> {
+//!             let Self { m_0: __quib_0, ..., } = self;
+//!             __QuibParts(R::__private::FieldSlot::new(__quib_0), ...,)
+//!         }
+//!     }
+//!     // One per field with a key:
+//!     impl<P> R::__private::TakeField<K_i, T_i> for Name<A> where W {
+//!         #[inline(always)]
+//!         fn take_field(parts: &mut __QuibParts<A>) -> T_i { parts.i.take() }
+//!     }
+//!
+//!     // The target side, always:
+//!     impl<P> Name<A> where W {
+//!         #[doc = "Builds the value from any value that has each of its fields, ..."]
+//!         #[inline]
+//!         pub fn from_fields<__S>(source: __S) -> Self where Self: R::FromFields<__S> {
+//!             <Self as R::FromFields<__S>>::from_fields(source)
+//!         }
+//!     }
+//!     // and when every field has a key:
+//!     #[doc(hidden)]
+//!     impl<P, __S,> R::FromFields<__S> for Name<A>
+//!     where W, __S: R::__private::TakeField<K_0, T_0> + ...
+//!     {
+//!         #[inline]
+//!         fn from_fields(source: __S) -> Self {
+//!             let mut __quib_parts = R::__private::IntoParts::into_parts(source);
+//!             Self { m_0: <__S as R::__private::TakeField<K_0, T_0>>::take_field(&mut __quib_parts), ..., }
+//!         }
+//!     }
+//! };
+//! ```
+//!
+//! The `,` after `W` is there only when `W` does not end in one; without a
+//! where clause it is `where __S: ...`. A struct without fields has
+//! `__QuibParts<P>() where W;`, `let Self {} = self;` and `__QuibParts()`,
+//! and as a target the bound `__S: R::__private::IntoParts` and the body
+//! `let _ = R::__private::IntoParts::into_parts(source); Self {}`. A target
+//! with a field without a key has no `FromFields` impl: `from_fields` is
+//! then the error "`Name` cannot be built from `S` by field name", the
+//! trait's own. The lints allowed are those the expansion's own forms set
+//! off in a user's crate under clippy's pedantic and nursery groups.
+//!
+//! # Why this shape (bench/convert_derive.py)
+//!
+//! - One trait per key on the source, `TakeField<K, T>`, with the type as a
+//!   parameter rather than an associated type: a projection bound costs the
+//!   target's impl more to check. Keyed on the source type itself, so that an
+//!   unmet bound names the source ("`Source` gives no field named by ...").
+//! - Flags beside the values, not `Option`: the flag of an `Option<String>`
+//!   is a niche inside the value, which the optimiser cannot see through
+//!   after the value's load from the source, so the checks stayed. With
+//!   flags, and with a `take` that cannot unwind (so no landing pad keeps the
+//!   parts in memory), an optimised conversion does the moves and drops of
+//!   the struct expression written out, with no check or flag left.
+//! - `into_parts` and `take_field` are `#[inline(always)]`: the slots are
+//!   folded away only once the conversion is one function.
+//! - Checking costs one impl with a body per source key and one bound and
+//!   one call per target field: about 0.7 M and 0.5 M instructions of rustc
+//!   each. Every alternative that matches keys by trait selection needs a
+//!   per-key impl on the source and a per-field bound on the target; one
+//!   that needs neither must read fields through raw pointers and decide
+//!   what to drop from the keys' texts, as the conversions of `fields!` did.
+
+/// A value built from any value `S` that gives each of its fields by value,
+/// under the same key and with the same type; the fields of `S` that it does
+/// not take are dropped.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` cannot be built from `{S}` by field name",
+    label = "`{Self}` from `{S}`",
+    note = "each field of the target takes the field of the source under the same key, by value and with the same type; both types need `#[fields(convert)]`",
+    note = "a field of the target that is not `pub` (or exposed) or that is skipped has no key, so no source can give it"
+)]
+pub trait FromFields<S>: Sized {
+    /// Builds the value, dropping the source's fields it does not take.
+    fn from_fields(source: S) -> Self;
+}
+
+/// A source of a conversion, taken apart into its fields.
+pub trait IntoParts: Sized {
+    /// One slot per field of the source, in declaration order.
+    type Parts;
+    /// Moves every field into its slot.
+    fn into_parts(self) -> Self::Parts;
+}
+
+/// The field named by the key `K`, of type `T`, taken out of the parts.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` gives no field named by `{K}` of type `{T}`",
+    label = "no such field to convert from",
+    note = "`from_fields` takes each field of the target, by value, from the field of the source under the same key and with the same type"
+)]
+pub trait TakeField<K, T>: IntoParts {
+    /// Takes the field's value out of its slot.
+    fn take_field(parts: &mut Self::Parts) -> T;
+}
+
+/// One field of a source taken apart: full when the parts are made, empty
+/// once a target has taken it; dropped with the parts if still full.
+///
+/// Whether it is full is a flag of its own, not a niche inside the value, so
+/// that once a conversion is inlined the optimiser knows every flag (each is
+/// set and read in one function) and removes the checks and the drops of the
+/// slots taken.
+pub struct FieldSlot<T> {
+    full: bool,
+    value: core::mem::MaybeUninit<T>,
+}
+
+impl<T> FieldSlot<T> {
+    /// A full slot.
+    #[inline(always)]
+    pub fn new(value: T) -> Self {
+        FieldSlot { full: true, value: core::mem::MaybeUninit::new(value) }
+    }
+
+    /// Takes the value out and leaves the slot empty. A slot is taken once at
+    /// the most (a target's keys are different), so this never panics.
+    #[inline(always)]
+    pub fn take(&mut self) -> T {
+        if !self.full {
+            taken_twice();
+        }
+        self.full = false;
+        // SAFETY: `full` was set, so `value` holds a value that nothing has
+        // read, and clearing `full` first means nothing reads or drops it again.
+        unsafe { self.value.assume_init_read() }
+    }
+}
+
+impl<T> Drop for FieldSlot<T> {
+    #[inline(always)]
+    fn drop(&mut self) {
+        if self.full {
+            // SAFETY: `full`: the value is there and was not taken.
+            unsafe { self.value.assume_init_drop() }
+        }
+    }
+}
+
+// Not unwinding (a panic out of an `extern "C"` function aborts): a call
+// that could unwind would need a landing pad that drops the parts, which
+// keeps their flags in memory.
+#[cold]
+#[inline(never)]
+extern "C" fn taken_twice() -> ! {
+    panic!("quib: a conversion took one field twice")
+}
+
+/// What the compiler refuses in a conversion's expansion, each case beside a
+/// control that compiles: the expansions are written out as the derive
+/// writes them.
+///
+/// A field that a tool attribute seems to remove stays: rustc keeps a field
+/// under `#[cfg_attr(all(), rustfmt::cfg(any()))]`, hands the derive
+/// `#[rustfmt::cfg(any())]`, and the target asks the source for the field,
+/// which this source does not have:
+///
+/// ```compile_fail,E0277
+/// # pub struct Source { pub id: u32 }
+/// # const _: () = {
+/// #     #[allow(dead_code)]
+/// #     pub struct __QuibParts(::quib::__private::FieldSlot<u32>);
+/// #     impl ::quib::__private::IntoParts for Source {
+/// #         type Parts = __QuibParts;
+/// #         #[inline(always)]
+/// #         fn into_parts(self) -> __QuibParts {
+/// #             let Self { id: __quib_0 } = self;
+/// #             __QuibParts(::quib::__private::FieldSlot::new(__quib_0))
+/// #         }
+/// #     }
+/// #     impl ::quib::__private::TakeField<::quib::quib!(id), u32> for Source {
+/// #         #[inline(always)]
+/// #         fn take_field(parts: &mut __QuibParts) -> u32 { parts.0.take() }
+/// #     }
+/// # };
+/// pub struct Target {
+///     pub id: u32,
+///     #[cfg_attr(all(), rustfmt::cfg(any()))]
+///     pub name: String,
+/// }
+/// #[doc(hidden)]
+/// impl<__S> ::quib::FromFields<__S> for Target
+/// where
+///     __S: ::quib::__private::TakeField<::quib::quib!(id), u32>,
+///     __S: ::quib::__private::TakeField<::quib::quib!(name), String>,
+/// {
+///     #[inline]
+///     fn from_fields(source: __S) -> Self {
+///         let mut __quib_parts = ::quib::__private::IntoParts::into_parts(source);
+///         Self {
+///             id: <__S as ::quib::__private::TakeField<::quib::quib!(id), u32>>::take_field(&mut __quib_parts),
+///             name: <__S as ::quib::__private::TakeField<::quib::quib!(name), String>>::take_field(&mut __quib_parts),
+///         }
+///     }
+/// }
+/// // error: `Source` gives no field named by `Quib<(__n, __a, __m, __e,)>` of type `String`
+/// let t = <Target as quib::FromFields<Source>>::from_fields(Source { id: 7 });
+/// ```
+///
+/// A field that an attribute macro after the derive adds is named by
+/// neither the target's struct expression (E0063) nor the source's pattern
+/// (E0027):
+///
+/// ```compile_fail,E0063
+/// pub struct Target { pub id: u32, pub extra: String }
+/// #[doc(hidden)]
+/// impl<__S> ::quib::FromFields<__S> for Target
+/// where
+///     __S: ::quib::__private::TakeField<::quib::quib!(id), u32>,
+/// {
+///     #[inline]
+///     fn from_fields(source: __S) -> Self {
+///         let mut __quib_parts = ::quib::__private::IntoParts::into_parts(source);
+///         Self { id: <__S as ::quib::__private::TakeField<::quib::quib!(id), u32>>::take_field(&mut __quib_parts) }
+///     }
+/// }
+/// ```
+///
+/// ```compile_fail,E0027
+/// pub struct Source { pub id: u32, pub extra: String }
+/// const _: () = {
+///     #[allow(dead_code)]
+///     pub struct __QuibParts(::quib::__private::FieldSlot<u32>);
+///     impl ::quib::__private::IntoParts for Source {
+///         type Parts = __QuibParts;
+///         #[inline(always)]
+///         fn into_parts(self) -> __QuibParts {
+///             let Self { id: __quib_0 } = self;
+///             __QuibParts(::quib::__private::FieldSlot::new(__quib_0))
+///         }
+///     }
+/// };
+/// ```
+///
+/// A source with `Drop` cannot be taken apart, even with no key but `Copy`
+/// ones, as moving out of it would skip its `drop`:
+///
+/// ```compile_fail,E0509
+/// pub struct Guard { pub id: u32, inner: Vec<u8> }
+/// impl Drop for Guard {
+///     fn drop(&mut self) {}
+/// }
+/// const _: () = {
+///     #[allow(dead_code)]
+///     pub struct __QuibParts(::quib::__private::FieldSlot<u32>, ::quib::__private::FieldSlot<Vec<u8>>);
+///     impl ::quib::__private::IntoParts for Guard {
+///         type Parts = __QuibParts;
+///         #[inline(always)]
+///         fn into_parts(self) -> __QuibParts {
+///             let Self { id: __quib_0, inner: __quib_1 } = self;
+///             __QuibParts(::quib::__private::FieldSlot::new(__quib_0), ::quib::__private::FieldSlot::new(__quib_1))
+///         }
+///     }
+/// };
+/// ```
+///
+/// A target with a field that has no key (private or skipped) is built from
+/// no source: it has no impl of [`FromFields`]:
+///
+/// ```compile_fail,E0277
+/// # pub struct Source { pub id: u32 }
+/// # const _: () = {
+/// #     #[allow(dead_code)]
+/// #     pub struct __QuibParts(::quib::__private::FieldSlot<u32>);
+/// #     impl ::quib::__private::IntoParts for Source {
+/// #         type Parts = __QuibParts;
+/// #         #[inline(always)]
+/// #         fn into_parts(self) -> __QuibParts {
+/// #             let Self { id: __quib_0 } = self;
+/// #             __QuibParts(::quib::__private::FieldSlot::new(__quib_0))
+/// #         }
+/// #     }
+/// #     impl ::quib::__private::TakeField<::quib::quib!(id), u32> for Source {
+/// #         #[inline(always)]
+/// #         fn take_field(parts: &mut __QuibParts) -> u32 { parts.0.take() }
+/// #     }
+/// # };
+/// pub struct Target { pub id: u32, secret: u8 }
+/// impl Target {
+///     #[inline]
+///     pub fn from_fields<__S>(source: __S) -> Self
+///     where
+///         Self: ::quib::FromFields<__S>,
+///     {
+///         <Self as ::quib::FromFields<__S>>::from_fields(source)
+///     }
+/// }
+/// // error: `Target` cannot be built from `Source` by field name
+/// let t = Target::from_fields(Source { id: 7 });
+/// ```
+///
+/// The control: the source with the field the target asks for, a target
+/// with keys for all its fields.
+///
+/// ```
+/// pub struct Source { pub id: u32, pub name: String }
+/// const _: () = {
+///     #[allow(dead_code)]
+///     pub struct __QuibParts(::quib::__private::FieldSlot<u32>, ::quib::__private::FieldSlot<String>);
+///     impl ::quib::__private::IntoParts for Source {
+///         type Parts = __QuibParts;
+///         #[inline(always)]
+///         fn into_parts(self) -> __QuibParts {
+///             let Self { id: __quib_0, name: __quib_1 } = self;
+///             __QuibParts(::quib::__private::FieldSlot::new(__quib_0), ::quib::__private::FieldSlot::new(__quib_1))
+///         }
+///     }
+///     impl ::quib::__private::TakeField<::quib::quib!(id), u32> for Source {
+///         #[inline(always)]
+///         fn take_field(parts: &mut __QuibParts) -> u32 { parts.0.take() }
+///     }
+///     impl ::quib::__private::TakeField<::quib::quib!(name), String> for Source {
+///         #[inline(always)]
+///         fn take_field(parts: &mut __QuibParts) -> String { parts.1.take() }
+///     }
+/// };
+/// pub struct Target { pub id: u32, pub name: String }
+/// impl Target {
+///     #[inline]
+///     pub fn from_fields<__S>(source: __S) -> Self
+///     where
+///         Self: ::quib::FromFields<__S>,
+///     {
+///         <Self as ::quib::FromFields<__S>>::from_fields(source)
+///     }
+/// }
+/// #[doc(hidden)]
+/// impl<__S> ::quib::FromFields<__S> for Target
+/// where
+///     __S: ::quib::__private::TakeField<::quib::quib!(id), u32>,
+///     __S: ::quib::__private::TakeField<::quib::quib!(name), String>,
+/// {
+///     #[inline]
+///     fn from_fields(source: __S) -> Self {
+///         let mut __quib_parts = ::quib::__private::IntoParts::into_parts(source);
+///         Self {
+///             id: <__S as ::quib::__private::TakeField<::quib::quib!(id), u32>>::take_field(&mut __quib_parts),
+///             name: <__S as ::quib::__private::TakeField<::quib::quib!(name), String>>::take_field(&mut __quib_parts),
+///         }
+///     }
+/// }
+/// let t = Target::from_fields(Source { id: 7, name: "ada".into() });
+/// assert_eq!((t.id, t.name.as_str()), (7, "ada"));
+/// ```
+#[cfg(doctest)]
+struct RefusedConversions;
