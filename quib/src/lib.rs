@@ -423,9 +423,16 @@ pub mod __private {
     };
     pub use crate::fields::names::{count, ident_text, texts};
     pub use crate::fields::spelling::check_spellings;
+    pub use crate::fields::variant::CommonType;
     pub use crate::spell::{Byte, Level, Spell, Store};
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;
+    // What the derive's output names from the language's own library, by a
+    // path through this crate: the user's crate may declare its own `core`,
+    // `Option` or `bool`.
+    pub use core::matches;
+    pub use core::option::Option;
+    pub use core::primitive::{bool, str};
 }
 
 #[cfg(doctest)]
