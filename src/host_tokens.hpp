@@ -89,6 +89,8 @@ class TokenTree {
 // whole input, or the trees of one group.
 class TokenStream {
  public:
+  // No trees: a placeholder for a run that is absent.
+  QUIB_ALWAYS_INLINE TokenStream() noexcept : input_(nullptr), first_(0), end_(0) {}
   QUIB_ALWAYS_INLINE TokenStream(const Input* input, uint32_t first, uint32_t end) noexcept
       : input_(input), first_(first), end_(end) {}
   // Every top-level tree of `input`.

@@ -17,10 +17,11 @@ namespace {
 constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
 
 // An ordinary ASCII identifier, the only kind the core writes: `Quib`,
-// `compile_error`, `__a`, `____`, `__0x20`; never `_`, `r#x` or `1a`.
+// `compile_error`, `__a`, `____`, `__0x20`, and `_` in patterns (which
+// `Ident::new` takes); never `r#x` or `1a`.
 bool is_identifier(std::string_view name) {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (name.empty() || name == "_" || !letter(name[0])) return false;
+  if (name.empty() || !letter(name[0])) return false;
   for (char c : name) {
     if (!letter(c) && !(c >= '0' && c <= '9')) return false;
   }
