@@ -9,10 +9,15 @@
 // What the impls only copy is kept as token runs, views of sibling trees of
 // the input: a field's type, a bound, a default, a where clause, a
 // discriminant. `<` and `>` are counted by the reader only outside groups.
+//
+// The type-level options are applied to the fields once, while reading: each
+// field carries its own `skip`/`expose`/`rename` and, after that, its key (or
+// none), so that nothing after the reader looks at option lists or names.
 #pragma once
 
 #include "../host_tokens.hpp"
 #include "../option.hpp"
+#include "../quib.hpp"
 #include "../vec.hpp"
 
 namespace quib::derive {
@@ -21,6 +26,7 @@ namespace quib::derive {
 using Tokens = TokenStream;
 
 // One generic parameter: `'a: 'b`, `T: Clone = u8`, `const N: usize = 3`.
+// Attributes on a parameter are not kept: impls do not repeat them.
 struct GenericParam {
   enum class Kind : uint8_t { Lifetime, Type, Const };
   Kind kind = Kind::Type;
@@ -28,7 +34,7 @@ struct GenericParam {
   // ident. Written as is in the impl's parameters and in the type's arguments.
   Tokens name;
   // After the `:`, up to the `=` or the end: a type's or lifetime's bounds
-  // (empty if there is no `:`), a const parameter's type (never empty).
+  // (possibly empty), a const parameter's type (never empty).
   Tokens bounds;
   bool has_colon = false;
   // After `=`: the default, dropped from impls; empty if none.
@@ -37,8 +43,8 @@ struct GenericParam {
 };
 
 struct Generics {
-  Vec<GenericParam> params;      // in order; empty without `<...>`
-  Tokens where_predicates;       // after `where`, without it; may end in `,`
+  Vec<GenericParam> params;  // in order; empty without `<...>`
+  Tokens where_predicates;   // after `where`, without it; may end in `,`
   bool has_where = false;
 };
 
@@ -51,11 +57,13 @@ struct Visibility {
 
 // The helper attribute's per-field options, `#[fields(skip)]`,
 // `#[fields(expose)]`, `#[fields(rename = new_name)]`, merged over every
-// `#[fields(...)]` on the field.
+// `#[fields(...)]` on the field and then with the type's `skip(...)`,
+// `expose(...)` and `rename(...)` for this field.
 struct FieldOptions {
-  Option<Span> skip;      // the option's span, if given
+  Option<Span> skip;  // where it was asked for, if it was
   Option<Span> expose;
-  Option<TokenTree> rename;  // the new name's ident
+  // The new name: an ident, a string literal or an integer literal.
+  Option<TokenTree> rename;
 };
 
 struct Field {
@@ -65,6 +73,10 @@ struct Field {
   uint32_t index = 0;  // the position among its siblings, from 0
   Tokens type;         // the field's type, as written
   FieldOptions options;
+  // The key's text and the span its tokens carry, for a field that gets
+  // impls: declared exactly `pub` or exposed, and not skipped. A raw name
+  // without its `r#`, a tuple field's index in decimal, or the rename's text.
+  Option<Quib> key;
   Span span;  // the name's, or for a tuple field its type's first token's
 };
 
@@ -75,26 +87,31 @@ struct Variant {
   Style style = Style::Unit;
   Vec<Field> fields;
   Tokens discriminant;  // after `=`, empty if none
-  Span span;
+  Span span;            // the name's
 };
 
 // The type-level options, `#[fields(...)]` on the item, merged in order over
 // every such attribute: lists add up.
 struct ItemOptions {
-  // access(ref, mut, into): which kinds; `ref` is always given.
-  bool access_given = false;
-  bool access_mut = false;
-  bool access_into = false;
-  Option<Span> access_span;
-  Vec<TokenTree> skip;    // the idents named in skip(...)
-  Vec<TokenTree> expose;  // in expose(...)
+  // access(ref, mut, into): which kinds. Shared access is always given;
+  // without any `access(...)`, every kind is.
+  bool access_mut = true;
+  bool access_into = true;
+  Option<Span> access;  // the first `access` option's span, if any
   struct Rename {
     TokenTree from;
     TokenTree to;
   };
-  Vec<Rename> rename;     // rename(a = b, ...)
+  // The names as written in skip(...), expose(...), rename(...) (already
+  // applied to the fields) and common(...), each an ident or an integer.
+  Vec<TokenTree> skip;
+  Vec<TokenTree> expose;
+  Vec<Rename> rename;
+  Vec<TokenTree> common;  // enums only
   Option<Span> convert;   // the option's span, if given
-  Vec<TokenTree> common;  // common(...), enums only
+  // `crate = path`: the path the output names quib by (`$crate` from
+  // `fields!`); `::quib` when absent.
+  Option<Tokens> root;
 };
 
 struct Item {
