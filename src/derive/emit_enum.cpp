@@ -4,6 +4,7 @@
 #include "../no_const_generics.hpp"
 #include "../text.hpp"
 #include "../utils.hpp"
+#include "read_parts.hpp"
 
 namespace quib::derive {
 // The sources are compiled as one unit (build.rs), so this file's helpers get
@@ -391,10 +392,8 @@ void EnumWriter::field_impls(const Variant& variant, const Field& field, Str fie
   };
   const Access kinds[] = {
       {"GetVariantField", "get_variant_field", "&", true},
-      {"GetVariantFieldMut", "get_variant_field_mut", "&mut", item_.options.access_mut ||
-                                                                  !item_.options.access_given},
-      {"IntoVariantField", "take_variant_field", "", item_.options.access_into ||
-                                                         !item_.options.access_given},
+      {"GetVariantFieldMut", "get_variant_field_mut", "&mut", item_.options.access_mut},
+      {"IntoVariantField", "take_variant_field", "", item_.options.access_into},
   };
   for (const Access& kind : kinds) {
     if (!kind.wanted) continue;
@@ -464,9 +463,9 @@ void EnumWriter::common_impls(const TokenTree& common) {
   const Access kinds[] = {
       {"GetField", "get_field", "&", "common_ref", true},
       {"GetFieldMut", "get_field_mut", "&mut", "common_mut",
-       item_.options.access_mut || !item_.options.access_given},
+       item_.options.access_mut},
       {"IntoField", "take_field", "", "common_move",
-       item_.options.access_into || !item_.options.access_given},
+       item_.options.access_into},
   };
   for (const Access& kind : kinds) {
     if (!kind.wanted) continue;
@@ -653,51 +652,39 @@ using enums::key_text;
 
 Option<Error> check_enum(const Item& item) {
   const ItemOptions& options = item.options;
-  constexpr Str kStructOnly =
-      " is an option of a struct: an enum's variants and fields are all keyed by their names "
-      "as declared";
-  if (!options.skip.empty()) return error_at(options.skip[0].span(), "`skip`", kStructOnly);
-  if (!options.expose.empty()) return error_at(options.expose[0].span(), "`expose`", kStructOnly);
-  if (!options.rename.empty()) {
-    return error_at(options.rename[0].from.span(), "`rename`", kStructOnly);
-  }
   if (options.convert) {
-    return error_at(*options.convert,
-                    "`convert` on an enum is not given by `#[derive(Fields)]` yet; "
-                    "convert from a struct");
-  }
-  for (const Variant& variant : item.variants) {
-    for (const Field& field : variant.fields) {
-      const FieldOptions& own = field.options;
-      if (own.skip) return error_at(*own.skip, "`skip`", kStructOnly);
-      if (own.expose) return error_at(*own.expose, "`expose`", kStructOnly);
-      if (own.rename) return error_at(own.rename->span(), "`rename`", kStructOnly);
-    }
+    return error_at(*options.convert, kWho,
+                    "`convert` on an enum is not given by `#[derive(Fields)]` yet: leave it out, "
+                    "and convert from a struct");
   }
   for (size_t i = 0; i < options.common.size(); ++i) {
     const TokenTree& common = options.common[i];
     const Str key = key_text(common.text());
     for (size_t j = 0; j < i; ++j) {
       if (key_text(options.common[j].text()) == key) {
-        return error_at(common.span(), "`", key, "` is named twice in `common(...)`");
+        return error_at(common.span(), kWho, "`", key, "` is named twice in `common(...)`");
       }
     }
     if (item.variants.empty()) {
-      return error_at(common.span(),
+      return error_at(common.span(), kWho,
                       "an enum without variants has no common fields: leave out `common(...)`");
     }
     for (const Variant& variant : item.variants) {
       if (find_field(variant, key) != nullptr) continue;
-      Text message = join("the variant `", key_text(variant.name.text()), "` has no field `", key,
-                          "`, which `common(...)` names: a common field is a field of every ");
-      message.append("variant, spelt as the variants spell it (an index for a tuple variant)");
+      const Str name = key_text(variant.name.text());
+      Text message = join(kWho, "the variant `", name, "` has no field `", key);
+      message.append(join("`, which `common(...)` names: a common field is a field of every ",
+                          "variant (by index in a tuple variant); add `", key, "` to `", name)
+                         .view());
+      message.append("`, or leave it out of `common(...)`");
       return Error(variant.name.span(), move(message));
     }
   }
   return {};
 }
 
-void emit_enum(const Item& item, const Tokens& root, Output& out) {
+void emit_enum(const Item& item, Output& out) {
+  const Tokens root = item.options.root ? *item.options.root : Tokens();
   enums::EnumWriter(item, root, out).write();
 }
 

@@ -22,16 +22,16 @@
 
 namespace quib::derive {
 
-// The first mistake in an enum's options, at its token: an option that only a
-// struct takes (`skip`, `expose`, `rename`, at the type or on a field), a name
-// in `common(...)` given twice or missing from a variant, `common(...)` on an
-// enum without variants, or `convert`, which the derive does not give an enum
-// yet.
+// The first mistake in an enum's options that the item reader leaves to the
+// enum's own check, at its token: a name in `common(...)` given twice or
+// missing from a variant, `common(...)` on an enum without variants, or
+// `convert`, which the derive does not give an enum yet. (The reader refuses
+// the options of a struct.)
 [[nodiscard]] Option<Error> check_enum(const Item& item);
 
 // Appends the impls of `item`, an enum that `check_enum` accepted. Every path
-// starts with `root` (`$crate` from `fields!`), or with `::quib` if it is
-// empty.
-void emit_enum(const Item& item, const Tokens& root, Output& out);
+// starts with the item's root (`crate = $crate` from `fields!`), or with
+// `::quib`.
+void emit_enum(const Item& item, Output& out);
 
 }  // namespace quib::derive

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "derive/read_item.hpp"
 #include "host_fixture.hpp"
 #include "test_host.hpp"
 
@@ -55,42 +56,39 @@ class EmitEnumTest : public HostTest {
  protected:
   TokenTree tree(std::string_view source) { return *host.lex(source).into_iter().next(); }
 
-  Field named(std::string_view name, std::string_view type) {
-    Field field;
-    field.name = tree(name);
-    field.type = host.lex(type);
-    return field;
-  }
-  Field positional(uint32_t index, std::string_view type) {
-    Field field;
-    field.index = index;
-    field.type = host.lex(type);
-    return field;
-  }
-  Variant variant(std::string_view name, Style style, std::vector<Field> fields = {}) {
-    Variant made{.name = tree(name), .style = style};
-    for (uint32_t i = 0; i < fields.size(); ++i) {
-      fields[i].index = i;
-      made.fields.push_back(std::move(fields[i]));
+  // The enum in `source`, as the derive's item reader reads it.
+  Item read(std::string_view source) {
+    Result<Item> item = read_item(host.lex(source));
+    if (!item) {
+      ADD_FAILURE() << "not read: " << source << ": "
+                    << std::string_view(item.error().message.data(), item.error().message.size());
+      return read("enum Unread {}");
     }
-    return made;
-  }
-  Item enumeration(std::string_view name, std::vector<Variant> variants) {
-    Item item{.kind = Item::Kind::Enum, .name = tree(name)};
-    for (Variant& v : variants) item.variants.push_back(std::move(v));
-    return item;
-  }
-  void common(Item& item, std::vector<std::string_view> names) {
-    for (std::string_view name : names) item.options.common.push_back(tree(name));
+    EXPECT_EQ(item->kind, Item::Kind::Enum) << source;
+    return move(*item);
   }
 
-  std::string expand(const Item& item, std::string_view root = "") {
-    EXPECT_FALSE(check_enum(item).has_value());
+  std::string expand(std::string_view source) {
+    Item item = read(source);
+    EXPECT_FALSE(check_enum(item).has_value()) << source;
     Output out;
-    emit_enum(item, root.empty() ? Tokens() : host.lex(root), out);
+    emit_enum(item, out);
     std::string text;
     render(host.replay(out), false, text);
     return text;
+  }
+
+  // The first mistake `check_enum` finds in `source`: its message's start,
+  // and the text under its span.
+  void expect_refused(std::string_view source, std::string_view at, std::string_view start) {
+    Item item = read(source);
+    Option<Error> error = check_enum(item);
+    ASSERT_TRUE(error.has_value()) << source;
+    EXPECT_EQ(host.source_text(error->span), at) << source;
+    const std::string_view message(error->message.data(), error->message.size());
+    EXPECT_EQ(message.substr(0, 14), "quib::Fields: ") << source;
+    EXPECT_EQ(message.substr(14, start.size()), start)
+        << source;
   }
 };
 
@@ -110,14 +108,7 @@ const std::string kNone = kOption + " ::None";
 const std::string kInline = "# [inline] fn ";
 
 TEST_F(EmitEnumTest, NamedTupleAndUnitVariantsWithSharedAccess) {
-  Item item = enumeration("Shape", {});
-  item.variants.push_back(variant("Circle", Style::Named, {}));
-  item.variants[0].fields.push_back(named("r", "f64"));
-  item.variants.push_back(variant("Segment", Style::Tuple, {}));
-  item.variants[1].fields.push_back(positional(0, "f64"));
-  item.variants[1].fields.push_back(positional(1, "f32"));
-  item.variants.push_back(variant("Empty", Style::Unit));
-  item.options.access_given = true;  // access(ref)
+  const std::string source = "#[fields(access(ref))] enum Shape { Circle { r: f64 }, Segment(f64, f32), Empty }";
   const std::string circle = key("Circle"), segment = key("Segment"), empty = key("Empty");
   const std::string of_shape = "for ⟨Shape⟩ {";
   auto get = [&](const std::string& v, const std::string& f, const std::string& type,
@@ -127,7 +118,7 @@ TEST_F(EmitEnumTest, NamedTupleAndUnitVariantsWithSharedAccess) {
            kInline + "get_variant_field (& self) -> " + kOption + " < & ⟨" + type +
            "⟩ > {match self {" + pattern + " => " + kSome + " , _ => " + kNone + " ,}}} ";
   };
-  EXPECT_EQ(expand(item),
+  EXPECT_EQ(expand(source),
             "const _ : () = {impl ::quib ::Fields " + of_shape + "} "
             // The first variant's test: every variant and field, no `..`.
             "impl ::quib ::Variant < " + circle + " > " + of_shape + kInline +
@@ -153,11 +144,7 @@ TEST_F(EmitEnumTest, NamedTupleAndUnitVariantsWithSharedAccess) {
 // One variant: `let` rather than a `match` with nothing else to match, the
 // common field's impls for every access kind, and the root given by `fields!`.
 TEST_F(EmitEnumTest, OneVariantWithACommonFieldAndEveryAccess) {
-  Item item = enumeration("One", {});
-  item.variants.push_back(variant("Only", Style::Named, {}));
-  item.variants[0].fields.push_back(named("a", "u8"));
-  common(item, {"a"});
-  const std::string text = expand(item, "$crate");
+  const std::string text = expand("#[fields(common(a), crate = $crate)] enum One { Only { a: u8 } }");
   const std::string let = "let Self ::⟨Only⟩ {⟨a⟩ : __quib_value} = self ;";
   for (const std::string& want : std::vector<std::string>{
            "match self {Self ::⟨Only⟩ {⟨a⟩ : _ ,} => true ,}",
@@ -179,30 +166,11 @@ TEST_F(EmitEnumTest, OneVariantWithACommonFieldAndEveryAccess) {
 // in one alternative where the variants write one type, and through
 // `CommonType` where one writes it otherwise, with the names it reports.
 TEST_F(EmitEnumTest, CommonFieldsOverGenericVariants) {
-  Item item = enumeration("Event", {});
-  GenericParam lifetime{.kind = GenericParam::Kind::Lifetime, .name = host.lex("'a")};
-  GenericParam type{.kind = GenericParam::Kind::Type, .name = host.lex("T"),
-                    .bounds = host.lex("Clone"), .has_colon = true,
-                    .default_value = host.lex("u8")};
-  GenericParam constant{.kind = GenericParam::Kind::Const, .name = host.lex("N"),
-                        .bounds = host.lex("usize"), .has_colon = true,
-                        .default_value = host.lex("2")};
-  item.generics.params.push_back(lifetime);
-  item.generics.params.push_back(type);
-  item.generics.params.push_back(constant);
-  item.generics.where_predicates = host.lex("T: Copy");
-  item.generics.has_where = true;
-  item.variants.push_back(variant("Click", Style::Named, {}));
-  item.variants[0].fields.push_back(named("id", "u64"));
-  item.variants[0].fields.push_back(named("at", "[T; N]"));
-  item.variants.push_back(variant("Key", Style::Named, {}));
-  item.variants[1].fields.push_back(named("name", "&'a str"));
-  item.variants[1].fields.push_back(named("id", "u64"));
-  item.variants.push_back(variant("Other", Style::Named, {}));
-  item.variants[2].fields.push_back(named("id", "core::primitive::u64"));
-  common(item, {"id"});
-  item.options.access_given = true;  // access(ref)
-  const std::string text = expand(item);
+  const std::string text = expand(
+      "#[fields(common(id), access(ref))] "
+      "pub enum Event<'a, T: Clone = u8, const N: usize = 2> where T: Copy { "
+      "Click { id: u64, at: [T; N] }, Key { name: &'a str, id: u64 }, "
+      "Other { id: core::primitive::u64 } }");
   const std::string header = "impl < ⟨'a⟩ , ⟨T⟩ : ⟨Clone⟩ , const ⟨N⟩ : ⟨usize⟩ , > ";
   const std::string self_type = " for ⟨Event⟩ < ⟨'a⟩ , ⟨T⟩ , ⟨N⟩ , > where ⟨T : Copy⟩ {";
   for (const std::string& want : std::vector<std::string>{
@@ -229,14 +197,9 @@ TEST_F(EmitEnumTest, CommonFieldsOverGenericVariants) {
 // The type that `CommonType` is asked of is the variant's own copy, so that
 // the error is reported at the variant's type.
 TEST_F(EmitEnumTest, ADifferentlyWrittenCommonTypeIsTheVariantsOwnTokens) {
-  Item item = enumeration("E", {});
-  item.variants.push_back(variant("A", Style::Tuple, {}));
-  item.variants[0].fields.push_back(positional(0, "u64"));
-  item.variants.push_back(variant("B", Style::Tuple, {}));
-  item.variants[1].fields.push_back(positional(0, "u32"));
-  common(item, {"0"});
+  Item item = read("#[fields(common(0))] enum E { A(u64), B(u32) }");
   Output out;
-  emit_enum(item, Tokens(), out);
+  emit_enum(item, out);
   std::string text;
   render(host.replay(out), false, text);
   EXPECT_NE(text.find("pub struct _0 ; pub struct ⟨A⟩ ; pub struct ⟨B⟩ ;"), std::string::npos)
@@ -262,7 +225,7 @@ TEST_F(EmitEnumTest, ADifferentlyWrittenCommonTypeIsTheVariantsOwnTokens) {
 }
 
 TEST_F(EmitEnumTest, AnEnumWithoutVariantsHasOnlyItsLists) {
-  EXPECT_EQ(expand(enumeration("Never", {})),
+  EXPECT_EQ(expand("enum Never {}"),
             "const _ : () = {impl ::quib ::Fields for ⟨Never⟩ {} "
             "impl ::quib ::FieldNames for ⟨Never⟩ {"
             "const NAMES : & 'static [& 'static ::quib ::__private ::str] = & [] ;} "
@@ -273,65 +236,42 @@ TEST_F(EmitEnumTest, AnEnumWithoutVariantsHasOnlyItsLists) {
 // Mistakes in the options, each reported at its token with what to write.
 TEST_F(EmitEnumTest, RefusesCommonFieldsThatAreNotEveryVariants) {
   struct Row {
-    const char* common;
+    const char* source;
     const char* at;  // the text under the error's span
     const char* message;
   };
   const Row rows[] = {
-      {"id", "Key", "the variant `Key` has no field `id`"},  // a named variant lacks it
-      {"0", "Click", "the variant `Click` has no field `0`"},  // named fields have no index
-      {"r#id", "Key", "the variant `Key` has no field `id`"},
+      // A named variant without it.
+      {"#[fields(common(id))] enum E { Click { id: u64 }, Key { code: u32 } }", "Key",
+       "the variant `Key` has no field `id`, which `common(...)` names: a common field is a field "
+       "of every variant (by index in a tuple variant); add `id` to `Key`, or leave it out of "
+       "`common(...)`"},
+      // A unit variant has no fields.
+      {"#[fields(common(id))] enum E { Click { id: u64 }, Gone }", "Gone",
+       "the variant `Gone` has no field `id`"},
+      // Named fields have no index, and the first variant is reported first.
+      {"#[fields(common(0))] enum E { A { id: u8 }, B(u8) }", "A", "the variant `A` has no field `0`"},
+      // A tuple variant's fields end at its last.
+      {"#[fields(common(1))] enum E { A(u8, u8), B(u8) }", "B", "the variant `B` has no field `1`"},
+      // Twice.
+      {"#[fields(common(a, a))] enum E { A { a: u8 } }", "a", "`a` is named twice in `common(...)`"},
+      // No variants: no type for the field.
+      {"#[fields(common(id))] enum E {}", "id", "an enum without variants has no common fields"},
+      // Not given yet.
+      {"#[fields(convert, common(a))] enum E { A { a: u8 } }", "convert",
+       "`convert` on an enum is not given by `#[derive(Fields)]` yet"},
   };
-  for (const Row& row : rows) {
-    Item item = enumeration("Event", {});
-    item.variants.push_back(variant("Click", Style::Named, {}));
-    item.variants[0].fields.push_back(named("id", "u64"));
-    item.variants.push_back(variant("Key", Style::Named, {}));
-    item.variants[1].fields.push_back(named("code", "u32"));
-    common(item, {row.common});
-    Option<Error> error = check_enum(item);
-    ASSERT_TRUE(error.has_value()) << row.common;
-    EXPECT_EQ(host.source_text(error->span), row.at) << row.common;
-    EXPECT_EQ(std::string_view(error->message.data(), error->message.size())
-                  .find(row.message), 0u) << row.common;
-  }
+  for (const Row& row : rows) expect_refused(row.source, row.at, row.message);
 }
 
-TEST_F(EmitEnumTest, RefusesWhatAnEnumDoesNotTake) {
-  auto base = [&] {
-    Item item = enumeration("E", {});
-    item.variants.push_back(variant("A", Style::Named, {}));
-    item.variants[0].fields.push_back(named("a", "u8"));
-    item.variants.push_back(variant("B", Style::Unit));
-    return item;
-  };
-  auto expect_error = [&](const Item& item, std::string_view at, std::string_view start) {
-    Option<Error> error = check_enum(item);
-    ASSERT_TRUE(error.has_value()) << start;
-    EXPECT_EQ(host.source_text(error->span), at) << start;
-    EXPECT_EQ(std::string_view(error->message.data(), error->message.size()).substr(0, start.size()),
-              start);
-  };
-  Item unit = base();
-  common(unit, {"a"});
-  expect_error(unit, "B", "the variant `B` has no field `a`");  // a unit variant has none
-  Item twice = enumeration("E", {});
-  twice.variants.push_back(variant("A", Style::Named, {}));
-  twice.variants[0].fields.push_back(named("a", "u8"));
-  common(twice, {"a", "a"});
-  expect_error(twice, "a", "`a` is named twice");
-  Item empty = enumeration("E", {});
-  common(empty, {"id"});
-  expect_error(empty, "id", "an enum without variants has no common fields");
-  Item skip = base();
-  skip.options.skip.push_back(tree("a"));
-  expect_error(skip, "a", "`skip` is an option of a struct");
-  Item rename = base();
-  rename.variants[0].fields[0].options.rename = tree("b");
-  expect_error(rename, "b", "`rename` is an option of a struct");
-  Item convert = base();
-  convert.options.convert = tree("convert").span();
-  expect_error(convert, "convert", "`convert` on an enum is not given");
+// A raw name in `common(...)` names the field however the variants spell it.
+TEST_F(EmitEnumTest, ACommonFieldIsFoundByItsKey) {
+  const std::string text = expand("#[fields(common(r#type))] enum E { A { r#type: u8 }, B { type_: u8, r#type: u8 } }");
+  EXPECT_NE(text.find("Self ::⟨A⟩ {⟨r#type⟩ : __quib_value} | Self ::⟨B⟩ {⟨r#type⟩ : __quib_value , ..} => "
+                      "__quib_value"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("= & [\"type\" ,] ;"), std::string::npos) << text;
 }
 
 }  // namespace
