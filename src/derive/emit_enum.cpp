@@ -646,11 +646,10 @@ void EnumWriter::names_impls() {
 }  // namespace
 }  // namespace enums
 
-using enums::error_at;
-using enums::find_field;
-using enums::key_text;
-
 Option<Error> check_enum(const Item& item) {
+  using enums::error_at;
+  using enums::find_field;
+  using enums::key_text;
   const ItemOptions& options = item.options;
   if (options.convert) {
     return error_at(*options.convert, kWho,

@@ -224,6 +224,35 @@ TEST_F(EmitEnumTest, ADifferentlyWrittenCommonTypeIsTheVariantsOwnTokens) {
   EXPECT_TRUE(found);
 }
 
+// Which variants share the first variant's alternative: those whose type for
+// the field is the same tokens; any other goes through `CommonType`, which
+// the compiler resolves when the two are one type after all.
+TEST_F(EmitEnumTest, OnlyTheSameTokensShareTheFirstVariantsAlternative) {
+  struct Row {
+    const char* first;
+    const char* second;
+    bool shared;
+  };
+  const Row rows[] = {
+      {"(u8, u16)", "(u8, u16)", true},
+      {"Vec<u8>", "Vec < u8 >", true},  // spacing is no token
+      {"[u8; 2]", "[u8; 3]", false},    // a literal differs
+      {"Vec<u8>", "Vec<u16>", false},
+      {"(u8, (u16))", "((u8, u16))", false},  // same leaves, other nesting
+      {"&'a u8", "&'b u8", false},
+      {"u64", "::core::primitive::u64", false},  // one type, written otherwise
+  };
+  for (const Row& row : rows) {
+    const std::string text = expand(std::string("#[fields(common(x), access(ref))] enum E<'a, 'b> { A { x: ") +
+                                    row.first + " }, B { x: " + row.second + " } }");
+    const bool shared = text.find("| Self ::⟨B⟩ {⟨x⟩ : __quib_value} => __quib_value") !=
+                        std::string::npos;
+    const bool through = text.find("Self ::⟨B⟩ {⟨x⟩ : __quib_value} => < ⟨") != std::string::npos;
+    EXPECT_EQ(shared, row.shared) << row.first << " / " << row.second;
+    EXPECT_EQ(through, !row.shared) << row.first << " / " << row.second;
+  }
+}
+
 TEST_F(EmitEnumTest, AnEnumWithoutVariantsHasOnlyItsLists) {
   EXPECT_EQ(expand("enum Never {}"),
             "const _ : () = {impl ::quib ::Fields for ⟨Never⟩ {} "
