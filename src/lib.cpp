@@ -6,9 +6,9 @@
 
 namespace quib {
 
-void output_quib(const TokenStream& path, const Quib& record, Output& out) {
+void output_quib(const PathPrefix& path, const Quib& record, Output& out) {
   const Span span = record.span;
-  out.copy(path);
+  path.write(out);
   colon2_token(out, span);
   ident_token(out, "Quib", span);
   punct_token(out, '<', span);

@@ -3,11 +3,13 @@
 
 #include "host_tokens.hpp"
 #include "quib.hpp"
+#include "utils.hpp"
 
 namespace quib {
 
-// Appends `P :: Quib < T >` for `record` to `out`, P a copy of `path`.
-void output_quib(const TokenStream& path, const Quib& record, Output& out);
+// Appends `P :: Quib < T >` for `record` to `out`, P written by `path` (a
+// copy of the input's path, or `:: quib` made by the core).
+void output_quib(const PathPrefix& path, const Quib& record, Output& out);
 
 // Expands one invocation: the type of one string, a tuple of the types of any
 // other number of strings, or the compile error of the first failure.

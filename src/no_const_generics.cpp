@@ -60,7 +60,7 @@ void write_leaf(void* markers, Str run, Output& out) {
 
 Str byte_name(uint8_t byte) noexcept { return name_of(byte); }
 
-MarkerCache::MarkerCache(const TokenStream& path, const Quib& record) noexcept
+MarkerCache::MarkerCache(const PathPrefix& path, const Quib& record) noexcept
     : path_(path), span_(record.span), text_(record.text.view()) {
   for (char ch : text_) {
     uint8_t& seen = seen_[static_cast<uint8_t>(ch)];
@@ -69,7 +69,7 @@ MarkerCache::MarkerCache(const TokenStream& path, const Quib& record) noexcept
 }
 
 void MarkerCache::write_marker(Output& out, uint8_t byte) {
-  out.copy(path_);
+  path_.write(out);
   colon2_token(out, span_);
   ident_token(out, name_of(byte), span_);
   punct_token(out, ',', span_);
@@ -89,7 +89,7 @@ void MarkerCache::append_marker(Output& out, uint8_t byte) {
   out.repeat(stretch.first, stretch.end, stretch.slot - 1);
 }
 
-void output_quib_param(const TokenStream& path, const Quib& record, Output& out) {
+void output_quib_param(const PathPrefix& path, const Quib& record, Output& out) {
   MarkerCache markers(path, record);
   compute(markers.text(), markers.span(), write_leaf, &markers, out);
 }

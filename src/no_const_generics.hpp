@@ -4,6 +4,7 @@
 
 #include "host_tokens.hpp"
 #include "quib.hpp"
+#include "utils.hpp"
 
 namespace quib {
 
@@ -11,7 +12,7 @@ namespace quib {
 [[nodiscard]] Str byte_name(uint8_t byte) noexcept;
 
 // Appends T, the nested tuple of the markers of `record`'s bytes, to `out`.
-void output_quib_param(const TokenStream& path, const Quib& record, Output& out);
+void output_quib_param(const PathPrefix& path, const Quib& record, Output& out);
 
 // The markers of one record: `P :: name ,` at the record's span, for each of
 // its bytes. A byte that occurs once has its marker written in place. A byte
@@ -19,7 +20,7 @@ void output_quib_param(const TokenStream& path, const Quib& record, Output& out)
 // those operations, so the host may build that marker once and copy it.
 class MarkerCache {
  public:
-  MarkerCache(const TokenStream& path, const Quib& record) noexcept;
+  MarkerCache(const PathPrefix& path, const Quib& record) noexcept;
 
   // Appends `P :: name ,` for `byte` to `out`.
   void append_marker(Output& out, uint8_t byte);
@@ -37,7 +38,7 @@ class MarkerCache {
     uint32_t slot;   // 1 + the slot, given at the first repeat; 0 before
   };
 
-  const TokenStream& path_;
+  PathPrefix path_;
   Span span_;
   Str text_;
   uint8_t seen_[256] = {};    // occurrences of each byte, counted up to 2

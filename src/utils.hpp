@@ -23,6 +23,33 @@ QUIB_ALWAYS_INLINE void colon2_token(Output& out, Span span) {
   out.punct(':', Spacing::Joint, span);
 }
 
+// The path before `Quib` and before each marker of a key: a copy of the
+// input's trees (`$crate`, `some::path`), or `:: name` made at a span, for a
+// crate named by the core itself (`::quib` when a derive is given no path).
+class PathPrefix {
+ public:
+  // Copies `path`: implicit, so that a path of the input is a prefix.
+  QUIB_ALWAYS_INLINE PathPrefix(const TokenStream& path) noexcept : copied_(path) {}
+  // `:: name`, both tokens at `span`.
+  static PathPrefix crate(Str name, Span span) noexcept {
+    PathPrefix prefix{TokenStream()};
+    prefix.crate_ = name;
+    prefix.span_ = span;
+    return prefix;
+  }
+
+  QUIB_ALWAYS_INLINE void write(Output& out) const {
+    if (crate_.empty()) return out.copy(copied_);
+    colon2_token(out, span_);
+    ident_token(out, crate_, span_);
+  }
+
+ private:
+  TokenStream copied_;
+  Str crate_;
+  Span span_;
+};
+
 // A parenthesised group at `span` whose contents `fill(Output&)` appends; the
 // contents keep the spans their makers gave them.
 template <class Fill>

@@ -17,8 +17,8 @@ namespace {
 constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
 
 // An ordinary ASCII identifier, the only kind the core writes: `Quib`,
-// `compile_error`, `__a`, `____`, `__0x20`, and `_` in patterns (which
-// `Ident::new` takes); never `r#x` or `1a`.
+// `compile_error`, `__a`, `____`, `__0x20`, and `_` (which `Ident::new`
+// takes, for the derive's `const _` and `a: _`); never `r#x` or `1a`.
 bool is_identifier(std::string_view name) {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
   if (name.empty() || !letter(name[0])) return false;

@@ -310,7 +310,6 @@ TEST(TestHostReplay, RefusesWhatTheShimRefuses) {
       {{{ID, 0, 3, 0}}, "ab", "text outside"},                 // past the text's end
       {{{ID, 0, 1, 4}}, "a", "span outside"},                  // span 4 of 4
       {{{ID, 0, 3, 0}}, "r#x", "not an identifier"},           // the core writes no raw idents
-      {{{ID, 0, 1, 0}}, "_", "not an identifier"},
       {{{ID, 0, 2, 0}}, "1a", "not an identifier"},
       {{{ID, 0, 0, 0}}, "", "not an identifier"},
       {{{PU, 'a', QB_V1_ALONE, 0}}, "", "not a punct character"},

@@ -1,0 +1,52 @@
+#include "derive_fields.hpp"
+
+#include "emit.hpp"
+#include "read_item.hpp"
+
+namespace quib::derive {
+
+Output derive_fields(const TokenStream& input) {
+  Output out;
+  // Everything is read before anything is written, so the output is either
+  // the impls or one error.
+  Result<Item> item = read_item(input);
+  if (!item) {
+    to_compile_error(item.error(), out);
+    return out;
+  }
+  if (item->kind == Item::Kind::Enum) {
+    to_compile_error(Error(item->span, "quib::Fields: enums are not supported yet by the derive; "
+                                       "use `quib::fields!` for an enum"),
+                     out);
+    return out;
+  }
+  if (item->options.convert) {
+    to_compile_error(Error(*item->options.convert,
+                           "quib::Fields: `convert` is not supported yet by the derive; use "
+                           "`quib::fields!` for conversions"),
+                     out);
+    return out;
+  }
+  emit_struct(*item, out);
+  return out;
+}
+
+namespace {
+
+// The impls for `input`, or the reason there are none.
+int derive(const qb_v1_input* input, qb_v1_output* output) {
+  if (input == nullptr || output == nullptr || !is_well_formed(*input)) return QB_V1_BAD_INPUT;
+  auto* owned =
+      new (allocate(sizeof(Output)), Place{}) Output(derive_fields(TokenStream(input)));
+  *output = qb_v1_output{owned->ops().data(), owned->ops().size(), owned->text().data(),
+                         owned->text().size(), owned};
+  return QB_V1_OK;
+}
+
+}  // namespace
+
+}  // namespace quib::derive
+
+extern "C" int qb_v1_derive_fields(const qb_v1_input* input, qb_v1_output* output) noexcept {
+  return quib::derive::derive(input, output);
+}

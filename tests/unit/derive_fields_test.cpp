@@ -1,0 +1,185 @@
+// The derive's expansion, token for token: each fixture's impls written out
+// as the host prints them, with every token's span. A span is shown as
+// `@[text]`, the source under it, before the first token that carries it,
+// and `@c` for the call site; a Joint punct has no space after it. Each
+// fixture's expansion, printed, was compiled against `quib` in a scratch
+// crate, and its fields read through `get`, `get_mut`, `get_many_mut`,
+// `into_field` and `NAMES`.
+#include "derive/derive_fields.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host_fixture.hpp"
+#include "host_tokens.h"
+
+namespace quib::derive {
+namespace {
+
+using testing::HostTest;
+using testing::SourceSpan;
+using testing::TokenView;
+
+class Renderer {
+ public:
+  explicit Renderer(std::string_view source) : source_(source) {}
+
+  std::string render(const std::vector<TokenView>& trees) {
+    std::string out;
+    walk(trees, out);
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+
+ private:
+  std::string name(const SourceSpan& span) const {
+    if (span.call_site) return "@c";
+    return "@[" + std::string(source_.substr(span.begin, span.end - span.begin)) + "]";
+  }
+
+  void label(const SourceSpan& span, std::string& out) {
+    std::string now = name(span);
+    if (now == last_) return;
+    last_ = now;
+    out += now + " ";
+  }
+
+  void walk(const std::vector<TokenView>& trees, std::string& out) {
+    for (const TokenView& tree : trees) {
+      label(tree.span, out);
+      if (tree.kind == TreeKind::Group) {
+        constexpr const char* kOpen[] = {"(", "{", "[", "«"};
+        constexpr const char* kClose[] = {")", "}", "]", "»"};
+        const auto d = static_cast<uint32_t>(tree.delimiter) & 3;
+        out += std::string(kOpen[d]) + " ";
+        walk(tree.children, out);
+        // The closing delimiter is the group's, at its span.
+        label(tree.span, out);
+        out += std::string(kClose[d]) + " ";
+        continue;
+      }
+      out += tree.text;
+      if (tree.kind != TreeKind::Punct || tree.spacing == Spacing::Alone) out += " ";
+    }
+  }
+
+  std::string_view source_;
+  std::string last_;
+};
+
+struct Row {
+  std::string_view source;
+  std::string_view expansion;
+};
+
+class DeriveFieldsTest : public HostTest {
+ protected:
+  void check(const Row& row) {
+    SCOPED_TRACE(row.source);
+    const TokenStream in = host.lex(row.source);
+    EXPECT_EQ(Renderer(row.source).render(host.replay(derive_fields(in))), row.expansion);
+  }
+};
+
+TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
+  const Row rows[] = {
+      // A unit struct: no keys, an empty pattern, no names.
+      {"pub struct U;",
+       "@c const _ : ( ) = { impl ::quib ::Fields for @[U] U @c { } "
+       "# [ allow ( dead_code , clippy ::multiple_bound_locations ) ] fn __quib_exact ( this : & @[U] U @c ) { let @[U] U @c { } = this ; } "
+       "# [ doc = \"The fields' keys, in declaration order: none.\\n\\nEach key is a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one marker per byte of the field's name.\" ] impl ::quib ::FieldNames for @[U] U @c { const NAMES : & 'static [ & 'static str ] = & [ ] ; } } ;"},
+      // Shared access only; the private `y` is in the pattern and has no key.
+      {"#[fields(access(ref))] pub struct P { pub x: f64, y: f64 }",
+       "@c const _ : ( ) = { impl ::quib ::Fields for @[P] P @c { } "
+       "# [ allow ( dead_code , clippy ::multiple_bound_locations ) ] fn __quib_exact ( this : & @[P] P @c ) { let @[P] P @c { @[x] x : _ , @[y] y : _ , @c } = this ; } "
+       "@[x] "
+       "type __QuibKey0 = @c ::quib @[x] ::Quib < ( @c ::quib @[x] ::__x , ) > ; "
+       "# [ doc ( hidden ) ] impl @c ::quib @[x] ::Field < __QuibKey0 > for @[P] P @[x] { type Type = @[f64] f64 @[x] ; } "
+       "# [ doc ( hidden ) ] impl @c ::quib @[x] ::GetField < __QuibKey0 > for @[P] P @[x] { # [ inline ] fn get_field ( & self ) -> & @[f64] f64 @[x] { & self . x } } "
+       "@c "
+       "# [ doc = \"The fields' keys, in declaration order: `quib!(x)`.\\n\\nEach key is a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one marker per byte of the field's name.\" ] impl ::quib ::FieldNames for @[P] P @c { const NAMES : & 'static [ & 'static str ] = & [ @[x] \"x\" , @c ] ; } } ;"},
+      // A tuple struct, by value besides shared, under the path given: the
+      // private field 0 has no key, field 1 is read as `self.1`.
+      {"#[fields(access(ref, into), crate = $crate)] pub struct T(u8, pub u16);",
+       "@c const _ : ( ) = { impl @[$crate] $crate @c ::Fields for @[T] T @c { } "
+       "# [ allow ( dead_code , clippy ::multiple_bound_locations ) ] fn __quib_exact ( this : & @[T] T @c ) { let @[T] T @c { @[u8] 0 : _ , @[u16] 1 : _ , @c } = this ; } "
+       "@[u16] "
+       "type __QuibKey1 = @[$crate] $crate @[u16] ::Quib < ( @[$crate] $crate @[u16] ::__1 , ) > ; "
+       "# [ doc ( hidden ) ] impl @[$crate] $crate @[u16] ::Field < __QuibKey1 > for @[T] T @[u16] { type Type = u16 ; } "
+       "# [ doc ( hidden ) ] impl @[$crate] $crate @[u16] ::GetField < __QuibKey1 > for @[T] T @[u16] { # [ inline ] fn get_field ( & self ) -> & u16 { & self . 1 } } "
+       "# [ doc ( hidden ) ] impl @[$crate] $crate @[u16] ::IntoField < __QuibKey1 > for @[T] T @[u16] { # [ inline ] fn take_field ( self ) -> u16 where Self : @[$crate] $crate @[u16] ::__private ::Sized , u16 : @[$crate] $crate @[u16] ::__private ::Sized { self . 1 } } "
+       "@c "
+       "# [ doc = \"The fields' keys, in declaration order: `quib!(1)`.\\n\\nEach key is a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one marker per byte of the field's name.\" ] impl @[$crate] $crate @c ::FieldNames for @[T] T @c { const NAMES : & 'static [ & 'static str ] = & [ @[u16] \"1\" , @c ] ; } } ;"},
+      // The default access: all five traits per key.
+      {"pub struct Q { pub a: u8 }",
+       "@c const _ : ( ) = { impl ::quib ::Fields for @[Q] Q @c { } "
+       "# [ allow ( dead_code , clippy ::multiple_bound_locations ) ] fn __quib_exact ( this : & @[Q] Q @c ) { let @[Q] Q @c { @[a] a : _ , @c } = this ; } "
+       "@[a] "
+       "type __QuibKey0 = @c ::quib @[a] ::Quib < ( @c ::quib @[a] ::__a , ) > ; "
+       "# [ doc ( hidden ) ] impl @c ::quib @[a] ::Field < __QuibKey0 > for @[Q] Q @[a] { type Type = @[u8] u8 @[a] ; } "
+       "# [ doc ( hidden ) ] impl @c ::quib @[a] ::GetField < __QuibKey0 > for @[Q] Q @[a] { # [ inline ] fn get_field ( & self ) -> & @[u8] u8 @[a] { & self . a } } "
+       "# [ doc ( hidden ) ] impl @c ::quib @[a] ::GetFieldMut < __QuibKey0 > for @[Q] Q @[a] { # [ inline ] fn get_field_mut ( & mut self ) -> & mut @[u8] u8 @[a] { & mut self . a } } "
+       "# [ doc ( hidden ) ] unsafe impl @c ::quib @[a] ::FieldPlace < __QuibKey0 > for @[Q] Q @[a] { # [ inline ] unsafe fn place ( this : * mut Self ) -> * mut @[u8] u8 @[a] { unsafe { & raw mut ( * this ) . a } } } "
+       "# [ doc ( hidden ) ] impl @c ::quib @[a] ::IntoField < __QuibKey0 > for @[Q] Q @[a] { # [ inline ] fn take_field ( self ) -> @[u8] u8 @[a] where Self : @c ::quib @[a] ::__private ::Sized , @[u8] u8 @[a] : @c ::quib @[a] ::__private ::Sized { self . a } } "
+       "@c "
+       "# [ doc = \"The fields' keys, in declaration order: `quib!(a)`.\\n\\nEach key is a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one marker per byte of the field's name.\" ] impl ::quib ::FieldNames for @[Q] Q @c { const NAMES : & 'static [ & 'static str ] = & [ @[a] \"a\" , @c ] ; } } ;"},
+      // Generics without their defaults, the where clause on every impl and
+      // the pattern, a key renamed to a text that is no identifier.
+      {"#[fields(access(ref, mut), rename(a = \"a b\"))] struct S<'a, T: Clone = u8, const N: usize = 2> where T: 'a { pub a: &'a T }",
+       "@c const _ : ( ) = { impl < @['a] '@[a] a @c , @[T] T @c : @[Clone] Clone @c , const @[N] N @c : @[usize] usize @c , > ::quib ::Fields for @[S] S @c < @['a] '@[a] a @c , @[T] T @c , @[N] N @c , > where @[T] T @[:] : @['a] '@[a] a @c { } "
+       "# [ allow ( dead_code , clippy ::multiple_bound_locations ) ] fn __quib_exact < @['a] '@[a] a @c , @[T] T @c : @[Clone] Clone @c , const @[N] N @c : @[usize] usize @c , > ( this : & @[S] S @c < @['a] '@[a] a @c , @[T] T @c , @[N] N @c , > ) where @[T] T @[:] : @['a] '@[a] a @c { let @[S] S @c { @[a] a : _ , @c } = this ; } @[\"a b\"] "
+       "type __QuibKey0 = @c ::quib @[\"a b\"] ::Quib < ( @c ::quib @[\"a b\"] ::__a , @c ::quib @[\"a b\"] ::__0x20 , @c ::quib @[\"a b\"] ::__b , ) > ; "
+       "# [ doc ( hidden ) ] impl < @['a] '@[a] a @[\"a b\"] , @[T] T @[\"a b\"] : @[Clone] Clone @[\"a b\"] , const @[N] N @[\"a b\"] : @[usize] usize @[\"a b\"] , > @c ::quib @[\"a b\"] ::Field < __QuibKey0 > for @[S] S @[\"a b\"] < @['a] '@[a] a @[\"a b\"] , @[T] T @[\"a b\"] , @[N] N @[\"a b\"] , > @c where @[T] T @[:] : @['a] '@[a] a @[\"a b\"] { type Type = @[&] &@['a] '@[a] a @[T] T @[\"a b\"] ; } "
+       "# [ doc ( hidden ) ] impl < @['a] '@[a] a @[\"a b\"] , @[T] T @[\"a b\"] : @[Clone] Clone @[\"a b\"] , const @[N] N @[\"a b\"] : @[usize] usize @[\"a b\"] , > @c ::quib @[\"a b\"] ::GetField < __QuibKey0 > for @[S] S @[\"a b\"] < @['a] '@[a] a @[\"a b\"] , @[T] T @[\"a b\"] , @[N] N @[\"a b\"] , > @c where @[T] T @[:] : @['a] '@[a] a @[\"a b\"] { # [ inline ] fn get_field ( & self ) -> & @[&] &@['a] '@[a] a @[T] T @[\"a b\"] { & self . @[a] a @[\"a b\"] } } "
+       "# [ doc ( hidden ) ] impl < @['a] '@[a] a @[\"a b\"] , @[T] T @[\"a b\"] : @[Clone] Clone @[\"a b\"] , const @[N] N @[\"a b\"] : @[usize] usize @[\"a b\"] , > @c ::quib @[\"a b\"] ::GetFieldMut < __QuibKey0 > for @[S] S @[\"a b\"] < @['a] '@[a] a @[\"a b\"] , @[T] T @[\"a b\"] , @[N] N @[\"a b\"] , > @c where @[T] T @[:] : @['a] '@[a] a @[\"a b\"] { # [ inline ] fn get_field_mut ( & mut self ) -> & mut @[&] &@['a] '@[a] a @[T] T @[\"a b\"] { & mut self . @[a] a @[\"a b\"] } } "
+       "# [ doc ( hidden ) ] unsafe impl < @['a] '@[a] a @[\"a b\"] , @[T] T @[\"a b\"] : @[Clone] Clone @[\"a b\"] , const @[N] N @[\"a b\"] : @[usize] usize @[\"a b\"] , > @c ::quib @[\"a b\"] ::FieldPlace < __QuibKey0 > for @[S] S @[\"a b\"] < @['a] '@[a] a @[\"a b\"] , @[T] T @[\"a b\"] , @[N] N @[\"a b\"] , > @c where @[T] T @[:] : @['a] '@[a] a @[\"a b\"] { # [ inline ] unsafe fn place ( this : * mut Self ) -> * mut @[&] &@['a] '@[a] a @[T] T @[\"a b\"] { unsafe { & raw mut ( * this ) . @[a] a @[\"a b\"] } } } "
+       "@c "
+       "# [ doc = \"The fields' keys, in declaration order: `quib!(\\\"a b\\\")`.\\n\\nEach key is a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one marker per byte of the field's name.\" ] impl < @['a] '@[a] a @c , @[T] T @c : @[Clone] Clone @c , const @[N] N @c : @[usize] usize @c , > ::quib ::FieldNames for @[S] S @c < @['a] '@[a] a @c , @[T] T @c , @[N] N @c , > where @[T] T @[:] : @['a] '@[a] a @c { const NAMES : & 'static [ & 'static str ] = & [ @[\"a b\"] \"a b\" , @c ] ; } } ;"},
+  };
+  for (const Row& row : rows) check(row);
+}
+
+// What the derive does not write yet, and every error of the reader, is one
+// `compile_error!` at the token at fault, in place of all the impls.
+TEST_F(DeriveFieldsTest, WritesOneCompileErrorInsteadOfTheImpls) {
+  const Row rows[] = {
+      {"pub enum E { A }",
+       "@[enum] compile_error ! ( \"quib::Fields: enums are not supported yet by the derive; use "
+       "`quib::fields!` for an enum\" )"},
+      {"#[fields(convert)] pub struct S { pub a: u8 }",
+       "@[convert] compile_error ! ( \"quib::Fields: `convert` is not supported yet by the derive; "
+       "use `quib::fields!` for conversions\" )"},
+      {"#[fields(skip(b))] pub struct S { pub a: u8 }",
+       "@[b] compile_error ! ( \"quib::Fields: `b` in `skip(...)` is not a field of `S`\" )"},
+      {"union U { a: u8 }",
+       "@[union] compile_error ! ( \"quib::Fields takes a struct, not a union: the fields of a union "
+       "overlap, so reading one by name cannot be safe; write a struct, or the impls of "
+       "`quib::Field` by hand with the unsafe reads they need\" )"},
+  };
+  for (const Row& row : rows) check(row);
+}
+
+// The C entry gives what `derive_fields` gives, and refuses records it
+// cannot trust.
+TEST_F(DeriveFieldsTest, TheCEntryExpandsWellFormedRecordsOnly) {
+  const std::string_view source = "pub struct P(pub u8);";
+  const TokenStream in = host.lex(source);
+  qb_v1_output output{};
+  ASSERT_EQ(qb_v1_derive_fields(host.input(), &output), QB_V1_OK);
+  EXPECT_EQ(Renderer(source).render(host.replay(output)),
+            Renderer(source).render(host.replay(derive_fields(in))));
+  qb_v1_output_free(&output);
+  EXPECT_EQ(output.owner, nullptr);
+
+  qb_v1_input broken = *host.input();
+  broken.span_count = 0;  // no span is valid
+  EXPECT_EQ(qb_v1_derive_fields(&broken, &output), QB_V1_BAD_INPUT);
+  EXPECT_EQ(qb_v1_derive_fields(nullptr, &output), QB_V1_BAD_INPUT);
+  EXPECT_EQ(qb_v1_derive_fields(host.input(), nullptr), QB_V1_BAD_INPUT);
+}
+
+}  // namespace
+}  // namespace quib::derive
