@@ -423,7 +423,7 @@ pub mod __private {
     };
     pub use crate::fields::names::{count, ident_text, texts};
     pub use crate::fields::spelling::check_spellings;
-    pub use crate::fields::variant::CommonType;
+    pub use crate::fields::variant::{CommonType, CommonTypeAt};
     pub use crate::spell::{Byte, Level, Spell, Store};
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;

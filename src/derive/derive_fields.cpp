@@ -1,6 +1,7 @@
 #include "derive_fields.hpp"
 
 #include "emit.hpp"
+#include "emit_enum.hpp"
 #include "read_item.hpp"
 
 namespace quib::derive {
@@ -15,9 +16,12 @@ Output derive_fields(const TokenStream& input) {
     return out;
   }
   if (item->kind == Item::Kind::Enum) {
-    to_compile_error(Error(item->span, "quib::Fields: enums are not supported yet by the derive; "
-                                       "use `quib::fields!` for an enum"),
-                     out);
+    if (Option<Error> error = check_enum(*item)) {
+      to_compile_error(*error, out);
+      punct_token(out, ';', error->span);  // an item: a macro call ends in `;`
+    } else {
+      emit_enum(*item, out);
+    }
     return out;
   }
   if (item->options.convert) {

@@ -1,9 +1,8 @@
 #include "emit_enum.hpp"
 
-#include "../nested_tuple_compute.hpp"
-#include "../no_const_generics.hpp"
 #include "../text.hpp"
 #include "../utils.hpp"
+#include "emit.hpp"
 #include "read_parts.hpp"
 
 namespace quib::derive {
@@ -78,26 +77,13 @@ Error error_at(Span span, Str a, Str b = {}, Str c = {}, Str d = {}, Str e = {})
 // Writes the output of one enum: the context every impl needs.
 class EnumWriter {
  public:
-  EnumWriter(const Item& item, const Tokens& root, Output& out)
-      : item_(item), root_(root), out_(out) {}
+  EnumWriter(const Item& item, Output& out) : item_(item), out_(out), w_(item, out) {}
 
   void write();
 
  private:
-  void root() {
-    if (!root_.empty()) {
-      out_.copy(root_);
-      return;
-    }
-    colon2_token(out_, kHere);
-    ident_token(out_, "quib", kHere);
-  }
   // `root :: name`.
-  void path(Str name) {
-    root();
-    colon2_token(out_, kHere);
-    ident_token(out_, name, kHere);
-  }
+  void path(Str name) { w_.root_path(name, kHere); }
   // `root :: __private :: name`.
   void private_path(Str name) {
     path("__private");
@@ -141,67 +127,24 @@ class EnumWriter {
   void common_impls(const TokenTree& common);
   void select_common(Str key, Str method_name);
   void names_module();
-  void tuple_field_name(const Field& field);
   void names_impls();
 
   const Item& item_;
-  const Tokens& root_;
   Output& out_;
+  ImplWriter w_;
 };
 
 // `root :: Quib < T >`, T the nested tuple of the markers of `text`.
-void EnumWriter::key(Str text) {
-  path("Quib");
-  punct('<');
-  compute(
-      text, kHere,
-      [](void* context, Str run, Output& out) {
-        auto& self = *static_cast<EnumWriter*>(context);
-        out.open(Delimiter::Parenthesis, kHere);
-        for (char ch : run) {
-          self.path(byte_name(static_cast<uint8_t>(ch)));
-          punct_token(out, ',', kHere);
-        }
-        out.close();
-      },
-      this, out_);
-  punct('>');
-}
+void EnumWriter::key(Str text) { w_.key(Quib{Text(text), kHere}); }
 
 // `impl < params > trait for Name < args > where predicates { ... }` up to the
 // opening of the body, which the caller fills and closes.
 template <class Trait>
 void EnumWriter::impl(Trait&& trait) {
-  const Generics& generics = item_.generics;
   ident("impl");
-  if (!generics.params.empty()) {
-    punct('<');
-    for (const GenericParam& param : generics.params) {
-      if (param.kind == GenericParam::Kind::Const) ident("const");
-      out_.copy(param.name);
-      if (param.has_colon || param.kind == GenericParam::Kind::Const) {
-        punct(':');
-        out_.copy(param.bounds);
-      }
-      punct(',');
-    }
-    punct('>');
-  }
+  w_.params(kHere);
   trait();
-  ident("for");
-  copy_tree(out_, item_.name);
-  if (!generics.params.empty()) {
-    punct('<');
-    for (const GenericParam& param : generics.params) {
-      out_.copy(param.name);
-      punct(',');
-    }
-    punct('>');
-  }
-  if (!generics.where_predicates.empty()) {
-    ident("where");
-    out_.copy(generics.where_predicates);
-  }
+  w_.for_item(kHere);
   out_.open(Delimiter::Brace, kHere);
 }
 
@@ -518,19 +461,24 @@ void EnumWriter::select_common(Str key, Str via) {
       punct('<');
       out_.copy(field.type);
       ident("as");
-      private_path("CommonType");
+      // A named field by a struct named after it, a tuple field by its index.
+      private_path(first.name ? Str("CommonType") : Str("CommonTypeAt"));
       punct('<');
       out_.copy(first.type);
-      // The field's name, the first variant's, this one's.
-      for (int name = 0; name < 3; ++name) {
+      punct(',');
+      if (first.name) {
+        ident("__quib_names");
+        colon2_token(out_, kHere);
+        copy_tree(out_, *first.name);
+      } else {
+        out_.integer(first.index, kHere);
+      }
+      const Variant* const named_variants[] = {&first_variant, &variant};
+      for (const Variant* named : named_variants) {
         punct(',');
         ident("__quib_names");
         colon2_token(out_, kHere);
-        if (name == 0 && !first.name) {
-          tuple_field_name(first);
-        } else {
-          copy_tree(out_, name == 0 ? *first.name : name == 1 ? first_variant.name : variant.name);
-        }
+        copy_tree(out_, named->name);
       }
       punct('>');
       punct('>');
@@ -544,8 +492,8 @@ void EnumWriter::select_common(Str key, Str via) {
 
 // `mod __quib_names { pub struct id; pub struct Click; ... }`: unit structs
 // named after each common field and the variants whose type for it is
-// written otherwise than the first variant's, for `CommonType`'s message; a
-// tuple variant's field is `_0`, `_1`, ... Nothing when there is no such
+// written otherwise than the first variant's, for `CommonType`'s message (a
+// tuple variant's field goes by its index). Nothing when there is no such
 // variant.
 void EnumWriter::names_module() {
   Vec<Str> written;  // the input's own texts, so that no name is declared twice
@@ -584,27 +532,13 @@ void EnumWriter::names_module() {
         });
         open = true;
       }
-      if (!field_declared && first.name) {
-        declare(*first.name);
-      } else if (!field_declared) {
-        ident("pub");
-        ident("struct");
-        tuple_field_name(first);
-        punct(';');
-      }
+      if (!field_declared && first.name) declare(*first.name);
       field_declared = true;
       declare(first_variant.name);
       declare(variant.name);
     }
   }
   if (open) out_.close();
-}
-
-// `_0`, `_1`, ...: a tuple field's name among the names above.
-void EnumWriter::tuple_field_name(const Field& field) {
-  char digits[11] = {'_'};
-  const Str index = field_key(field, digits + 1);
-  ident(Str(digits, index.size() + 1));
 }
 
 // `FieldNames`, the common fields' keys, and `VariantNames`.
@@ -683,8 +617,7 @@ Option<Error> check_enum(const Item& item) {
 }
 
 void emit_enum(const Item& item, Output& out) {
-  const Tokens root = item.options.root ? *item.options.root : Tokens();
-  enums::EnumWriter(item, root, out).write();
+  enums::EnumWriter(item, out).write();
 }
 
 }  // namespace quib::derive

@@ -202,9 +202,15 @@ TEST_F(EmitEnumTest, ADifferentlyWrittenCommonTypeIsTheVariantsOwnTokens) {
   emit_enum(item, out);
   std::string text;
   render(host.replay(out), false, text);
-  EXPECT_NE(text.find("pub struct _0 ; pub struct ⟨A⟩ ; pub struct ⟨B⟩ ;"), std::string::npos)
+  EXPECT_NE(text.find("mod __quib_names {# ! [allow (dead_code , non_camel_case_types)] "
+                      "pub struct ⟨A⟩ ; pub struct ⟨B⟩ ;}"),
+            std::string::npos)
       << text;
-  EXPECT_NE(text.find("Self ::⟨B⟩ {0 : __quib_value} => < ⟨u32⟩ as"), std::string::npos) << text;
+  // A tuple field goes by its index.
+  EXPECT_NE(text.find("Self ::⟨B⟩ {0 : __quib_value} => < ⟨u32⟩ as ::quib ::__private ::CommonTypeAt < "
+                      "⟨u64⟩ , 0 , __quib_names ::⟨A⟩ , __quib_names ::⟨B⟩ > > ::common_ref (__quib_value) ,"),
+            std::string::npos)
+      << text;
   // The copy carries the span of the second variant's `u32`.
   std::vector<TokenView> trees = host.replay(out);
   const SourceSpan u32_span = host.where(item.variants[1].fields[0].type.into_iter().next()->span());

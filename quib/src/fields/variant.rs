@@ -156,3 +156,33 @@ impl<T, Field, First, Variant> CommonType<T, Field, First, Variant> for T {
         self
     }
 }
+
+/// [`CommonType`] for a field of tuple variants, named by its index.
+#[diagnostic::on_unimplemented(
+    message = "the field `{INDEX}` that `common(...)` names is `{T}` in the variant `{First}` but `{Self}` in the variant `{Variant}`",
+    label = "field `{INDEX}` of `{Variant}`: `common(...)` asks for `{T}` here, as in `{First}`",
+    note = "a common field has one type in every variant; write the same type in each, or leave the field out of `common(...)`"
+)]
+pub trait CommonTypeAt<T, const INDEX: usize, First, Variant> {
+    /// The field, borrowed.
+    fn common_ref(&self) -> &T;
+    /// The field, borrowed mutably.
+    fn common_mut(&mut self) -> &mut T;
+    /// The field, by value.
+    fn common_move(self) -> T;
+}
+
+impl<T, const INDEX: usize, First, Variant> CommonTypeAt<T, INDEX, First, Variant> for T {
+    #[inline]
+    fn common_ref(&self) -> &T {
+        self
+    }
+    #[inline]
+    fn common_mut(&mut self) -> &mut T {
+        self
+    }
+    #[inline]
+    fn common_move(self) -> T {
+        self
+    }
+}
