@@ -7,6 +7,8 @@
 // their fields (accessors that return an `Option`), the plain field traits for
 // `id` through one `match` over both variants, and `FieldNames` (`["id"]`) and
 // `VariantNames` (`["Click", "Key"]`), all in one `const _: () = { ... };`.
+// With `convert`, the enum is a source of `from_fields` through its common
+// fields (`IntoParts`, and `TakeField` for each).
 //
 // The compiler applied every `cfg` before the derive ran, so the model holds
 // exactly the variants and fields that are compiled, and the output writes no
@@ -24,9 +26,8 @@ namespace quib::derive {
 
 // The first mistake in an enum's options that the item reader leaves to the
 // enum's own check, at its token: a name in `common(...)` given twice or
-// missing from a variant, `common(...)` on an enum without variants, or
-// `convert`, which the derive does not give an enum yet. (The reader refuses
-// the options of a struct.)
+// missing from a variant, or `common(...)` on an enum without variants. (The
+// reader refuses the options of a struct.)
 [[nodiscard]] Option<Error> check_enum(const Item& item);
 
 // Appends the impls of `item`, an enum that `check_enum` accepted. Every path

@@ -259,6 +259,44 @@ TEST_F(EmitEnumTest, OnlyTheSameTokensShareTheFirstVariantsAlternative) {
   }
 }
 
+// With `convert`, the common fields are moved into slots by one `match`
+// (the variants that write the types as the first does in one alternative,
+// any other through `CommonType`), and each is taken from its slot. No
+// `None` to infer a type for, with or without `#[cfg]` on a variant.
+TEST_F(EmitEnumTest, ConvertMakesTheCommonFieldsASource) {
+  const std::string text = expand(
+      "#[fields(convert, common(id, name))] enum E { A { id: u64, name: String }, "
+      "B { name: String, id: u64, extra: u8 }, C { id: u32, name: String } }");
+  const std::string slot = "::quib ::__private ::FieldSlot";
+  for (const std::string& want : std::vector<std::string>{
+           "impl ::quib ::__private ::IntoParts for ⟨E⟩ {type Parts = (" + slot + " < ⟨u64⟩ > , " + slot +
+               " < ⟨String⟩ > ,) ; # [inline (always)] fn into_parts (self) -> Self ::Parts {match self {"
+               "Self ::⟨A⟩ {⟨id⟩ : __quib_0 , ⟨name⟩ : __quib_1 ,} | "
+               "Self ::⟨B⟩ {⟨id⟩ : __quib_0 , ⟨name⟩ : __quib_1 , ..} => (" + slot +
+               " ::new (__quib_0) , " + slot + " ::new (__quib_1) ,) , "
+               "Self ::⟨C⟩ {⟨id⟩ : __quib_0 , ⟨name⟩ : __quib_1 ,} => (" + slot + " ::new (< ⟨u32⟩ as "
+               "::quib ::__private ::CommonType < ⟨u64⟩ , __quib_names ::⟨id⟩ , __quib_names ::⟨A⟩ , "
+               "__quib_names ::⟨C⟩ > > ::common_move (__quib_0)) , " + slot + " ::new (__quib_1) ,) ,}}}",
+           "impl ::quib ::__private ::TakeField < " + key("id") + " , ⟨u64⟩ > for ⟨E⟩ {# [inline (always)] "
+               "fn take_field (parts : & mut Self ::Parts) -> ⟨u64⟩ {parts . 0 . take ()}}",
+           "impl ::quib ::__private ::TakeField < ::quib ::Quib < (::quib ::__n , ::quib ::__a , "
+               "::quib ::__m , ::quib ::__e ,) > , ⟨String⟩ > for ⟨E⟩ {# [inline (always)] "
+               "fn take_field (parts : & mut Self ::Parts) -> ⟨String⟩ {parts . 1 . take ()}}",
+       }) {
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\nin: " << text;
+  }
+  const size_t parts = text.find("IntoParts");
+  EXPECT_EQ(text.substr(parts, text.find("TakeField") - parts).find("None"), std::string::npos);
+  // One variant: a `let`; no common field: the parts are `()`.
+  EXPECT_NE(expand("#[fields(convert, common(0))] enum One { A(u8) }")
+                .find("fn into_parts (self) -> Self ::Parts {let Self ::⟨A⟩ {0 : __quib_0 ,} = self ; "
+                      "(::quib ::__private ::FieldSlot ::new (__quib_0) ,)}"),
+            std::string::npos);
+  EXPECT_NE(expand("#[fields(convert)] enum Bare { A { x: u8 }, B }")
+                .find("type Parts = () ; # [inline (always)] fn into_parts (self) -> Self ::Parts {}"),
+            std::string::npos);
+}
+
 TEST_F(EmitEnumTest, AnEnumWithoutVariantsHasOnlyItsLists) {
   EXPECT_EQ(expand("enum Never {}"),
             "const _ : () = {impl ::quib ::Fields for ⟨Never⟩ {} "
@@ -292,9 +330,6 @@ TEST_F(EmitEnumTest, RefusesCommonFieldsThatAreNotEveryVariants) {
       {"#[fields(common(a, a))] enum E { A { a: u8 } }", "a", "`a` is named twice in `common(...)`"},
       // No variants: no type for the field.
       {"#[fields(common(id))] enum E {}", "id", "an enum without variants has no common fields"},
-      // Not given yet.
-      {"#[fields(convert, common(a))] enum E { A { a: u8 } }", "convert",
-       "`convert` on an enum is not given by `#[derive(Fields)]` yet"},
   };
   for (const Row& row : rows) expect_refused(row.source, row.at, row.message);
 }
