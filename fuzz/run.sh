@@ -13,7 +13,7 @@ cmake -S "$here" -B "$build" -G Ninja -DQUIB_FUZZ=ON -DCMAKE_CXX_COMPILER=clang+
 cmake --build "$build"
 mkdir -p "$out"
 pids=()
-for target in literal driver roundtrip; do
+for target in literal driver roundtrip read_item; do
   mkdir -p "$out/$target/corpus" "$out/$target/crashes"
   dict=()
   if [ -f "$here/$target.dict" ]; then dict=(-dict="$here/$target.dict"); fi
@@ -26,7 +26,7 @@ for target in literal driver roundtrip; do
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-for target in literal driver roundtrip; do
+for target in literal driver roundtrip read_item; do
   # The final stats line, or in -fork mode the last progress line.
   echo "$target: $(grep -E '^stat::number_of_executed_units|^#[0-9]+' "$out/$target/log" | tail -1)"
 done
