@@ -159,7 +159,10 @@ void run(const uint8_t* data, size_t size) {
   if (item) check_model(*item, *host.input());
 
   const std::vector<testing::TokenView> out = host.replay(derive::derive_fields(input));
-  const bool is_error = out.size() == 3 && out[0].text == "compile_error";
+  // An error is `compile_error!(...)`, followed by the `;` that an item needs
+  // (the enum's errors end so).
+  const bool is_error = (out.size() == 3 || (out.size() == 4 && out[3].text == ";")) &&
+                        out[0].text == "compile_error";
   const bool is_impls = !out.empty() && out[0].text == "const" && out.size() == 7;
   if (!is_error && !is_impls) fail("neither one compile_error! nor one const _");
   if (is_impls && !item) fail("impls for an item the reader refused");

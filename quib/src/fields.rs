@@ -627,7 +627,7 @@ pub mod names;
 mod path;
 #[doc(hidden)]
 pub mod spelling;
-mod variant;
+pub(crate) mod variant;
 
 pub use names::{FieldNames, VariantNames};
 pub use access::{

@@ -341,6 +341,9 @@ pub use crate::fields::{
 };
 pub use crate::fields::{GetMany, GetPath, GetPathMut};
 pub use crate::from_fields::FromFields;
+/// `#[derive(quib::Fields)]`: the field access of [`fields!`](macro@fields)
+/// as a derive, beside the trait of the same name.
+pub use quib_derive::Fields;
 pub use crate::fields::{
     GetVariantField, GetVariantFieldMut, IntoVariantField, Variant, VariantField, VariantFieldType,
 };
@@ -434,9 +437,17 @@ pub mod __private {
     pub use crate::fields::names::{count, ident_text, texts};
     pub use crate::from_fields::{FieldSlot, IntoParts, TakeField};
     pub use crate::fields::spelling::check_spellings;
+    pub use crate::fields::variant::{CommonType, CommonTypeAt};
     pub use crate::spell::{Level, Spell, Store};
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;
+    // What the derive's output names from the language's own library, by a
+    // path through this crate: the user's crate may declare its own `core`,
+    // `Option` or `bool`.
+    pub use core::matches;
+    pub use core::option::Option;
+    pub use core::marker::Sized;
+    pub use core::primitive::{bool, str};
 }
 
 #[cfg(doctest)]

@@ -208,9 +208,11 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
 // `compile_error!` at the token at fault, in place of all the impls.
 TEST_F(DeriveFieldsTest, WritesOneCompileErrorInsteadOfTheImpls) {
   const Row rows[] = {
-      {"pub enum E { A }",
-       "@[enum] compile_error ! ( \"quib::Fields: enums are not supported yet by the derive; use "
-       "`quib::fields!` for an enum\" )"},
+      // An enum's own mistake, as an item: the call ends in `;`.
+      {"#[fields(common(id))] pub enum E { A }",
+       "@[A] compile_error ! ( \"quib::Fields: the variant `A` has no field `id`, which `common(...)` "
+       "names: a common field is a field of every variant (by index in a tuple variant); add `id` "
+       "to `A`, or leave it out of `common(...)`\" ) ;"},
       {"#[fields(convert)] pub struct S { pub a: u8 }",
        "@[convert] compile_error ! ( \"quib::Fields: `convert` is not supported yet by the derive; "
        "use `quib::fields!` for conversions\" )"},

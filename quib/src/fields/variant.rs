@@ -119,3 +119,70 @@ impl<V, K, T: GetVariantFieldMut<V, K> + ?Sized> GetVariantFieldMut<V, K> for &m
         (**self).get_variant_field_mut()
     }
 }
+
+/// The field named by `Field` that `common(...)` asks of every variant,
+/// of type `T` in the enum's first variant `First`, here as `Self` in the
+/// variant `Variant`: implemented when the two are one type, and then the
+/// identity. The derive goes through it for a variant whose field type is
+/// written otherwise than the first variant's (`u64` against
+/// `core::primitive::u64`), so that two different types are an error at the
+/// variant's type that names the field and both variants. `Field`, `First`
+/// and `Variant` are unit structs that the derive names after them.
+#[diagnostic::on_unimplemented(
+    message = "the field `{Field}` that `common(...)` names is `{T}` in the variant `{First}` but `{Self}` in the variant `{Variant}`",
+    label = "`{Field}` in `{Variant}`: `common(...)` asks for `{T}` here, as in `{First}`",
+    note = "a common field has one type in every variant; write the same type in each, or leave the field out of `common(...)`"
+)]
+pub trait CommonType<T, Field, First, Variant> {
+    /// The field, borrowed.
+    fn common_ref(&self) -> &T;
+    /// The field, borrowed mutably.
+    fn common_mut(&mut self) -> &mut T;
+    /// The field, by value.
+    fn common_move(self) -> T;
+}
+
+impl<T, Field, First, Variant> CommonType<T, Field, First, Variant> for T {
+    #[inline]
+    fn common_ref(&self) -> &T {
+        self
+    }
+    #[inline]
+    fn common_mut(&mut self) -> &mut T {
+        self
+    }
+    #[inline]
+    fn common_move(self) -> T {
+        self
+    }
+}
+
+/// [`CommonType`] for a field of tuple variants, named by its index.
+#[diagnostic::on_unimplemented(
+    message = "the field `{INDEX}` that `common(...)` names is `{T}` in the variant `{First}` but `{Self}` in the variant `{Variant}`",
+    label = "field `{INDEX}` of `{Variant}`: `common(...)` asks for `{T}` here, as in `{First}`",
+    note = "a common field has one type in every variant; write the same type in each, or leave the field out of `common(...)`"
+)]
+pub trait CommonTypeAt<T, const INDEX: usize, First, Variant> {
+    /// The field, borrowed.
+    fn common_ref(&self) -> &T;
+    /// The field, borrowed mutably.
+    fn common_mut(&mut self) -> &mut T;
+    /// The field, by value.
+    fn common_move(self) -> T;
+}
+
+impl<T, const INDEX: usize, First, Variant> CommonTypeAt<T, INDEX, First, Variant> for T {
+    #[inline]
+    fn common_ref(&self) -> &T {
+        self
+    }
+    #[inline]
+    fn common_mut(&mut self) -> &mut T {
+        self
+    }
+    #[inline]
+    fn common_move(self) -> T {
+        self
+    }
+}

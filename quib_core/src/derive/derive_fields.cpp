@@ -1,9 +1,22 @@
 #include "derive_fields.hpp"
 
 #include "emit.hpp"
+#include "emit_enum.hpp"
 #include "read_item.hpp"
 
 namespace quib::derive {
+
+namespace {
+
+// `compile_error!("...");`: the output stands where items do, where a macro
+// call ends in `;` (without it rustc adds errors of its own about the
+// output's form).
+void item_error(const Error& error, Output& out) {
+  to_compile_error(error, out);
+  punct_token(out, ';', error.span);
+}
+
+}  // namespace
 
 Output derive_fields(const TokenStream& input) {
   Output out;
@@ -11,21 +24,15 @@ Output derive_fields(const TokenStream& input) {
   // the impls or one error.
   Result<Item> item = read_item(input);
   if (!item) {
-    to_compile_error(item.error(), out);
+    item_error(item.error(), out);
     return out;
   }
   if (item->kind == Item::Kind::Enum) {
-    to_compile_error(Error(item->span,
-                           "quib::Fields: enums are not supported yet by the derive; "
-                           "use `quib::fields!` for an enum"),
-                     out);
-    return out;
-  }
-  if (item->options.convert) {
-    to_compile_error(Error(*item->options.convert,
-                           "quib::Fields: `convert` is not supported yet by the derive; use "
-                           "`quib::fields!` for conversions"),
-                     out);
+    if (Option<Error> error = check_enum(*item)) {
+      item_error(*error, out);
+    } else {
+      emit_enum(*item, out);
+    }
     return out;
   }
   emit_struct(*item, out);

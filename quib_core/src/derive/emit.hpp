@@ -40,6 +40,15 @@ class ImplWriter {
   void params(Span span);
   // `where predicates`, or nothing.
   void where_clause();
+  // `#[name(args)]` or `#[name]`; `args` is written by `fill(out)`.
+  template <class Fill>
+  void attribute(Str name, Span span, Fill&& fill) {
+    out_.punct('#', Spacing::Alone, span);
+    out_.open(Delimiter::Bracket, span);
+    ident_token(out_, name, span);
+    fill(out_);
+    out_.close();
+  }
   // `#[doc(hidden)]`, `#[inline]`.
   void doc_hidden(Span span);
   void inline_attribute(Span span);

@@ -1,4 +1,5 @@
 #include "emit.hpp"
+#include "emit_convert.hpp"
 
 // A struct's impls. Soundness rests on checks the compiler makes in this
 // output, not on the reading of the item:
@@ -79,6 +80,9 @@ class StructWriter {
       if (field.key) field_impls(field);
     }
     names_impl();
+    // Inside this block, so that the conversion names the keys by the
+    // aliases declared above rather than spelling each again.
+    if (item_.options.convert) emit_convert(item_, out_, KeyTypes::Aliases);
     w_.words("} ;", site);
   }
 
