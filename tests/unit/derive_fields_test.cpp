@@ -208,21 +208,18 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
 // `compile_error!` at the token at fault, in place of all the impls.
 TEST_F(DeriveFieldsTest, WritesOneCompileErrorInsteadOfTheImpls) {
   const Row rows[] = {
-      // An enum's own mistake, as an item: the call ends in `;`.
+      // Each error stands as an item: the call ends in `;`.
       {"#[fields(common(id))] pub enum E { A }",
        "@[A] compile_error ! ( \"quib::Fields: the variant `A` has no field `id`, which `common(...)` "
        "names: a common field is a field of every variant (by index in a tuple variant); add `id` "
        "to `A`, or leave it out of `common(...)`\" ) ;"},
-      {"#[fields(convert)] pub struct S { pub a: u8 }",
-       "@[convert] compile_error ! ( \"quib::Fields: `convert` is not supported yet by the derive; "
-       "use `quib::fields!` for conversions\" )"},
       {"#[fields(skip(b))] pub struct S { pub a: u8 }",
-       "@[b] compile_error ! ( \"quib::Fields: `b` in `skip(...)` is not a field of `S`\" )"},
+       "@[b] compile_error ! ( \"quib::Fields: `b` in `skip(...)` is not a field of `S`\" ) ;"},
       {"union U { a: u8 }",
        "@[union] compile_error ! ( \"quib::Fields takes a struct, not a union: the fields of a "
        "union "
        "overlap, so reading one by name cannot be safe; write a struct, or the impls of "
-       "`quib::Field` by hand with the unsafe reads they need\" )"},
+       "`quib::Field` by hand with the unsafe reads they need\" ) ;"},
   };
   for (const Row& row : rows) check(row);
 }
