@@ -84,10 +84,10 @@
 //! rust-analyzer need it too: `quib_core`'s build script compiles it while
 //! `quib_host`, the Rust side, compiles beside it, and both procedural-macro
 //! crates link it. Built on two cores without incremental compilation,
-//! `quib_macros` with them took 1.18 s (1.51 s of CPU time) in the latest run, on a busy
-//! machine, against 0.57 s for a plain-Rust macro with the same expansion: 2.0
-//! to 2.1 times its wall time across runs here, 2.6 to 2.7 times its CPU time.
-//! A first `cargo check` of a small crate on `quib` took 1.62 s. See the clean
+//! `quib_macros` with them took 0.98 s (1.42 s of CPU time) in the latest run,
+//! against 0.49 s (0.56 s) for a plain-Rust macro with the same expansion: 2.0
+//! to 2.2 times its wall time across runs here, 2.5 to 2.7 times its CPU
+//! time. A first `cargo check` of a small crate on `quib` took 1.33 s. See the clean
 //! builds in
 //! [BENCHMARKS.md](https://docs.rs/crate/quib_macros/latest/source/BENCHMARKS.md).
 //! Later builds reuse it, as Cargo reuses any dependency it has built.
