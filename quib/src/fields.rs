@@ -614,19 +614,13 @@
 //! trait selection. `BENCHMARKS.md` records the figures.
 
 mod access;
-mod cfgs;
-#[doc(hidden)]
-pub mod convert;
-mod emit;
-mod enums;
-mod header;
+mod function_form;
+mod generics;
+mod key;
 mod many;
 mod many_mut;
-#[doc(hidden)]
-pub mod names;
+mod names;
 mod path;
-#[doc(hidden)]
-pub mod spelling;
 pub(crate) mod variant;
 
 pub use names::{FieldNames, VariantNames};

@@ -430,13 +430,7 @@ macro_rules! field_key {
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
-    pub use crate::fields::convert::{
-        checked_text, taken, Absent, DropRest, Give, IntoSource, Part, Present, Private, RestGuard,
-        Slot,
-    };
-    pub use crate::fields::names::{count, ident_text, texts};
     pub use crate::from_fields::{FieldSlot, IntoParts, TakeField};
-    pub use crate::fields::spelling::check_spellings;
     pub use crate::fields::variant::{CommonType, CommonTypeAt};
     pub use crate::spell::{Level, Spell, Store};
     pub use crate::value::Value;

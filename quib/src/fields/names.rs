@@ -1,10 +1,5 @@
-//! The texts of a type's keys, in declaration order, as a constant slice.
-//!
-//! `fields!` cannot gather its fields into one list while it reads them
-//! (each field is read on its own, so that a struct of any size stays far
-//! below the recursion limit), so it writes one entry per declared field
-//! instead, `Some(text)` for a field with a key under the `cfg`s in force
-//! and `None` for the others, and the functions below keep the texts.
+//! The texts of a type's keys and of an enum's variants, in declaration
+//! order, as constant slices that the derive writes out.
 
 /// The keys of a type declared through [`fields!`](crate::fields!), as
 /// texts in declaration order: after `skip` and `rename`, for the fields
@@ -55,43 +50,4 @@ pub trait FieldNames {
 pub trait VariantNames {
     /// The variants' names, in declaration order.
     const VARIANTS: &'static [&'static str];
-}
-
-/// A key's text from the identifier as `stringify!` writes it.
-pub const fn ident_text(ident: &'static str) -> &'static str {
-    match ident.as_bytes() {
-        [b'r', b'#', ..] => match core::str::from_utf8(ident.as_bytes().split_at(2).1) {
-            Ok(text) => text,
-            Err(_) => ident,
-        },
-        _ => ident,
-    }
-}
-
-/// How many entries have a text.
-pub const fn count(entries: &[Option<&'static str>]) -> usize {
-    let mut n = 0;
-    let mut i = 0;
-    while i < entries.len() {
-        if entries[i].is_some() {
-            n += 1;
-        }
-        i += 1;
-    }
-    n
-}
-
-/// The texts of the entries, in order; `N` is their [`count`].
-pub const fn texts<const N: usize>(entries: &[Option<&'static str>]) -> [&'static str; N] {
-    let mut out = [""; N];
-    let mut n = 0;
-    let mut i = 0;
-    while i < entries.len() {
-        if let Some(text) = entries[i] {
-            out[n] = text;
-            n += 1;
-        }
-        i += 1;
-    }
-    out
 }
