@@ -411,7 +411,8 @@ macro_rules! quib_value {
 /// ```
 /// use quib::{field_key, fields, Fields};
 ///
-/// fields! { pub struct Flags { pub concat: bool, pub r#type: u8 } }
+/// #[derive(quib::Fields)]
+/// pub struct Flags { pub concat: bool, pub r#type: u8 }
 ///
 /// macro_rules! read {
 ///     ($value:expr, $name:ident) => { *$value.get::<field_key!($name)>() };

@@ -6,9 +6,8 @@
 
 use quib::{quib, FieldType, Fields, GetField};
 
-#[derive(quib::Fields)]
 /// Named fields, attributes on the struct and on its fields.
-#[derive(Debug, Clone, PartialEq)]
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
 pub struct Plain {
     /// A documented field.
     pub a: u8,
@@ -25,33 +24,33 @@ pub struct Empty {}
 #[derive(quib::Fields)]
 pub(crate) struct Tuple(pub u8, pub(crate) u16, pub(in crate) u32, pub (u8, char), i8, pub [u8; 2],);
 
-#[derive(quib::Fields)]
 // Lifetimes with several bounds.
+#[derive(quib::Fields)]
 pub struct Lifetimes<'a, 'b: 'a + 'c, 'c> {
     pub first: &'a str,
     pub second: &'b str,
     pub third: &'c str,
 }
 
-#[derive(quib::Fields)]
 // Type parameters with several bounds, `?Sized` and defaults, one of
 // them generic itself (its `>>` closes two lists).
+#[derive(quib::Fields)]
 pub struct Types<T: Clone + core::fmt::Debug = u8, I: Iterator<Item = Vec<u8>> = std::vec::IntoIter<Vec<u8>>, U: ?Sized + core::fmt::Display = str> {
     pub t: T,
     pub iter: I,
     pub unsized_last: Box<U>,
 }
 
-#[derive(quib::Fields)]
 // Const generics with defaults, one of them a block.
+#[derive(quib::Fields)]
 pub struct Consts<const N: usize = 3, const M: usize = { 2 + 2 }, T = u8> {
     pub short: [T; N],
     pub long: [T; M],
 }
 
-#[derive(quib::Fields)]
 // A where clause with several bounds per predicate, a lifetime
 // predicate and a higher-ranked one.
+#[derive(quib::Fields)]
 pub struct Where<'a, T, F>
 where
     T: Clone + Default + PartialEq,
@@ -63,9 +62,9 @@ where
     pub borrowed: &'a T,
 }
 
-#[derive(quib::Fields)]
 // A long head, which must stay below the recursion limit: many
 // parameters of every shape and a long where clause.
+#[derive(quib::Fields)]
 pub struct LongHead<'a, 'b: 'a, A: ?Sized + Into<u8> = u8, B: Clone + core::fmt::Debug = u16,
     C: PartialEq<C> + Copy = u32, D: Default = bool, E: AsRef<str> = &'static str, F: Iterator<Item = Vec<u8>> = std::vec::IntoIter<Vec<u8>>,
     G = (), H: ?Sized = str, const N: usize = 2, const M: u8 = { 1 + 1 }>
@@ -90,12 +89,12 @@ where
     pub h: Box<H>,
 }
 
-#[derive(quib::Fields)]
 // A tuple struct with generics and a where clause after its fields.
+#[derive(quib::Fields)]
 pub struct Wrapped<T, const N: usize>(pub [T; N], pub usize) where T: Copy;
 
-#[derive(quib::Fields)]
 // Fields compiled conditionally: the one compiled out has no impls.
+#[derive(quib::Fields)]
 pub struct Conditional {
     #[cfg(any())]
     pub gone: u8,
@@ -103,9 +102,9 @@ pub struct Conditional {
     pub kept: u8,
 }
 
-#[derive(quib::Fields)]
 // One name declared twice, under `cfg`s of which one holds: the
 // declaration compiled in has the key, with its type.
+#[derive(quib::Fields)]
 pub struct Twice {
     #[cfg(all())]
     pub x: u8,
@@ -117,13 +116,13 @@ pub struct Twice {
     pub y: u32,
 }
 
-#[derive(quib::Fields)]
 // A struct compiled out entirely, impls and all.
+#[derive(quib::Fields)]
 #[cfg(any())]
 pub struct Nowhere { pub x: NoSuchType }
 
-#[derive(quib::Fields)]
 // Names that are keywords or begin `quib!` forms.
+#[derive(quib::Fields)]
 pub struct Names {
     pub r#type: u8,
     pub r#match: u8,
@@ -132,8 +131,8 @@ pub struct Names {
     pub r#loop: u8,
 }
 
-#[derive(quib::Fields)]
 // Every option.
+#[derive(quib::Fields)]
 #[fields(skip(skipped), expose(hidden, crate_wide), rename(renamed = other, spaced = "with space", numbered = 7))]
 #[fields(access(ref, mut, into))]
 pub struct Options {
@@ -149,13 +148,13 @@ pub struct Options {
 #[fields(rename(0 = red, 2 = "blue"), skip(1))]
 pub struct Rgb(pub u8, pub u8, pub u8);
 
-#[derive(quib::Fields)]
 // Shared access only, for a field whose type is unsized.
+#[derive(quib::Fields)]
 #[fields(access(ref))]
 pub struct Bytes { pub len: usize, pub data: [u8] }
 
-#[derive(quib::Fields)]
 // A packed struct, whose fields of alignment 1 may be borrowed.
+#[derive(quib::Fields)]
 #[repr(C, packed)]
 #[fields(access(ref, mut))]
 pub struct Packed { pub a: u8, pub b: [u8; 3] }

@@ -8,8 +8,7 @@ mod noisy;
 use noisy::{Drops, Noisy};
 use quib::{quib, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField};
 
-#[derive(quib::Fields)]
-#[derive(Debug, Clone, PartialEq)]
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
 pub struct Pair<A, B = A> { pub left: A, pub right: B, pub count: usize }
 
 #[derive(quib::Fields)]

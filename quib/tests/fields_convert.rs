@@ -32,8 +32,7 @@ impl<'a> Wide<'a> {
 
 // Fields before and after those dropped, one of them renamed, and the
 // last with `Drop`.
-#[derive(quib::Fields)]
-#[derive(Debug, PartialEq)]
+#[derive(quib::Fields, Debug, PartialEq)]
 #[fields(convert, rename(title = more))]
 pub struct Narrow<'a> { pub name: Noisy<'a>, pub id: u32, pub title: Noisy<'a>, pub last: Noisy<'a> }
 
@@ -52,15 +51,20 @@ fn the_fields_taken_move_and_the_rest_drop_once() {
 // private field a `cfg` removes, named as a field of the source that is
 // dropped.
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct Solo<'a> { pub last: Noisy<'a> }
+#[fields(convert)]
+pub struct Solo<'a> { pub last: Noisy<'a> }
 #[derive(quib::Fields)]
-#[fields(convert, rename(0 = last))] pub struct Single<'a>(pub Noisy<'a>);
+#[fields(convert, rename(0 = last))]
+pub struct Single<'a>(pub Noisy<'a>);
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct Row<'a>(pub Noisy<'a>, pub Noisy<'a>, pub Noisy<'a>);
+#[fields(convert)]
+pub struct Row<'a>(pub Noisy<'a>, pub Noisy<'a>, pub Noisy<'a>);
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct First<'a>(pub Noisy<'a>);
+#[fields(convert)]
+pub struct First<'a>(pub Noisy<'a>);
 #[derive(quib::Fields)]
-#[fields(convert, rename(end = 2))] pub struct End<'a> { pub end: Noisy<'a> }
+#[fields(convert, rename(end = 2))]
+pub struct End<'a> { pub end: Noisy<'a> }
 #[derive(quib::Fields)]
 #[fields(convert)]
 pub struct Trimmed<'a> { pub name: Noisy<'a>, #[cfg(any())] extra: Noisy<'a>, pub id: u32 }
@@ -96,20 +100,25 @@ fn every_shape_of_source_and_target_drops_what_it_does_not_take() {
 // conversion is found by its key type and the target's field types, with
 // nothing to infer.
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct InnerA { pub x: u8, pub y: u16 }
+#[fields(convert)]
+pub struct InnerA { pub x: u8, pub y: u16 }
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct InnerB { pub x: u8, pub y: u16 }
+#[fields(convert)]
+pub struct InnerB { pub x: u8, pub y: u16 }
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct OuterA { pub x: InnerA, pub y: u16, pub z: String }
+#[fields(convert)]
+pub struct OuterA { pub x: InnerA, pub y: u16, pub z: String }
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct OuterB { pub x: InnerA, pub y: u16 }
+#[fields(convert)]
+pub struct OuterB { pub x: InnerA, pub y: u16 }
 
 // Renamed keys, a tuple struct and a field that a `cfg` removes.
 #[derive(quib::Fields)]
 #[fields(convert, rename(first = 0, second = 1))]
 pub struct Named { pub first: String, pub second: u8, #[cfg(any())] pub gone: u64 }
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct Pair(pub String, pub u8);
+#[fields(convert)]
+pub struct Pair(pub String, pub u8);
 
 #[test]
 fn keys_match_across_nested_renamed_and_tuple_types() {
@@ -124,9 +133,11 @@ fn keys_match_across_nested_renamed_and_tuple_types() {
 }
 
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct Generic<T, const N: usize> { pub items: [T; N], pub count: usize }
+#[fields(convert)]
+pub struct Generic<T, const N: usize> { pub items: [T; N], pub count: usize }
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct Counted<T> { pub items: T, pub count: usize, pub label: &'static str }
+#[fields(convert)]
+pub struct Counted<T> { pub items: T, pub count: usize, pub label: &'static str }
 
 #[test]
 fn generic_types_convert_through_their_field_types() {
@@ -146,7 +157,8 @@ pub enum Event<'a> {
 }
 
 #[derive(quib::Fields)]
-#[fields(convert)] pub struct Tag<'a> { pub name: Noisy<'a>, pub id: u32 }
+#[fields(convert)]
+pub struct Tag<'a> { pub name: Noisy<'a>, pub id: u32 }
 
 #[test]
 fn an_enum_gives_its_common_fields() {

@@ -13,10 +13,9 @@ use quib::{
     IntoVariantField, Variant, VariantFieldType,
 };
 
-#[derive(quib::Fields)]
 /// Named, tuple and unit variants, attributes on the enum, on the
 /// variants and on their fields.
-#[derive(Debug, Clone, PartialEq)]
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
 pub enum Shape {
     /// A documented variant.
     Circle {
@@ -31,9 +30,9 @@ pub enum Shape {
     Parens(),
 }
 
-#[derive(quib::Fields)]
 // Every shape of generics, a where clause, and the parameters used in
 // each kind of variant.
+#[derive(quib::Fields)]
 pub(crate) enum Generic<'a, T: Clone + core::fmt::Debug = u8, U: ?Sized = str, const N: usize = 2>
 where
     T: PartialEq,
@@ -43,9 +42,9 @@ where
     Nothing,
 }
 
-#[derive(quib::Fields)]
 // Variants and fields compiled conditionally, written out, raw and
 // through `cfg_attr`: the ones compiled out have no impls.
+#[derive(quib::Fields)]
 pub enum Conditional {
     #[cfg(any())]
     Gone { x: NoSuchType },
@@ -64,13 +63,13 @@ pub enum Conditional {
     },
 }
 
-#[derive(quib::Fields)]
 // An enum compiled out entirely, impls and all.
+#[derive(quib::Fields)]
 #[cfg(any())]
 pub enum Nowhere { A(NoSuchType) }
 
-#[derive(quib::Fields)]
 // Raw names, keywords, names that begin `quib!` forms.
+#[derive(quib::Fields)]
 #[allow(non_camel_case_types)]
 pub enum Names {
     r#struct { r#type: u8, concat: u8 },
@@ -78,8 +77,8 @@ pub enum Names {
     stringify,
 }
 
-#[derive(quib::Fields)]
 // Discriminants, and no variant at all.
+#[derive(quib::Fields)]
 #[repr(u8)]
 #[derive(Clone, Copy)]
 pub enum Code { A = 1, B = 2 + 1, C }
@@ -87,9 +86,8 @@ pub enum Code { A = 1, B = 2 + 1, C }
 #[derive(quib::Fields)]
 pub enum Never {}
 
-#[derive(quib::Fields)]
 // Common fields, of every kind of access.
-#[derive(Debug, PartialEq)]
+#[derive(quib::Fields, Debug, PartialEq)]
 #[fields(common(id, name), access(ref, mut, into))]
 pub enum Node<T> {
     Leaf { id: u32, name: String, value: T },
@@ -102,20 +100,18 @@ pub enum Node<T> {
     },
 }
 
-#[derive(quib::Fields)]
 // A common field of a generic type, and a field whose type names `Self`.
-#[derive(Clone)]
+#[derive(quib::Fields, Clone)]
 #[fields(common(data))]
 pub enum Versioned<T: Clone> where T: Default {
     First { data: T },
     Later { data: T, previous: Box<Self> },
 }
 
-#[derive(quib::Fields)]
 // Common fields beside variants compiled conditionally: the first
 // variants are compiled out (their field's type does not exist), and
 // so are two that lack the field.
-#[derive(Debug, PartialEq)]
+#[derive(quib::Fields, Debug, PartialEq)]
 #[fields(common(id))]
 pub enum Sparse {
     // Two `cfg`s of which one holds, in either order: compiled out.
@@ -134,9 +130,9 @@ pub enum Sparse {
     Other { #[cfg(any())] gone: NoSuchType, id: u16 },
 }
 
-#[derive(quib::Fields)]
 // Every variant compiled out: nothing to match. (`common(...)` here is
 // refused: the derive sees an enum with no variants.)
+#[derive(quib::Fields)]
 pub enum Vanished {
     #[cfg(any())]
     A { id: u8 },
@@ -144,20 +140,20 @@ pub enum Vanished {
     B { id: NoSuchType },
 }
 
-#[derive(quib::Fields)]
 // Variants named like macros in scope, like the enum and like another
 // type, beside common fields.
+#[derive(quib::Fields)]
 #[allow(non_camel_case_types)]
 #[fields(common(n))]
 pub enum Clash { vec { n: u8 }, concat { n: u8 }, matches { n: u8 }, Clash { n: u8 }, Shape { n: u8 } }
 
-#[derive(quib::Fields)]
 // Common fields of tuple variants, by index.
+#[derive(quib::Fields)]
 #[fields(common(0))]
 pub enum Tagged { Small(u8), Large(u8, u64) }
 
-#[derive(quib::Fields)]
 // Shared access only, so that the enum may implement `Drop`.
+#[derive(quib::Fields)]
 #[fields(access(ref), common(name))]
 pub enum Guarded { Open { name: String }, Closed { name: String, reason: String } }
 
@@ -282,8 +278,7 @@ fn mutable_access_reaches_the_field_of_the_variant_only() {
     assert_eq!(read::<quib!(Circle), quib!(r), _>(&&circle), Some(&6.0));
 }
 
-#[derive(quib::Fields)]
-#[derive(Debug)]
+#[derive(quib::Fields, Debug)]
 #[fields(common(first))]
 pub enum Loud<'c> {
     Two { first: Noisy<'c>, second: Noisy<'c> },
@@ -292,8 +287,7 @@ pub enum Loud<'c> {
     One { first: Noisy<'c> },
 }
 
-#[derive(quib::Fields)]
-#[derive(Debug)]
+#[derive(quib::Fields, Debug)]
 pub enum LoudTuple<'c> { Three(Noisy<'c>, Noisy<'c>, Noisy<'c>), Other }
 
 #[test]
@@ -330,8 +324,8 @@ fn by_value_access_drops_the_rest_once() {
     assert_eq!(drops.names(), ["second", "first", "only"]);
 }
 
-#[derive(quib::Fields)]
 /// A struct with the fields that `Node` has in every variant.
+#[derive(quib::Fields)]
 pub struct Record { pub id: u32, pub name: String, pub extra: u8 }
 
 /// Any type with an `id` and a `name`, struct or enum.

@@ -5,16 +5,13 @@
 
 use quib::{quib, Fields, GetMany, GetPath, GetPathMut};
 
-#[derive(quib::Fields)]
-#[derive(Debug, Clone, PartialEq)]
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
 pub struct Inner { pub c: u32, pub r#type: &'static str }
 
-#[derive(quib::Fields)]
-#[derive(Debug, Clone, PartialEq)]
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
 pub struct Pair(pub u8, pub Inner);
 
-#[derive(quib::Fields)]
-#[derive(Debug, Clone, PartialEq)]
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
 #[fields(rename(pair = p))]
 pub struct Outer { pub a: Pair, pub pair: Pair, pub n: u64 }
 

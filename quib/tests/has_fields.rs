@@ -29,12 +29,10 @@ has_fields! {
     pub trait HasLen { len: usize, get: u8 }
 }
 
-#[derive(quib::Fields)]
-#[derive(Debug, Clone, PartialEq)]
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
 pub struct Person { pub name: String, pub age: u32 }
 
-#[derive(quib::Fields)]
-#[derive(Debug, Clone, PartialEq)]
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
 pub struct Cat { pub lives: u8, pub name: String, pub age: u32 }
 
 #[derive(quib::Fields)]

@@ -82,8 +82,8 @@ has_fields! {
     pub trait Nowhere { x: NoSuchType }
 }
 
-#[derive(quib::Fields)]
-#[derive(Debug)] pub struct Docs { pub a: u8, pub b: &'static str, pub c: i32 }
+#[derive(quib::Fields, Debug)]
+pub struct Docs { pub a: u8, pub b: &'static str, pub c: i32 }
 
 #[derive(quib::Fields)]
 pub struct All { pub shared: u8, pub mutable: u8, pub owned: String, pub both: Vec<u8>, pub reversed: Vec<u8> }

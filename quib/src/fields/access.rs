@@ -14,11 +14,10 @@ use super::path::{GetPath, GetPathMut};
 /// found through `Deref`, such as `Vec::get` on `[T]`.
 ///
 /// ```
-/// use quib::{fields, quib, Fields};
+/// use quib::{quib, Fields};
 ///
-/// fields! {
-///     pub struct Point { pub x: f64, pub y: f64 }
-/// }
+/// #[derive(quib::Fields)]
+/// pub struct Point { pub x: f64, pub y: f64 }
 ///
 /// let mut p = Point { x: 1.0, y: 2.0 };
 /// *p.get_mut::<quib!(y)>() += 1.0;
@@ -133,9 +132,9 @@ pub trait Fields {
 /// the access traits below build on it.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}`",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no field of this name here",
-    note = "`quib::fields!` gives impls to the fields declared exactly `pub`, and to those listed in `#[fields(expose(...))]`",
+    note = "`#[derive(quib::Fields)]` gives impls to the fields declared exactly `pub`, and to those exposed (`#[fields(expose)]` on the field, or `expose(...)` on the type)",
     note = "the key spells the field's name in its marker types: `quib!(name)`, `quib!(0)` for a tuple field"
 )]
 pub trait Field<K>: Fields {
@@ -150,9 +149,9 @@ pub type FieldType<T, K> = <T as Field<K>>::Type;
 /// Shared access to the field named by `K`.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no field of this name here",
-    note = "`quib::fields!` gives impls to the fields declared exactly `pub`, and to those listed in `#[fields(expose(...))]`"
+    note = "`#[derive(quib::Fields)]` gives impls to the fields declared exactly `pub`, and to those exposed (`#[fields(expose)]` on the field, or `expose(...)` on the type)"
 )]
 pub trait GetField<K>: Field<K> {
     /// Borrows the field.
@@ -162,9 +161,9 @@ pub trait GetField<K>: Field<K> {
 /// Mutable access to the field named by `K`.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow mutably",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no mutable access to a field of this name here",
-    note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `mut` gives this one"
+    note = "`#[fields(access(...))]` on the struct says which access `#[derive(quib::Fields)]` generates; `mut` gives this one"
 )]
 pub trait GetFieldMut<K>: GetField<K> {
     /// Borrows the field mutably.
@@ -175,9 +174,9 @@ pub trait GetFieldMut<K>: GetField<K> {
 /// its other fields are dropped.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to take by value",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no by-value access to a field of this name here",
-    note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `into` gives this one, and cannot compile for a type with `Drop`"
+    note = "`#[fields(access(...))]` on the struct says which access `#[derive(quib::Fields)]` generates; `into` gives this one, and cannot compile for a type with `Drop`"
 )]
 pub trait IntoField<K>: Field<K> {
     /// Moves the field out of `self`.
@@ -227,9 +226,9 @@ pub trait IntoField<K>: Field<K> {
 /// spellings.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow mutably",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no mutable access to a field of this name here",
-    note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `mut` gives this one"
+    note = "`#[fields(access(...))]` on the struct says which access `#[derive(quib::Fields)]` generates; `mut` gives this one"
 )]
 pub unsafe trait FieldPlace<K>: GetFieldMut<K> {
     /// The field's address inside `*this`.

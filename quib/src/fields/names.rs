@@ -7,21 +7,21 @@
 /// `r#`, a tuple field's index in decimal.
 ///
 /// ```
-/// use quib::{fields, FieldNames};
+/// use quib::FieldNames;
 ///
-/// fields! {
-///     #[fields(skip(secret), rename(count = n))]
-///     pub struct Stats { pub count: u32, pub r#type: u8, pub secret: u64, private: u8 }
-/// }
-/// fields! { pub struct Pair(pub u8, u8, pub u16); }
+/// #[derive(quib::Fields)]
+/// #[fields(skip(secret), rename(count = n))]
+/// pub struct Stats { pub count: u32, pub r#type: u8, pub secret: u64, private: u8 }
+/// #[derive(quib::Fields)]
+/// pub struct Pair(pub u8, u8, pub u16);
 ///
 /// assert_eq!(Stats::NAMES, ["n", "type"]);
 /// assert_eq!(<Pair as FieldNames>::NAMES, ["0", "2"]);
 /// ```
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no list of field names",
-    label = "not declared through `quib::fields!`",
-    note = "`quib::fields!` gives `FieldNames` to each type it wraps"
+    label = "not declared with `#[derive(quib::Fields)]`",
+    note = "`#[derive(quib::Fields)]` (or `quib::fields!`) gives `FieldNames` to each type it is on"
 )]
 pub trait FieldNames {
     /// The keys' texts, in declaration order.
@@ -33,19 +33,18 @@ pub trait FieldNames {
 /// [`FieldNames`] are its common fields.
 ///
 /// ```
-/// use quib::{fields, FieldNames, VariantNames};
+/// use quib::{FieldNames, VariantNames};
 ///
-/// fields! {
-///     #[fields(common(id))]
-///     pub enum Event { Click { id: u64, x: i32 }, Key { id: u64, code: u32 }, #[cfg(any())] Gone { id: u64 } }
-/// }
+/// #[derive(quib::Fields)]
+/// #[fields(common(id))]
+/// pub enum Event { Click { id: u64, x: i32 }, Key { id: u64, code: u32 }, #[cfg(any())] Gone { id: u64 } }
 /// assert_eq!(Event::VARIANTS, ["Click", "Key"]);
 /// assert_eq!(Event::NAMES, ["id"]);
 /// ```
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no list of variant names",
-    label = "not an enum declared through `quib::fields!`",
-    note = "`quib::fields!` gives `VariantNames` to each enum it wraps"
+    label = "not an enum declared with `#[derive(quib::Fields)]`",
+    note = "`#[derive(quib::Fields)]` (or `quib::fields!`) gives `VariantNames` to each enum it is on"
 )]
 pub trait VariantNames {
     /// The variants' names, in declaration order.
