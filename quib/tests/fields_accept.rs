@@ -2,7 +2,9 @@
 //! the test below reads every field it exposes through its key.
 
 // Some rows exist only to be accepted; their fields are read by key alone.
-#![allow(dead_code)]
+// The rows are shapes that users write, lints and all (`cfg(all())`, the
+// condition that holds; a `?Sized` that a later bound makes moot).
+#![allow(dead_code, clippy::non_minimal_cfg, clippy::needless_maybe_sized)]
 
 use quib::{quib, FieldType, Fields, GetField};
 

@@ -2,8 +2,9 @@
 //! through its keys, and the run-time behaviour of every access to
 //! variants, their fields and the fields that all variants share.
 
-// Some rows exist only to be accepted.
-#![allow(dead_code)]
+// Some rows exist only to be accepted, and `cfg(all())` is the condition
+// that holds, beside `cfg(any())`, the one that does not.
+#![allow(dead_code, clippy::non_minimal_cfg)]
 
 mod noisy;
 

@@ -149,7 +149,8 @@ fn both_forms_give_the_same_keys() {
 
 #[test]
 fn both_forms_give_the_same_names_values_and_conversions() {
-    let names: [(&str, [&[&str]; 2], &[&str]); 5] = [
+    type Names = &'static [&'static str];
+    let names: [(&str, [Names; 2], Names); 5] = [
         ("per field", [derived::PerField::NAMES, wrapped::PerField::NAMES], &["exposed", "n", "with space", "7", "kept"]),
         ("mixed", [derived::Mixed::NAMES, wrapped::Mixed::NAMES], &["d_key"]),
         ("tuple", [derived::PerTuple::NAMES, wrapped::PerTuple::NAMES], &["0", "2", "last"]),

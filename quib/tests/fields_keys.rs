@@ -4,6 +4,9 @@
 //! reads at compile time (an inherent constant whose bound holds shadows
 //! the trait's default).
 
+// `cfg(all())` is the condition that holds, beside `cfg(any())`.
+#![allow(clippy::non_minimal_cfg)]
+
 use core::marker::PhantomData;
 use quib::{quib, GetField};
 

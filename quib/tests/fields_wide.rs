@@ -25,6 +25,7 @@ macro_rules! declare {
         #[fields(convert)]
         pub struct Wide($(pub [u8; $i]),*);
         #[derive(quib::Fields)]
+        #[allow(clippy::large_enum_variant)]
         pub enum Tagged { Wide($([u8; $i]),*), Other }
         fn wide() -> Wide {
             Wide($([$i; $i]),*)
