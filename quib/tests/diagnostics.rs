@@ -149,6 +149,30 @@ fn a_generic_spelling_is_named() {
     assert!(errors[0].rendered.contains("take a key `K: quib::QuibStr`"), "{all}");
 }
 
+/// `fields!` names quib by the path it is called through, so it works where
+/// the crate is known by another name; the derive alone names `::quib`, and
+/// takes another path as `#[fields(crate = path)]`.
+#[test]
+fn fields_works_where_quib_is_renamed() {
+    let quib = e2e_support::find_dep("quib", "rlib");
+    let renamed = "use renamed::{quib, Fields};\n\
+                   renamed::fields! { #[fields(convert)] pub struct Source { pub id: u32, pub name: String } }\n\
+                   renamed::fields! { #[fields(convert, common(id))] pub enum Event { A { id: u32 }, B { id: u32, n: u8 } } }\n\
+                   #[derive(renamed::Fields)]\n\
+                   #[fields(convert, crate = renamed)]\n\
+                   pub struct Target { pub id: u32 }\n\
+                   pub fn f(s: Source) -> u32 { *s.get::<quib!(id)>() + Target::from_fields(s).id }\n\
+                   pub fn g(e: Event) -> u32 { *e.get::<quib!(id)>() + Target::from_fields(e).id }\n";
+    let diagnostics = Crate::new("renamed_quib", renamed).extern_crate("renamed", &quib).check();
+    assert!(errors(&diagnostics).is_empty(), "{}", render(&diagnostics));
+
+    let bare = "#[derive(renamed::Fields)] pub struct S { pub a: u8 }\n";
+    let diagnostics = Crate::new("renamed_bare", bare).extern_crate("renamed", &quib).check();
+    let all = render(&diagnostics);
+    let errors = errors(&diagnostics);
+    assert!(!errors.is_empty() && errors.iter().all(|e| e.message.contains("cannot find `quib`")), "{all}");
+}
+
 /// `get_many_mut` with one key twice, in every pair of positions among two
 /// to eight keys: each call stops the build (an error while instantiating
 /// that function), and the same keys all different build.
