@@ -1,21 +1,30 @@
 //! The texts of a type's keys and of an enum's variants, in declaration
 //! order, as constant slices that the derive writes out.
 
-/// The keys of a type declared through [`fields!`](crate::fields!), as
-/// texts in declaration order: after `skip` and `rename`, for the fields
-/// that are `pub` or exposed and compiled in, a raw identifier without its
-/// `r#`, a tuple field's index in decimal.
+/// The keys of a type with `#[derive(quib::Fields)]`, as texts in
+/// declaration order: for each field that has a key (`pub` or exposed, not
+/// skipped, compiled in), the text of that key, which is the text that the
+/// field's key type `quib!(...)` spells ([`QuibStr::STR`](crate::QuibStr::STR)):
+/// the new name of a renamed field, a raw identifier without its `r#`, a
+/// tuple field's index in decimal.
 ///
 /// ```
-/// use quib::FieldNames;
+/// use quib::{quib, FieldNames, QuibStr};
 ///
 /// #[derive(quib::Fields)]
-/// #[fields(skip(secret), rename(count = n))]
-/// pub struct Stats { pub count: u32, pub r#type: u8, pub secret: u64, private: u8 }
+/// #[fields(skip(secret))]
+/// pub struct Stats {
+///     #[fields(rename = n)]
+///     pub count: u32,
+///     pub r#type: u8,
+///     pub secret: u64,
+///     private: u8,
+/// }
 /// #[derive(quib::Fields)]
 /// pub struct Pair(pub u8, u8, pub u16);
 ///
 /// assert_eq!(Stats::NAMES, ["n", "type"]);
+/// assert_eq!(Stats::NAMES[1], <quib!(type)>::STR);
 /// assert_eq!(<Pair as FieldNames>::NAMES, ["0", "2"]);
 /// ```
 #[diagnostic::on_unimplemented(
@@ -28,8 +37,7 @@ pub trait FieldNames {
     const NAMES: &'static [&'static str];
 }
 
-/// The variants of an enum declared through [`fields!`](crate::fields!),
-/// by name, in declaration order, those compiled in; an enum's
+/// The variants of an enum with `#[derive(quib::Fields)]`, by name, in declaration order, those compiled in; an enum's
 /// [`FieldNames`] are its common fields.
 ///
 /// ```

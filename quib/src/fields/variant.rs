@@ -1,6 +1,6 @@
 //! The traits behind access to an enum's variants by name: one impl per
 //! variant and one per field of each variant, keyed by `quib!` types.
-//! [`fields!`](crate::fields!) writes them for an enum; the methods that
+//! `#[derive(quib::Fields)]` writes them for an enum; the methods that
 //! call them are on [`Fields`].
 //!
 //! A variant's field is there only while the value is that variant, so the
@@ -13,7 +13,7 @@ use super::access::Fields;
 /// A variant named by the key `V`, a [`quib!`](crate::quib!) type.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no variant named by `{V}`",
-    note = "the key is the variant's name as a type, one marker per byte: `Quib<(quib::__C, quib::__i, quib::__r, quib::__c, quib::__l, quib::__e,)>` is `quib!(Circle)`",
+    note = "the key is the variant's name as a type, one marker per byte: `Quib<(quib::__C, quib::__i, quib::__r, quib::__c, quib::__l, quib::__e)>` is `quib!(Circle)`",
     label = "no variant of this name here",
     note = "`#[derive(quib::Fields)]` gives impls to every variant of an enum it is on that its `#[cfg]`s keep"
 )]
