@@ -1,4 +1,4 @@
-//! Struct definitions that `fields!` must accept: each row is compiled, and
+//! Struct definitions that the derive must accept: each row is compiled, and
 //! the test below reads every field it exposes through its key.
 
 // Some rows exist only to be accepted; their fields are read by key alone.

@@ -1,4 +1,4 @@
-//! Run-time behaviour of the access that `fields!` generates: shared,
+//! Run-time behaviour of the access that the derive generates: shared,
 //! mutable, by value and several fields at once, on a generic struct, one
 //! that carries a lifetime and a tuple struct, directly and through
 //! references and generic code.

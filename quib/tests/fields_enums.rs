@@ -1,4 +1,4 @@
-//! Enums through `fields!`: a table of accepted definitions, each read
+//! Enums through the derive: a table of accepted definitions, each read
 //! through its keys, and the run-time behaviour of every access to
 //! variants, their fields and the fields that all variants share.
 

@@ -8,7 +8,7 @@
 use quib::{has_fields};
 
 has_fields! {
-    /// No fields: every type of `fields!` has it.
+    /// No fields: every type with the derive has it.
     pub trait Nothing {}
 }
 
