@@ -1,7 +1,8 @@
 //! Fields looked up by name at compile time.
 //!
-//! `quib::fields!` wraps each record's definition and gives every public
-//! field impls keyed by its name's type, `quib!(name)`. Generic code can
+//! `#[derive(quib::Fields)]` gives every public field of a record impls
+//! keyed by its name's type, `quib!(name)` (`quib::fields! { ... }` around
+//! the definition is the same derive as a function-like macro). Generic code can
 //! then ask for "any record with a `name` field" and read or change the
 //! field, with no strings at run time and no lookup: the compiler picks the
 //! impl from the type.
@@ -18,48 +19,40 @@
 use std::fmt::Display;
 
 use quib::{
-    assert_quib_eq, fields, has_fields, quib, FieldNames, FieldType, Fields, GetField, GetFieldMut,
+    assert_quib_eq, has_fields, quib, FieldNames, FieldType, Fields, GetField, GetFieldMut,
     GetManyMut, GetPath, QuibStr,
 };
 
-fields! {
-    #[derive(Debug, Clone)]
-    #[fields(convert)]
-    pub struct Person {
-        pub name: String,
-        pub age: u32,
-        pub home: City,
-    }
+#[derive(quib::Fields, Debug, Clone)]
+#[fields(convert)]
+pub struct Person {
+    pub name: String,
+    pub age: u32,
+    pub home: City,
 }
 
-fields! {
-    #[derive(Debug, Clone)]
-    pub struct City {
-        pub name: String,
-        pub population: u64,
-        pub founded: u32,
-    }
+#[derive(quib::Fields, Debug, Clone)]
+pub struct City {
+    pub name: String,
+    pub population: u64,
+    pub founded: u32,
 }
 
-fields! {
-    // What a directory shows of a person: built from a `Person` by name.
-    #[derive(Debug)]
-    #[fields(convert)]
-    pub struct Contact {
-        pub name: String,
-        pub home: City,
-    }
+// What a directory shows of a person: built from a `Person` by name.
+#[derive(quib::Fields, Debug)]
+#[fields(convert)]
+pub struct Contact {
+    pub name: String,
+    pub home: City,
 }
 
 // An enum: each variant's fields by key, and `name`, which every variant
 // has, as a plain field, so `greeting` takes it as it takes a record.
-fields! {
-    #[derive(Debug)]
-    #[fields(common(name))]
-    pub enum Landmark {
-        Tower { name: String, height: u32 },
-        Bridge { name: String, span: u32 },
-    }
+#[derive(quib::Fields, Debug)]
+#[fields(common(name))]
+pub enum Landmark {
+    Tower { name: String, height: u32 },
+    Bridge { name: String, span: u32 },
 }
 
 // Anything with a name and a population, as a trait object too.
@@ -70,16 +63,16 @@ has_fields! {
     }
 }
 
-fields! {
-    // The balance is private: only `expose` gives it impls, and then any
-    // code that can name `Account` can reach it. `Account` has `Drop`, so
-    // no field can be moved out of it: no by-value access.
-    #[fields(expose(balance), access(ref, mut))]
-    pub struct Account {
-        pub owner: String,
-        balance: i64,
-        pub pending: i64,
-    }
+// The balance is private: only `expose` gives it impls, and then any
+// code that can name `Account` can reach it. `Account` has `Drop`, so
+// no field can be moved out of it: no by-value access.
+#[derive(quib::Fields)]
+#[fields(access(ref, mut))]
+pub struct Account {
+    pub owner: String,
+    #[fields(expose)]
+    balance: i64,
+    pub pending: i64,
 }
 
 impl Drop for Account {

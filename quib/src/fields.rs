@@ -1,18 +1,17 @@
-//! Field access by name: [`fields!`](macro@crate::fields) gives a struct
-//! one impl per field, keyed by the field's name as a [`quib!`](crate::quib!)
-//! type, so that generic code can ask for "any struct with a field `x`".
+//! Field access by name: `#[derive(quib::Fields)]` gives a struct one impl
+//! per field, keyed by the field's name as a [`quib!`](crate::quib!) type,
+//! so that generic code can ask for "any struct with a field `x`".
+//! [`fields! { item }`](macro@crate::fields) is the same derive written as a
+//! function-like macro, for code that wraps its types instead.
 //!
 //! ```
-//! use quib::{fields, quib, Fields, GetField};
+//! use quib::{quib, Fields, GetField};
 //!
-//! fields! {
-//!     #[derive(Debug, Clone, Copy)]
-//!     pub struct Point { pub x: f64, pub y: f64 }
-//! }
+//! #[derive(quib::Fields, Debug, Clone, Copy)]
+//! pub struct Point { pub x: f64, pub y: f64 }
 //!
-//! fields! {
-//!     pub struct Pixel { pub x: f64, pub y: f64, pub color: u32 }
-//! }
+//! #[derive(quib::Fields)]
+//! pub struct Pixel { pub x: f64, pub y: f64, pub color: u32 }
 //!
 //! /// The length of any struct with the fields `x: f64` and `y: f64`.
 //! fn norm<P>(p: &P) -> f64
@@ -46,9 +45,10 @@
 //! A missing field is reported in words:
 //!
 //! ```compile_fail,E0277
-//! use quib::{fields, quib, Fields};
+//! use quib::{quib, Fields};
 //!
-//! fields! { pub struct Point { pub x: f64, pub y: f64 } }
+//! #[derive(quib::Fields)]
+//! pub struct Point { pub x: f64, pub y: f64 }
 //!
 //! // error: `Point` has no field named by `Quib<(quib::__z,)>` to borrow
 //! let z = Point { x: 1.0, y: 2.0 }.get::<quib!(z)>();
@@ -60,11 +60,14 @@
 //! a bound, each step is the field type of the one before:
 //!
 //! ```
-//! use quib::{fields, quib, FieldType, Fields, GetField};
+//! use quib::{quib, FieldType, Fields, GetField};
 //!
-//! fields! { pub struct Inner { pub c: u32 } }
-//! fields! { pub struct Middle { pub b: Inner } }
-//! fields! { pub struct Outer { pub a: Middle } }
+//! #[derive(quib::Fields)]
+//! pub struct Inner { pub c: u32 }
+//! #[derive(quib::Fields)]
+//! pub struct Middle { pub b: Inner }
+//! #[derive(quib::Fields)]
+//! pub struct Outer { pub a: Middle }
 //!
 //! let mut outer = Outer { a: Middle { b: Inner { c: 7 } } };
 //! *outer.get_mut::<quib!(a)>().get_mut::<quib!(b)>().get_mut::<quib!(c)>() += 1;
@@ -88,9 +91,10 @@
 //! names (a tuple of key types), and gives their fields as a tuple of `&mut`:
 //!
 //! ```
-//! use quib::{fields, quib, Fields, GetManyMut};
+//! use quib::{quib, Fields, GetManyMut};
 //!
-//! fields! { pub struct Account { pub balance: i64, pub pending: i64, pub owner: String } }
+//! #[derive(quib::Fields)]
+//! pub struct Account { pub balance: i64, pub pending: i64, pub owner: String }
 //!
 //! let mut account = Account { balance: 10, pending: 5, owner: "ada".into() };
 //! let (balance, pending) = account.get_many_mut::<quib!(balance pending)>();
@@ -110,13 +114,13 @@
 //! assert_eq!(account.balance, 18);
 //! ```
 //!
-//! `fields!` writes one `unsafe impl` of [`FieldPlace`] per field for this.
+//! The derive writes one `unsafe impl` of [`FieldPlace`] per field for this.
 //! Its safety rests on checks that the compiler makes in the expansion,
-//! not on the macro's reading of the struct: the place is the field itself
-//! (a struct pattern, which never goes through `Deref`), aligned, and no
-//! two keys name one field; [`FieldPlace`] gives the argument in full. It
-//! is code of an external macro, so the `unsafe_code` lint of the user's
-//! crate does not report it.
+//! not on the derive's reading of the struct: the fields are exactly the
+//! compiler's (one exhaustive struct pattern, which never goes through
+//! `Deref`), each place is aligned, and no two keys name one field;
+//! [`FieldPlace`] gives the argument in full. It is code of an external
+//! macro, so the `unsafe_code` lint of the user's crate does not report it.
 //!
 //! The keys must be different. Each key is a `Quib` type, and
 //! `get_many_mut` compares every pair of their texts with [`eq`](crate::eq)
@@ -124,9 +128,10 @@
 //! build`, `cargo test`; `cargo check` does not evaluate it):
 //!
 //! ```compile_fail,E0080
-//! use quib::{fields, quib, Fields};
+//! use quib::{quib, Fields};
 //!
-//! fields! { pub struct Pair { pub a: u8, pub b: u8 } }
+//! #[derive(quib::Fields)]
+//! pub struct Pair { pub a: u8, pub b: u8 }
 //!
 //! let mut pair = Pair { a: 1, b: 2 };
 //! // error: get_many_mut: the same key twice
@@ -142,11 +147,14 @@
 //! path is one bound, [`GetPath`] or [`GetPathMut`], whatever its length:
 //!
 //! ```
-//! use quib::{fields, quib, Fields, GetPath, GetPathMut};
+//! use quib::{quib, Fields, GetPath, GetPathMut};
 //!
-//! fields! { pub struct Inner { pub c: u32 } }
-//! fields! { pub struct Middle(pub String, pub Inner); }
-//! fields! { pub struct Outer { pub a: Middle } }
+//! #[derive(quib::Fields)]
+//! pub struct Inner { pub c: u32 }
+//! #[derive(quib::Fields)]
+//! pub struct Middle(pub String, pub Inner);
+//! #[derive(quib::Fields)]
+//! pub struct Outer { pub a: Middle }
 //!
 //! /// `s.a.1.c`, for any types along the way.
 //! fn read<S: GetPath<quib!(a 1 c), Type = u32>>(s: &S) -> u32 {
@@ -175,9 +183,10 @@
 //! may alias. Its bound is [`GetMany`]:
 //!
 //! ```
-//! use quib::{fields, quib, Fields};
+//! use quib::{quib, Fields};
 //!
-//! fields! { pub struct Account { pub balance: i64, pub pending: i64, pub owner: String } }
+//! #[derive(quib::Fields)]
+//! pub struct Account { pub balance: i64, pub pending: i64, pub owner: String }
 //!
 //! let account = Account { balance: 10, pending: 5, owner: "ada".into() };
 //! let (owner, balance, again) = account.get_many::<quib!(owner balance owner)>();
@@ -194,7 +203,7 @@
 //! named, in braces after the field's type:
 //!
 //! ```
-//! use quib::{fields, has_fields};
+//! use quib::has_fields;
 //!
 //! has_fields! {
 //!     pub trait HasPos<T> {
@@ -203,8 +212,10 @@
 //!     }
 //! }
 //!
-//! fields! { pub struct Point { pub x: f64, pub y: f64 } }
-//! fields! { pub struct Sprite { pub x: f64, pub y: f64, pub name: String } }
+//! #[derive(quib::Fields)]
+//! pub struct Point { pub x: f64, pub y: f64 }
+//! #[derive(quib::Fields)]
+//! pub struct Sprite { pub x: f64, pub y: f64, pub name: String }
 //!
 //! fn step(p: &mut dyn HasPos<f64>) {
 //!     *p.x_mut() += 1.0;
@@ -222,62 +233,96 @@
 //! The accessors reach the fields through their keys, so a method of the
 //! type with a field's name does not change them; the macro's
 //! documentation gives the grammar it accepts.
+
 //!
 //! # Conversions by field name
 //!
 //! With `#[fields(convert)]`, a struct gets `T::from_fields(s)`, which
-//! builds it from any value `s` of another such type that has each of its
-//! fields, by value, under the same key and with the same type; the fields
-//! of `s` that `T` does not take are dropped, each once. Every field is
+//! builds it from any value `s` of another type with `convert` that has each
+//! of its fields, by value, under the same key and with the same type; the
+//! fields of `s` that `T` does not take are dropped, each once, in
+//! declaration order. Both types need `convert`: on the target it writes
+//! `from_fields`, on the source the impls that give its fields away. The
+//! trait behind it is [`FromFields`](crate::FromFields), so generic code
+//! writes `fn load<T: quib::FromFields<Row>>(row: Row) -> T`. Every field is
 //! found by its key type, so keys repeated in nested types, or fields of
 //! one type, are no trouble, and in a release build the conversion does
 //! the moves and drops of the struct expression written out, with nothing
 //! looked up at run time:
 //!
 //! ```
-//! use quib::fields;
+//! #[derive(quib::Fields)]
+//! #[fields(convert)]
+//! pub struct Row { pub id: u64, pub name: String, pub score: f32, pub note: String }
 //!
-//! fields! {
-//!     #[fields(convert)]
-//!     pub struct Row { pub id: u64, pub name: String, pub score: f32, pub note: String }
-//! }
-//! fields! {
-//!     #[fields(convert)]
-//!     #[derive(Debug, PartialEq)]
-//!     pub struct Player { pub name: String, pub id: u64 }
-//! }
+//! #[derive(quib::Fields, Debug, PartialEq)]
+//! #[fields(convert)]
+//! pub struct Player { pub name: String, pub id: u64 }
 //!
 //! let row = Row { id: 7, name: "ada".into(), score: 1.5, note: "dropped".into() };
 //! assert_eq!(Player::from_fields(row), Player { name: "ada".into(), id: 7 });
 //! ```
 //!
+//! Fields meet by their keys, not their names: `rename` on the source
+//! decides which field of the target a field fills, and `rename` on the
+//! target which key it asks for. A field under a `#[cfg]` that is compiled
+//! out is not there, on either side:
+//!
+//! ```
+//! #[derive(quib::Fields)]
+//! #[fields(convert, rename(user_id = id))]
+//! pub struct Row {
+//!     pub user_id: u64,
+//!     #[fields(rename = name)]
+//!     pub login: String,
+//!     #[cfg(any())]
+//!     pub debug_only: String,
+//! }
+//!
+//! #[derive(quib::Fields)]
+//! #[fields(convert)]
+//! pub struct Player { pub id: u64, pub name: String }
+//!
+//! let player = Player::from_fields(Row { user_id: 7, login: "ada".into() });
+//! assert_eq!((player.id, player.name.as_str()), (7, "ada"));
+//! ```
+//!
 //! `convert` is an option because its code costs each struct about as
-//! much to compile as its other impls together (`BENCHMARKS.md`). It takes
-//! the fields out through their places, so it needs `mut` and `into`
-//! access (the default), which a type with `Drop` does not have. A field
-//! of the target without a key (private, skipped) can come from no source:
+//! much to compile as its other impls together (`BENCHMARKS.md`). It needs
+//! no `access(...)` kind: the target is built by a struct expression and
+//! the source taken apart by one exhaustive pattern, so a source with
+//! `impl Drop` and a field that is not `Copy` is the compiler's E0509
+//! ("cannot move out of type `S`, which implements the `Drop` trait"), at
+//! the `convert` option. A field of the target without a key (private,
+//! skipped) can come from no source, and a source that lacks a field of the
+//! target is named:
 //!
 //! ```compile_fail,E0277
-//! quib::fields! { #[fields(convert)] pub struct Source { pub a: u8, pub b: String } }
-//! quib::fields! { #[fields(convert)] pub struct Target { pub a: u8, pub c: String } }
+//! #[derive(quib::Fields)]
+//! #[fields(convert)]
+//! pub struct Source { pub a: u8, pub b: String }
 //!
-//! // error: `Source` gives no field named by `Quib<(quib::__c,)>`, by value
-//! // and of the type the target's field has
+//! #[derive(quib::Fields)]
+//! #[fields(convert)]
+//! pub struct Target { pub a: u8, pub c: String }
+//!
+//! // error: `Source` gives no field named by `Quib<(quib::__c,)>` of type `String`
 //! let t = Target::from_fields(Source { a: 1, b: String::new() });
 //! ```
 //!
 //! # The names of the keys
 //!
 //! [`FieldNames::NAMES`] lists a type's keys as texts, in declaration
-//! order, for every type declared through `fields!`:
+//! order, for every type with the derive: after `skip` and `rename`, for
+//! the fields that are `pub` or exposed and compiled in, a raw identifier
+//! without its `r#`, a tuple field's index in decimal:
 //!
 //! ```
-//! use quib::{fields, FieldNames};
+//! use quib::FieldNames;
 //!
-//! fields! {
-//!     #[fields(rename(id = key))]
-//!     pub struct Entry { pub id: u32, pub r#type: u8, secret: u8 }
-//! }
+//! #[derive(quib::Fields)]
+//! #[fields(rename(id = key))]
+//! pub struct Entry { pub id: u32, pub r#type: u8, secret: u8 }
 //! assert_eq!(Entry::NAMES, ["key", "type"]);
 //! ```
 //!
@@ -285,10 +330,12 @@
 //!
 //! - **Reading a key in an error.** A key is the field's name as a type,
 //!   one marker type per byte: rustc prints `quib!(name)` as
-//!   `Quib<(quib::__n, quib::__a, quib::__m, quib::__e,)>`, a byte other
-//!   than a letter, digit or `_` in hexadecimal (`quib::__0x20`), and long
-//!   names in nested tuples of eight. The messages of the traits say which
-//!   access was asked for ("has no field named by ... to borrow mutably").
+//!   `Quib<(quib::__n, quib::__a, quib::__m, quib::__e)>` (a key of one
+//!   byte as `Quib<(quib::__z,)>`), a byte other than a letter, digit or `_`
+//!   in hexadecimal (`quib!("a b")` as `Quib<(quib::__a, quib::__0x20,
+//!   quib::__b)>`), and long names in nested tuples of eight. The messages
+//!   of the traits say which access was asked for ("has no field named by
+//!   ... to borrow mutably").
 //! - **`get_many_mut` with one field twice** passes `cargo check`: the
 //!   keys are compared when the call is compiled to code, under `cargo
 //!   build` or `cargo test`. The error, "the field `a` is named twice",
@@ -296,19 +343,21 @@
 //!   constant evaluated there no span of the caller. To have `cargo check`
 //!   stop at your own line, assert the keys different in a constant beside
 //!   the call, `const _: () = quib::assert_quib_ne!(quib!(a), quib!(b));`.
-//! - **A struct with `impl Drop`** cannot give a field away by value, and
-//!   the default access includes by-value access: the error is E0509,
-//!   "cannot move out of type `S`, which implements the `Drop` trait",
-//!   inside the expansion, whose "consider cloning" does not apply. Write
-//!   `#[fields(access(ref, mut))]` on the struct.
+//! - **A struct with `impl Drop`** cannot give a field that is not `Copy`
+//!   away by value, and the default access includes by-value access: the
+//!   error is E0509, "cannot move out of type `S`, which implements the
+//!   `Drop` trait", at the field. Write `#[fields(access(ref, mut))]` on
+//!   the struct. With `convert` the same error points at `convert`: such a
+//!   type cannot be taken apart, so leave `convert` out.
 //! - **A method of the type with the same name**, such as an inherent
 //!   `fn get(&self)`, is found before the trait's, so `s.get::<K>()` calls
 //!   the type's own. Call the trait's method by its path:
 //!
 //! ```
-//! use quib::{fields, quib, Fields};
+//! use quib::{quib, Fields};
 //!
-//! fields! { pub struct Cache { pub hits: u32 } }
+//! #[derive(quib::Fields)]
+//! pub struct Cache { pub hits: u32 }
 //! impl Cache {
 //!     pub fn get(&self, _key: &str) -> Option<u32> { None }
 //! }
@@ -325,8 +374,8 @@
 //!
 //! # Enums
 //!
-//! `fields!` takes an enum as well: each variant is keyed by its name, and
-//! each field of a variant by its name, or by its index in a tuple
+//! The derive takes an enum as well: each variant is keyed by its name,
+//! and each field of a variant by its name, or by its index in a tuple
 //! variant. A variant's field is there only while the value is that
 //! variant, so the access gives an `Option`. For a field `r: f64` of the
 //! variant `Circle` of an enum `S`, with `V = quib!(Circle)` and `K =
@@ -341,21 +390,18 @@
 //! | [`IntoVariantField<V, K>`](IntoVariantField) | `Option<f64>`, the rest of `s` dropped | `s.into_variant_field::<V, K>()` |
 //!
 //! The methods are [`Fields`]'s, as for a struct. Every variant and every
-//! field of a variant gets its impls (they are all public); a `#[cfg]` on
-//! a variant or on a named field is copied onto its impls, as on a
-//! struct's field.
+//! field of a variant gets its impls (they are all public); a variant or a
+//! field that a `#[cfg]` removes is not there for the derive either.
 //!
 //! ```
-//! use quib::{fields, quib, Fields};
+//! use quib::{quib, Fields};
 //!
-//! fields! {
-//!     #[derive(Debug, PartialEq)]
-//!     pub enum Shape {
-//!         Circle { r: f64 },
-//!         Rect { w: f64, h: f64 },
-//!         Segment(f64, f64),
-//!         Empty,
-//!     }
+//! #[derive(quib::Fields, Debug, PartialEq)]
+//! pub enum Shape {
+//!     Circle { r: f64 },
+//!     Rect { w: f64, h: f64 },
+//!     Segment(f64, f64),
+//!     Empty,
 //! }
 //!
 //! let mut shape = Shape::Circle { r: 1.0 };
@@ -376,17 +422,17 @@
 //! have for every value.)
 //!
 //! ```
-//! use quib::{fields, quib, Fields, GetField};
+//! use quib::{quib, Fields, GetField};
 //!
-//! fields! {
-//!     #[fields(common(id))]
-//!     pub enum Event {
-//!         Click { id: u64, x: i32, y: i32 },
-//!         Key { id: u64, code: u32 },
-//!     }
+//! #[derive(quib::Fields)]
+//! #[fields(common(id))]
+//! pub enum Event {
+//!     Click { id: u64, x: i32, y: i32 },
+//!     Key { id: u64, code: u32 },
 //! }
 //!
-//! fields! { pub struct Request { pub id: u64, pub path: String } }
+//! #[derive(quib::Fields)]
+//! pub struct Request { pub id: u64, pub path: String }
 //!
 //! fn id<S: GetField<quib!(id), Type = u64>>(s: &S) -> u64 {
 //!     *s.get::<quib!(id)>()
@@ -400,19 +446,26 @@
 //! the traits of [`has_fields!`](crate::has_fields!). Its
 //! [`FieldNames`] are its common fields, and [`VariantNames`] lists its
 //! variants. With `#[fields(convert)]` beside `common(...)` it is a source
-//! for `from_fields`: one `match` moves its common fields out, and the
-//! variant's other fields are dropped.
+//! for `from_fields` (never a target: no enum value is built from fields):
+//! one `match` moves its common fields out, and the variant's other fields
+//! are dropped.
 //!
-//! A variant that lacks a common field is an error that names both, and a
-//! common field of two types is the compiler's "mismatched types" (E0308)
-//! with both types:
+//! A variant that lacks a common field is an error that names both, at the
+//! variant; a common field of two types names the field, both types and
+//! both variants, at the second type:
 //!
 //! ```compile_fail
-//! quib::fields! {
-//!     #[fields(common(id))]
-//!     // error: quib::fields!: `id` in `common(...)` is not a field of the variant `Key`; ...
-//!     pub enum Event { Click { id: u64 }, Key { code: u32 } }
-//! }
+//! #[derive(quib::Fields)]
+//! #[fields(common(id))]
+//! // error: quib::Fields: the variant `Key` has no field `id`, which `common(...)` names: ...
+//! pub enum Event { Click { id: u64 }, Key { code: u32 } }
+//! ```
+//!
+//! ```compile_fail,E0277
+//! #[derive(quib::Fields)]
+//! #[fields(common(id))]
+//! // error: the field `id` that `common(...)` names is `u64` in the variant `Click` but `u32` in the variant `Key`
+//! pub enum Event { Click { id: u64 }, Key { id: u32 } }
 //! ```
 //!
 //! `skip`, `expose` and `rename` are options of a struct only, and
@@ -421,36 +474,18 @@
 //! fields only where it is compiled in, and the fields' type is the one the
 //! first variant compiled in declares.
 //!
-//! # What `fields!` accepts
+//! # What the derive accepts
 //!
-//! One struct or enum definition, re-emitted as written, less the
-//! `#[fields(...)]` attributes, followed by its impls:
+//! One struct or enum definition, as Rust writes it: the compiler applies
+//! its `#[cfg]`s and `#[cfg_attr]`s before the derive sees it, so the
+//! derive keys the fields and variants the compiler keeps, whatever spelt
+//! the condition (`#[cfg]`, `#[r#cfg]`, `cfg_attr`, a `$m:meta` passed in
+//! by a macro), and a tuple field removed renumbers the ones after it as
+//! it does for the compiler. Options go in `#[fields(...)]` attributes, on
+//! the type and on a struct's fields, as many as wanted; they add up.
 //!
 //! ```text
-//! fields! {
-//!     #[fields(option, ...)]*          // this macro's own, anywhere among the attributes
-//!     #[attribute]*                    // kept; a #[cfg] is also copied onto the impls
-//!     visibility struct Name <generics>? where-clause? { fields }
-//!     visibility struct Name <generics>? ( fields ) where-clause? ;
-//!     visibility struct Name <generics>? where-clause? ;
-//!     visibility enum Name <generics>? where-clause? { variants }
-//! }
-//!
-//! generics:     lifetimes with bounds ('a: 'b + 'c), types with bounds, ?Sized and
-//!               defaults (T: Clone + ?Sized = u8), const generics with defaults
-//!               (const N: usize = 4); the defaults are dropped in the impls
-//! where-clause: any predicates, several bounds each
-//! named field:  #[attribute]* visibility name: Type      (name may be raw: r#type)
-//! tuple field:  #[attribute]* visibility Type            (at most 64 fields)
-//!
-//! variant:      #[attribute]* Name (= discriminant)?
-//!               #[attribute]* Name { variant field, ... } (= discriminant)?
-//!               #[attribute]* Name ( tuple variant field, ... ) (= discriminant)?
-//!               separated by commas; a #[cfg] is copied onto the variant's impls
-//! variant field: #[attribute]* name: Type               (no visibility; name may be raw)
-//! tuple variant field: #[attribute]* Type               (at most 64 fields, no #[cfg])
-//!
-//! options:
+//! options of a struct, in #[fields(...)] on the struct:
 //!   access(ref, mut, into)   which access to generate; shared access always,
 //!                            `mut` and `into` when listed; all three by default
 //!   skip(field, ...)         no impls for these fields, even where `expose` names them
@@ -459,7 +494,12 @@
 //!                            a string literal or an integer
 //!   convert                  `from_fields`, and the type as a source for it
 //!
-//! options of an enum:
+//! options of a struct's field, in #[fields(...)] on the field:
+//!   skip                     as `skip(field)` on the struct
+//!   expose                   as `expose(field)`
+//!   rename = key             as `rename(field = key)`
+//!
+//! options of an enum, in #[fields(...)] on the enum:
 //!   access(ref, mut, into)   as for a struct, for the variants' fields and the common ones
 //!   common(field, ...)       plain field impls for these fields, which every variant has
 //!                            with one type (an index for tuple variants: common(0))
@@ -467,36 +507,31 @@
 //!                            common named fields
 //! ```
 //!
-//! The fields are read in one pass, so a struct may have any number of
-//! them; the head before them (attributes, generics, where clause) is read
-//! in steps, a parameter or a few tokens each, so a head of dozens of
-//! parameters with generic bounds may need a higher `#![recursion_limit]`.
-//!
-//! A field is named by its identifier (`quib!(x)`; `r#type` by
-//! `quib!(type)`, and a field named `concat` or `stringify` by
-//! `quib!("concat")`, since `quib!(concat)` would begin the `concat!(...)`
-//! form), a tuple field by its index, `quib!(0)`, `quib!(1)`, ...
+//! A field is named in an option by its identifier, raw or not (`skip(c)`
+//! and `skip(r#c)` both name a field `r#c`), or a tuple field by its index.
+//! Its key is `quib!(x)` for a field `x`; `r#type` is keyed `quib!(type)`,
+//! a field named `concat` or `stringify` `quib!("concat")`, since
+//! `quib!(concat)` would begin the `concat!(...)` form; a tuple field
+//! `quib!(0)`, `quib!(1)`, ...
 //!
 //! ```
-//! use quib::{fields, quib, Fields, GetField};
+//! use quib::{quib, Fields, GetField};
 //!
-//! fields! {
-//!     #[derive(Debug)]
-//!     #[fields(access(ref, mut), rename(count = n))]
-//!     pub struct Counter<'a, T: core::fmt::Debug + ?Sized = str, const N: usize = 4>
-//!     where
-//!         T: core::fmt::Display,
-//!     {
-//!         pub name: &'a T,
-//!         pub count: [u32; N],
-//!         pub r#type: u8,
-//!         pub concat: bool,
-//!     }
+//! #[derive(quib::Fields, Debug)]
+//! #[fields(access(ref, mut))]
+//! pub struct Counter<'a, T: core::fmt::Debug + ?Sized = str, const N: usize = 4>
+//! where
+//!     T: core::fmt::Display,
+//! {
+//!     pub name: &'a T,
+//!     #[fields(rename = n)]
+//!     pub count: [u32; N],
+//!     pub r#type: u8,
+//!     pub concat: bool,
 //! }
 //!
-//! fields! {
-//!     pub struct Rgb(pub u8, pub u8, pub u8);
-//! }
+//! #[derive(quib::Fields)]
+//! pub struct Rgb(pub u8, pub u8, pub u8);
 //!
 //! let mut counter: Counter = Counter { name: "hits", count: [0; 4], r#type: 1, concat: true };
 //! counter.get_mut::<quib!(n)>()[2] += 1;
@@ -515,12 +550,11 @@
 //! `#[fields(access(ref, mut))]`; by-value access was not generated then:
 //!
 //! ```compile_fail,E0277
-//! use quib::{fields, quib, Fields};
+//! use quib::{quib, Fields};
 //!
-//! fields! {
-//!     #[fields(access(ref, mut))]
-//!     pub struct Guard { pub name: String }
-//! }
+//! #[derive(quib::Fields)]
+//! #[fields(access(ref, mut))]
+//! pub struct Guard { pub name: String }
 //! impl Drop for Guard {
 //!     fn drop(&mut self) {}
 //! }
@@ -529,20 +563,27 @@
 //! let name = Guard { name: "g".into() }.into_field::<quib!(name)>();
 //! ```
 //!
+//! ## `fields!`
+//!
+//! [`fields! { item }`](macro@crate::fields) is the item under
+//! `#[derive(quib::Fields)]`: the same options, impls and errors, at the
+//! same tokens. It takes one item per invocation.
+//!
 //! # Privacy
 //!
 //! Only the fields declared exactly `pub` get impls by default. A field
 //! that is private, `pub(crate)` or `pub(super)` gets none unless it is
-//! listed in `expose(...)`, and then **it becomes reachable wherever the
-//! type is**: a trait impl is as public as the trait and the type, so
-//! `expose` makes the field readable and writable through the traits by
-//! any code that can name the struct, in every crate, whatever its
-//! declared visibility.
+//! exposed (`#[fields(expose)]` on it, or `expose(...)` on the struct), and
+//! then **it becomes reachable wherever the type is**: a trait impl is as
+//! public as the trait and the type, so `expose` makes the field readable
+//! and writable through the traits by any code that can name the struct,
+//! in every crate, whatever its declared visibility.
 //!
 //! ```compile_fail,E0277
-//! use quib::{fields, quib, Fields};
+//! use quib::{quib, Fields};
 //!
-//! fields! { pub struct User { pub name: String, password: String } }
+//! #[derive(quib::Fields)]
+//! pub struct User { pub name: String, password: String }
 //!
 //! let user = User { name: "ada".into(), password: "secret".into() };
 //! // error: `password` is not `pub` and not exposed, so it has no impls
@@ -550,11 +591,13 @@
 //! ```
 //!
 //! ```
-//! use quib::{fields, quib, Fields};
+//! use quib::{quib, Fields};
 //!
-//! fields! {
-//!     #[fields(expose(id))]
-//!     pub struct User { pub name: String, id: u64 }
+//! #[derive(quib::Fields)]
+//! pub struct User {
+//!     pub name: String,
+//!     #[fields(expose)]
+//!     id: u64,
 //! }
 //!
 //! // `id` is private to this module, yet readable by name from anywhere.
@@ -562,71 +605,47 @@
 //! assert_eq!(*user.get::<quib!(id)>(), 7);
 //! ```
 //!
-//! A field named in both `skip(...)` and `expose(...)`, in one attribute or
-//! in several, in either order, is skipped: it gets no impls. Of the two
-//! readings, that one never makes a field reachable that some list asked
-//! to hide.
+//! A field both skipped and exposed, in one attribute or in several, on the
+//! struct or on the field, in either order, is skipped: it gets no impls.
+//! Of the two readings, that one never makes a field reachable that some
+//! list asked to hide.
 //!
 //! # What it refuses
 //!
-//! Each with a `compile_error!` saying what to write instead:
+//! Each in words, at the tokens that are wrong:
 //!
 //! - a union (its fields overlap);
-//! - anything that is not one struct or enum definition;
-//! - on an enum: `skip`, `expose` and `rename`; a `common(...)` field that
-//!   a variant lacks, or spells otherwise (raw or not); a `#[cfg]` on a
-//!   field of a tuple variant, as on a tuple struct's;
-//! - options other than the four above, and `access(...)` kinds other than
-//!   `ref`, `mut` and `into`;
-//! - a name in `skip`, `expose` or `rename` that is not a field (the error
-//!   is the compiler's "no field");
-//! - `#[cfg]` on a field of a tuple struct, written out or through
-//!   `cfg_attr` (it would renumber the fields after it), an attribute on a
-//!   tuple field that the macro cannot read (one passed in as a `$m:meta`
-//!   fragment), and a tuple struct of more than 64 fields;
-//! - a name in `skip`, `expose` or `rename` spelt otherwise than the
-//!   struct spells the field, one with `r#` and one without: the compiler
-//!   takes both for one field, the macro's matching would not;
-//! - a named field that an attribute removes in a way the macro cannot
-//!   read (a nested `cfg_attr`, or a `#[$m]` from another macro that turns
-//!   out to be a `cfg`): the expansion names it, so the compiler reports a
-//!   missing field. A `#[cfg]`, `#[r#cfg]` or `#[cfg_attr(p, cfg(c))]`
-//!   written out is read, and copied onto the field's impls;
+//! - options other than the five of a struct, the three of a struct's
+//!   field and the three of an enum above (`common` on a struct; `skip`,
+//!   `expose` and `rename` on an enum; `#[fields(...)]` on a variant), and
+//!   `access(...)` kinds other than `ref`, `mut` and `into`;
+//! - a name in `skip`, `expose` or `rename` that is not a field of the
+//!   struct, a field renamed twice, and two fields with one key;
+//! - a `common(...)` field that a variant lacks, one named twice, and
+//!   `common(...)` on an enum without variants;
 //! - a field of a packed struct whose alignment is above 1 (the compiler's
 //!   "reference to field of packed struct is unaligned"): skip it.
 //!
 //! ```compile_fail
-//! quib::fields! {
-//!     // error: quib::fields! takes a struct, not a union
-//!     pub union Bits { pub int: u32, pub float: f32 }
-//! }
+//! #[derive(quib::Fields)]
+//! // error: quib::Fields takes a struct, not a union: ...
+//! pub union Bits { pub int: u32, pub float: f32 }
 //! ```
-//!
-//! Per-field options are struct-level lists rather than attributes on the
-//! fields: a `macro_rules!` macro cannot take one attribute out of a field's
-//! attributes and keep the others without a step per field, which would
-//! make a large struct hit the recursion limit.
 //!
 //! # Costs
 //!
-//! The macro is declarative and written to be linear in the number of
-//! fields; a read through a key costs the compiler the key's type and one
-//! trait selection. `BENCHMARKS.md` records the figures.
+//! The derive's work is done in C++, linear in the number of fields; a
+//! read through a key costs the compiler the key's type and one trait
+//! selection. `BENCHMARKS.md` records the figures.
 
 mod access;
-mod cfgs;
-#[doc(hidden)]
-pub mod convert;
-mod emit;
-mod enums;
-mod header;
+mod function_form;
+mod generics;
+mod key;
 mod many;
 mod many_mut;
-#[doc(hidden)]
-pub mod names;
+mod names;
 mod path;
-#[doc(hidden)]
-pub mod spelling;
 pub(crate) mod variant;
 
 pub use names::{FieldNames, VariantNames};
@@ -639,24 +658,26 @@ pub use variant::{
     GetVariantField, GetVariantFieldMut, IntoVariantField, Variant, VariantField, VariantFieldType,
 };
 
-/// The forms that `fields!` and the access traits refuse, each on its own.
+/// The forms that the derive and the access traits refuse, each on its own,
+/// through both forms of the derive where its own reading is what refuses.
 ///
 /// A union:
+///
+/// ```compile_fail
+/// #[derive(quib::Fields)]
+/// pub union Bits { pub int: u32, pub float: f32 }
+/// ```
 ///
 /// ```compile_fail
 /// quib::fields! { pub union Bits { pub int: u32, pub float: f32 } }
 /// ```
 ///
-/// A `#[cfg]` on a tuple field:
-///
-/// ```compile_fail
-/// quib::fields! { pub struct T(#[cfg(all())] pub u8, pub u16); }
-/// ```
-///
 /// An option that does not exist, and an access kind that does not:
 ///
 /// ```compile_fail
-/// quib::fields! { #[fields(hide(a))] pub struct S { pub a: u8 } }
+/// #[derive(quib::Fields)]
+/// #[fields(hide(a))]
+/// pub struct S { pub a: u8 }
 /// ```
 ///
 /// ```compile_fail
@@ -665,20 +686,29 @@ pub use variant::{
 ///
 /// A misspelt field in an option:
 ///
-/// ```compile_fail,E0026
-/// quib::fields! { #[fields(skip(nmae))] pub struct S { pub name: u8 } }
+/// ```compile_fail
+/// #[derive(quib::Fields)]
+/// #[fields(skip(nmae))]
+/// pub struct S { pub name: u8 }
 /// ```
 ///
 /// Two fields renamed to one key:
 ///
-/// ```compile_fail,E0119
+/// ```compile_fail
 /// quib::fields! { #[fields(rename(a = b))] pub struct S { pub a: u8, pub b: u8 } }
+/// ```
+///
+/// Several items in one `fields!`:
+///
+/// ```compile_fail
+/// quib::fields! { pub struct A { pub a: u8 } pub struct B { pub b: u8 } }
 /// ```
 ///
 /// By-value access, generated by default, for a type with `Drop`:
 ///
 /// ```compile_fail,E0509
-/// quib::fields! { pub struct S { pub name: String } }
+/// #[derive(quib::Fields)]
+/// pub struct S { pub name: String }
 /// impl Drop for S {
 ///     fn drop(&mut self) {}
 /// }
@@ -688,240 +718,236 @@ pub use variant::{
 /// point to:
 ///
 /// ```compile_fail,E0793
-/// quib::fields! {
-///     #[repr(C, packed)]
-///     #[fields(access(ref, mut))]
-///     pub struct P { pub a: u8, pub b: u32 }
-/// }
+/// #[derive(quib::Fields)]
+/// #[repr(C, packed)]
+/// #[fields(access(ref, mut))]
+/// pub struct P { pub a: u8, pub b: u32 }
 /// ```
 ///
 /// The same key twice among three:
 ///
 /// ```compile_fail,E0080
-/// use quib::{fields, quib, Fields};
+/// use quib::{quib, Fields};
 ///
-/// fields! { pub struct S { pub a: u8, pub b: u8 } }
+/// #[derive(quib::Fields)]
+/// pub struct S { pub a: u8, pub b: u8 }
 /// let mut s = S { a: 1, b: 2 };
 /// let _ = s.get_many_mut::<quib!(a b a)>();
-/// ```
-///
-/// A `#[cfg]` through `cfg_attr` on a tuple field, which would shift the
-/// fields after it to lower indices:
-///
-/// ```compile_fail
-/// quib::fields! { pub struct T(#[cfg_attr(all(), cfg(any()))] pub u8, pub u8, u8); }
-/// ```
-///
-/// An attribute on a tuple field that the macro cannot read, here one
-/// passed in as a `meta` fragment:
-///
-/// ```compile_fail
-/// macro_rules! tuple {
-///     ($m:meta) => { quib::fields! { pub struct T(#[$m] pub u8, pub u8, u8); } };
-/// }
-/// tuple!(cfg(any()));
 /// ```
 ///
 /// Conversions need a target's every field by value from the source, with
 /// its type, and a source that asked for `convert`:
 ///
-/// ```compile_fail,E0271
-/// quib::fields! { #[fields(convert)] pub struct A { pub x: u8 } }
-/// quib::fields! { #[fields(convert)] pub struct B { pub x: u16 } }
+/// ```compile_fail,E0277
+/// #[derive(quib::Fields)]
+/// #[fields(convert)]
+/// pub struct A { pub x: u8 }
+/// #[derive(quib::Fields)]
+/// #[fields(convert)]
+/// pub struct B { pub x: u16 }
 /// let b = B::from_fields(A { x: 1 });
 /// ```
 ///
 /// ```compile_fail,E0277
-/// quib::fields! { #[fields(convert)] pub struct A { pub x: u8, y: u8 } }
-/// quib::fields! { #[fields(convert)] pub struct B { pub x: u8, pub y: u8 } }
+/// #[derive(quib::Fields)]
+/// #[fields(convert)]
+/// pub struct A { pub x: u8, y: u8 }
+/// #[derive(quib::Fields)]
+/// #[fields(convert)]
+/// pub struct B { pub x: u8, pub y: u8 }
 /// // `y` is private to `A`: no source gives it.
 /// let a = A::from_fields(B { x: 1, y: 2 });
 /// ```
 ///
 /// ```compile_fail,E0277
-/// quib::fields! { pub struct A { pub x: u8 } }
-/// quib::fields! { #[fields(convert)] pub struct B { pub x: u8 } }
+/// #[derive(quib::Fields)]
+/// pub struct A { pub x: u8 }
+/// #[derive(quib::Fields)]
+/// #[fields(convert)]
+/// pub struct B { pub x: u8 }
 /// let b = B::from_fields(A { x: 1 });
 /// ```
 ///
-/// `convert` without by-value access:
+/// A source with `Drop` and a field that is not `Copy`, which taking it
+/// apart would move out without running its `drop`, whatever access it has:
 ///
-/// ```compile_fail
-/// quib::fields! { #[fields(convert, access(ref, mut))] pub struct A { pub x: u8 } }
+/// ```compile_fail,E0509
+/// #[derive(quib::Fields)]
+/// #[fields(convert, access(ref, mut))]
+/// pub struct Guard { pub id: u32, inner: Vec<u8> }
+/// impl Drop for Guard {
+///     fn drop(&mut self) {}
+/// }
 /// ```
 ///
 /// The same definitions written as the errors say compile:
 ///
 /// ```
-/// use quib::{fields, quib, Fields};
+/// use quib::{quib, Fields};
 ///
-/// fields! { pub struct T(pub u8, pub u16); }
-/// fields! { #[fields(skip(a), access(ref, mut))] pub struct S { pub a: u8, pub name: u8 } }
-/// fields! {
-///     #[repr(C, packed)]
-///     #[fields(skip(b))]
-///     pub struct P { pub a: u8, pub b: u32 }
+/// #[derive(quib::Fields)]
+/// #[fields(skip(a), access(ref, mut))]
+/// pub struct S { pub a: u8, pub name: u8 }
+/// #[derive(quib::Fields)]
+/// #[repr(C, packed)]
+/// pub struct P {
+///     pub a: u8,
+///     #[fields(skip)]
+///     pub b: u32,
 /// }
 /// impl Drop for S {
 ///     fn drop(&mut self) {}
 /// }
+/// #[derive(quib::Fields)]
+/// #[fields(convert)]
+/// pub struct A { pub x: u8, pub y: u8 }
+/// #[derive(quib::Fields)]
+/// #[fields(convert)]
+/// pub struct B { pub x: u8 }
 /// let mut s = S { a: 1, name: 2 };
 /// *s.get_mut::<quib!(name)>() += 1;
 /// assert_eq!(*P { a: 1, b: 2 }.get::<quib!(a)>(), 1);
-/// assert_eq!(*T(1, 2).get::<quib!(1)>(), 2);
+/// assert_eq!(B::from_fields(A { x: 1, y: 2 }).x, 1);
 /// ```
 #[cfg(doctest)]
 struct RejectedForms;
 
-/// Definitions where what the macro reads of the fields and what the
-/// compiler makes of them could differ; each is refused by the compiler's
-/// own checks in the expansion, beside a form that compiles.
+/// The derive sees the item as the compiler has made it, after its `cfg`s,
+/// and its impls are pinned to the fields it saw by one exhaustive pattern,
+/// so a field that some attribute removes has no key, and one that stays
+/// has its key, however the attribute is spelt.
 ///
-/// A field removed by a `cfg` that the macro cannot read (a nested
-/// `cfg_attr`) while the type's `Deref` target has a field of that name:
-/// the struct pattern in the field's place names only the struct's own
-/// fields.
+/// A field removed by a nested `cfg_attr` while the type's `Deref` target
+/// has a field of that name: the key is not there, and the access does not
+/// reach through `Deref` to the target's field (shared access only, where
+/// only a place pattern would have caught it).
 ///
-/// ```compile_fail,E0026
-/// use quib::{fields, quib, Fields};
+/// ```compile_fail,E0277
+/// use quib::{quib, Fields};
 ///
+/// #[derive(quib::Fields)]
 /// pub struct Inner { pub a: u8 }
-/// fields! {
+/// #[derive(quib::Fields)]
+/// #[fields(access(ref))]
+/// pub struct S { #[cfg_attr(all(), cfg_attr(all(), cfg(any())))] pub a: u8, pub b: u8, pub inner: Inner }
+/// impl core::ops::Deref for S {
+///     type Target = Inner;
+///     fn deref(&self) -> &Inner { &self.inner }
+/// }
+/// let s = S { b: 1, inner: Inner { a: 42 } };
+/// // error: `S` has no field named by `Quib<(quib::__a,)>` to borrow
+/// let a = s.get::<quib!(a)>();
+/// ```
+///
+/// ```compile_fail,E0277
+/// use quib::{quib, Fields};
+///
+/// #[derive(quib::Fields)]
+/// pub struct Inner { pub a: u8 }
+/// quib::fields! {
+///     #[fields(access(ref))]
 ///     pub struct S { #[cfg_attr(all(), cfg_attr(all(), cfg(any())))] pub a: u8, pub b: u8, pub inner: Inner }
 /// }
 /// impl core::ops::Deref for S {
 ///     type Target = Inner;
 ///     fn deref(&self) -> &Inner { &self.inner }
 /// }
-/// impl core::ops::DerefMut for S {
-///     fn deref_mut(&mut self) -> &mut Inner { &mut self.inner }
-/// }
-/// ```
-///
-/// The same with a `cfg_attr` of one level, which the macro reads: the
-/// field's impls carry its condition, and only the fields that are there
-/// have keys.
-///
-/// ```
-/// use quib::{fields, quib, Fields};
-///
-/// pub struct Inner { pub a: u8 }
-/// fields! {
-///     pub struct S { #[cfg_attr(all(), cfg(any()))] pub a: u8, pub b: u8, pub inner: Inner }
-/// }
-/// impl core::ops::Deref for S {
-///     type Target = Inner;
-///     fn deref(&self) -> &Inner { &self.inner }
-/// }
-/// let s = S { b: 1, inner: Inner { a: 2 } };
-/// assert_eq!(*s.get::<quib!(b)>(), 1);
-/// ```
-///
-/// ```compile_fail,E0277
-/// # use quib::{fields, quib, Fields};
-/// # pub struct Inner { pub a: u8 }
-/// # fields! {
-/// #     pub struct S { #[cfg_attr(all(), cfg(any()))] pub a: u8, pub b: u8, pub inner: Inner }
-/// # }
-/// # impl core::ops::Deref for S {
-/// #     type Target = Inner;
-/// #     fn deref(&self) -> &Inner { &self.inner }
-/// # }
-/// let s = S { b: 1, inner: Inner { a: 2 } };
-/// // error: `S` has no field named by `Quib<(quib::__a,)>` to borrow
+/// let s = S { b: 1, inner: Inner { a: 42 } };
 /// let a = s.get::<quib!(a)>();
 /// ```
 ///
-/// A field removed by an attribute passed in as a `meta` fragment, which
-/// the macro cannot read: its impls name a field that is not there.
-///
-/// ```compile_fail,E0026
-/// macro_rules! with_attribute {
-///     ($m:meta) => { quib::fields! { pub struct S { #[$m] pub b: u8, pub a: u8 } } };
-/// }
-/// with_attribute!(cfg(any()));
-/// ```
+/// The control: the same type's other field, and the target's field
+/// reached as a path through `inner`.
 ///
 /// ```
 /// use quib::{quib, Fields};
 ///
-/// macro_rules! with_attribute {
-///     ($m:meta) => { quib::fields! { pub struct S { #[$m] pub b: u8, pub a: u8 } } };
+/// #[derive(quib::Fields)]
+/// pub struct Inner { pub a: u8 }
+/// #[derive(quib::Fields)]
+/// #[fields(access(ref))]
+/// pub struct S { #[cfg_attr(all(), cfg_attr(all(), cfg(any())))] pub a: u8, pub b: u8, pub inner: Inner }
+/// impl core::ops::Deref for S {
+///     type Target = Inner;
+///     fn deref(&self) -> &Inner { &self.inner }
 /// }
-/// with_attribute!(allow(dead_code));
-/// assert_eq!(*S { b: 1, a: 2 }.get::<quib!(b)>(), 1);
+/// let s = S { b: 1, inner: Inner { a: 42 } };
+/// assert_eq!(*s.get::<quib!(b)>(), 1);
+/// assert_eq!(*s.get_path::<quib!(inner a)>(), 42);
 /// ```
 ///
-/// `#[r#cfg]` is `#[cfg]`, and is read as one:
+/// A field under a tool attribute named `cfg` stays, as it does for the
+/// compiler, and keeps its key; one under a `cfg` passed in as a `meta`
+/// fragment goes:
+///
+/// ```
+/// use quib::{quib, FieldNames, Fields};
+///
+/// #[derive(quib::Fields)]
+/// pub struct S { #[cfg_attr(all(), rustfmt::cfg(any()))] pub a: u8, pub b: u8 }
+/// assert_eq!(*S { a: 1, b: 2 }.get::<quib!(a)>(), 1);
+///
+/// macro_rules! with_attribute {
+///     ($m:meta) => { quib::fields! { pub struct T { #[$m] pub b: u8, pub a: u8 } } };
+/// }
+/// with_attribute!(cfg(any()));
+/// assert_eq!(T::NAMES, ["a"]);
+/// ```
 ///
 /// ```compile_fail,E0277
-/// use quib::{fields, quib, Fields};
+/// use quib::{quib, Fields};
 ///
-/// fields! { pub struct S { #[r#cfg(any())] pub b: u8, pub a: u8 } }
+/// macro_rules! with_attribute {
+///     ($m:meta) => { quib::fields! { pub struct T { #[$m] pub b: u8, pub a: u8 } } };
+/// }
+/// with_attribute!(cfg(any()));
+/// let b = T { a: 1 }.get::<quib!(b)>();
+/// ```
+///
+/// `#[r#cfg]` is `#[cfg]`:
+///
+/// ```compile_fail,E0277
+/// use quib::{quib, Fields};
+///
+/// #[derive(quib::Fields)]
+/// pub struct S { #[r#cfg(any())] pub b: u8, pub a: u8 }
 /// let s = S { a: 1 };
 /// let b = s.get::<quib!(b)>();
 /// ```
 ///
-/// ```
-/// use quib::{fields, quib, Fields};
+/// Options name a field raw or not, as the compiler does: `rename(a = b)`
+/// moves the key of the field the compiler keeps, `r#a` or `a`, and leaves
+/// no second key on it.
 ///
-/// fields! { pub struct S { #[r#cfg(any())] pub b: u8, pub a: u8 } }
-/// assert_eq!(*S { a: 1 }.get::<quib!(a)>(), 1);
-/// ```
+/// ```compile_fail,E0277
+/// use quib::{quib, Fields};
 ///
-/// Two declarations that the compiler takes for one field, `r#a` and `a`,
-/// when the macro cannot see that one of them is removed: a public `r#a`
-/// would otherwise give keys to the private `a`.
-///
-/// ```compile_fail,E0592
-/// quib::fields! {
-///     pub struct S {
-///         #[cfg_attr(all(), cfg_attr(all(), cfg(any())))]
-///         pub r#a: Vec<u64>,
-///         a: Vec<u64>,
-///     }
-/// }
-/// ```
-///
-/// An option that spells a field otherwise than the struct does, raw or
-/// not, which `macro_rules!` matching would miss: here `rename(a = b)`
-/// would leave `r#a` keyed `a` beside `b`, two keys for one field.
-///
-/// ```compile_fail,E0080
-/// use quib::{fields, quib, Fields};
-///
-/// fields! {
-///     #[fields(rename(a = b))]
-///     pub struct S {
-///         #[cfg_attr(all(), cfg(any()))]
-///         pub r#a: Vec<u64>,
-///         pub a: Vec<u64>,
-///     }
+/// #[derive(quib::Fields)]
+/// #[fields(rename(a = b))]
+/// pub struct S {
+///     #[cfg_attr(all(), cfg(any()))]
+///     pub r#a: Vec<u64>,
+///     pub a: Vec<u64>,
 /// }
 ///
 /// let mut s = S { a: vec![42; 4] };
-/// let (x, y) = s.get_many_mut::<quib!(a b)>();
+/// let a = s.get::<quib!(a)>();
 /// ```
 ///
-/// ```compile_fail,E0080
-/// quib::fields! { #[fields(skip(c))] pub struct S { pub r#c: u8, pub a: u8 } }
 /// ```
+/// use quib::{quib, FieldNames, Fields};
 ///
-/// ```compile_fail,E0080
-/// quib::fields! { #[fields(expose(r#c))] pub struct S { c: u8, pub a: u8 } }
-/// ```
-///
-/// Spelt as the struct spells them, the options apply:
-///
-/// ```
-/// use quib::{fields, quib, Fields};
-///
-/// fields! {
-///     #[fields(rename(r#a = b), skip(r#c))]
-///     pub struct S { pub r#a: Vec<u64>, pub r#c: u8 }
+/// #[derive(quib::Fields)]
+/// #[fields(rename(a = b), skip(c))]
+/// pub struct S {
+///     #[cfg_attr(all(), cfg(any()))]
+///     pub r#a: Vec<u64>,
+///     pub a: Vec<u64>,
+///     pub r#c: u8,
 /// }
 /// let s = S { a: vec![1], c: 2 };
 /// assert_eq!(s.get::<quib!(b)>(), &[1]);
+/// assert_eq!(S::NAMES, ["b"]);
 /// ```
 #[cfg(doctest)]
-struct DisagreeingForms;
+struct ReadAsTheCompilerDoes;

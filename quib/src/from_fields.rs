@@ -245,7 +245,7 @@ extern "C" fn taken_twice() -> ! {
 ///         }
 ///     }
 /// }
-/// // error: `Source` gives no field named by `Quib<(__n, __a, __m, __e,)>` of type `String`
+/// // error: `Source` gives no field named by `Quib<(quib::__n, quib::__a, quib::__m, quib::__e)>` of type `String`
 /// let t = <Target as quib::FromFields<Source>>::from_fields(Source { id: 7 });
 /// ```
 ///

@@ -2,7 +2,7 @@
 //!
 //! The declaration is read in steps, each a rule named by a leading `@word`
 //! that takes a bounded prefix and hands the rest on: the trait's
-//! attributes, its generics (through `__fields_generics`, as `fields!`), its
+//! attributes, its generics (through `__fields_generics`), its
 //! supertraits and where clause, then one field at a time. What the steps
 //! gather travels as bracketed trees:
 //!
@@ -23,11 +23,11 @@
 /// blanket impl over the field traits: `has_fields! { pub trait Named {
 /// name: String } }` is implemented by each type with a field `name:
 /// String` reachable through [`GetField`](crate::GetField), as
-/// [`fields!`](macro@crate::fields) gives one, and works as `impl Named`,
+/// `#[derive(quib::Fields)]` gives one, and works as `impl Named`,
 /// `T: Named` and `&dyn Named`.
 ///
 /// ```
-/// use quib::{fields, has_fields};
+/// use quib::has_fields;
 ///
 /// has_fields! {
 ///     /// Anything with a name and an age.
@@ -38,8 +38,10 @@
 ///     }
 /// }
 ///
-/// fields! { pub struct Person { pub name: String, pub age: u32 } }
-/// fields! { pub struct Cat { pub name: String, pub age: u32, pub lives: u8 } }
+/// #[derive(quib::Fields)]
+/// pub struct Person { pub name: String, pub age: u32 }
+/// #[derive(quib::Fields)]
+/// pub struct Cat { pub name: String, pub age: u32, pub lives: u8 }
 ///
 /// fn greet(who: &dyn Named) -> String {
 ///     format!("{} ({})", who.name(), who.age())

@@ -146,7 +146,7 @@
 //! `quib!($name)` fails the same way when a caller's name is `concat` or
 //! `stringify`, a field of that name for instance. Such a macro writes
 //! [`field_key!($name)`](crate::field_key!) instead: the key that
-//! [`fields!`](crate::fields!) gives a field of that name, for every
+//! `#[derive(quib::Fields)]` gives a field of that name, for every
 //! identifier (`r#type` is keyed `type`, `concat` is keyed `concat`).
 //! `quib!(stringify!($name))` is not that key: it keeps the `r#` of a raw
 //! identifier, which the field's key does not have.
@@ -276,11 +276,21 @@
 //!
 //! # Field access by name
 //!
-//! [`fields!`](macro@fields) wraps a struct definition and gives each public
-//! field impls keyed by its name, so that `p.get::<quib!(x)>()` reads the
-//! field `x` of any struct that has one; wrapped around an enum, it keys
-//! the variants and their fields, `s.variant_field::<quib!(Circle),
-//! quib!(r)>()`. See the [`fields`](mod@fields) module.
+//! `#[derive(quib::Fields)]` gives each public field of a struct impls keyed
+//! by its name, so that `p.get::<quib!(x)>()` reads the field `x` of any
+//! struct that has one; on an enum, it keys the variants and their fields,
+//! `s.variant_field::<quib!(Circle), quib!(r)>()`. [`fields! { item
+//! }`](macro@fields) is the same derive as a function-like macro. See the
+//! [`fields`](mod@fields) module.
+//!
+//! ```
+//! use quib::{quib, Fields};
+//!
+//! #[derive(quib::Fields)]
+//! pub struct Point { pub x: f64, pub y: f64 }
+//!
+//! assert_eq!(*Point { x: 1.0, y: 2.0 }.get::<quib!(y)>(), 2.0);
+//! ```
 //!
 //! # Limits
 //!
@@ -341,8 +351,9 @@ pub use crate::fields::{
 };
 pub use crate::fields::{GetMany, GetPath, GetPathMut};
 pub use crate::from_fields::FromFields;
-/// `#[derive(quib::Fields)]`: the field access of [`fields!`](macro@fields)
-/// as a derive, beside the trait of the same name.
+/// `#[derive(quib::Fields)]`: field access by name for a struct or an enum,
+/// beside the trait of the same name; see the [`fields`](mod@fields)
+/// module. [`fields!`](macro@fields) is its function-like form.
 pub use quib_derive::Fields;
 pub use crate::fields::{
     GetVariantField, GetVariantFieldMut, IntoVariantField, Variant, VariantField, VariantFieldType,
@@ -401,17 +412,17 @@ macro_rules! quib_value {
     };
 }
 
-/// What the macros expand to; not a public interface.
-/// The key of a field named `name`, as [`fields!`](crate::fields!) keys
+/// The key of a field named `name`, as `#[derive(quib::Fields)]` keys
 /// it: [`quib!(name)`](crate::quib!), also for the names `concat` and
 /// `stringify`, which `quib!` alone reads as the start of its forms. For a
 /// `macro_rules!` macro that names fields it is given as `$name:ident`; a
 /// tuple field's index works too.
 ///
 /// ```
-/// use quib::{field_key, fields, Fields};
+/// use quib::{field_key, Fields};
 ///
-/// fields! { pub struct Flags { pub concat: bool, pub r#type: u8 } }
+/// #[derive(quib::Fields)]
+/// pub struct Flags { pub concat: bool, pub r#type: u8 }
 ///
 /// macro_rules! read {
 ///     ($value:expr, $name:ident) => { *$value.get::<field_key!($name)>() };
@@ -427,16 +438,11 @@ macro_rules! field_key {
     };
 }
 
+/// What the macros expand to; not a public interface.
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
-    pub use crate::fields::convert::{
-        checked_text, taken, Absent, DropRest, Give, IntoSource, Part, Present, Private, RestGuard,
-        Slot,
-    };
-    pub use crate::fields::names::{count, ident_text, texts};
     pub use crate::from_fields::{FieldSlot, IntoParts, TakeField};
-    pub use crate::fields::spelling::check_spellings;
     pub use crate::fields::variant::{CommonType, CommonTypeAt};
     pub use crate::spell::{Level, Spell, Store};
     pub use crate::value::Value;

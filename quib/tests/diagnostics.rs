@@ -149,6 +149,30 @@ fn a_generic_spelling_is_named() {
     assert!(errors[0].rendered.contains("take a key `K: quib::QuibStr`"), "{all}");
 }
 
+/// `fields!` names quib by the path it is called through, so it works where
+/// the crate is known by another name; the derive alone names `::quib`, and
+/// takes another path as `#[fields(crate = path)]`.
+#[test]
+fn fields_works_where_quib_is_renamed() {
+    let quib = e2e_support::find_dep("quib", "rlib");
+    let renamed = "use renamed::{quib, Fields};\n\
+                   renamed::fields! { #[fields(convert)] pub struct Source { pub id: u32, pub name: String } }\n\
+                   renamed::fields! { #[fields(convert, common(id))] pub enum Event { A { id: u32 }, B { id: u32, n: u8 } } }\n\
+                   #[derive(renamed::Fields)]\n\
+                   #[fields(convert, crate = renamed)]\n\
+                   pub struct Target { pub id: u32 }\n\
+                   pub fn f(s: Source) -> u32 { *s.get::<quib!(id)>() + Target::from_fields(s).id }\n\
+                   pub fn g(e: Event) -> u32 { *e.get::<quib!(id)>() + Target::from_fields(e).id }\n";
+    let diagnostics = Crate::new("renamed_quib", renamed).extern_crate("renamed", &quib).check();
+    assert!(errors(&diagnostics).is_empty(), "{}", render(&diagnostics));
+
+    let bare = "#[derive(renamed::Fields)] pub struct S { pub a: u8 }\n";
+    let diagnostics = Crate::new("renamed_bare", bare).extern_crate("renamed", &quib).check();
+    let all = render(&diagnostics);
+    let errors = errors(&diagnostics);
+    assert!(!errors.is_empty() && errors.iter().all(|e| e.message.contains("cannot find `quib`")), "{all}");
+}
+
 /// `get_many_mut` with one key twice, in every pair of positions among two
 /// to eight keys: each call stops the build (an error while instantiating
 /// that function), and the same keys all different build.
@@ -255,158 +279,152 @@ impl Shown {
     }
 }
 
-/// A tuple struct or variant of `n` fields of type `u8`.
-fn tuple_of(n: usize) -> String {
-    vec!["u8"; n].join(", ")
+/// The refusal of an item through both forms of the derive, which give the
+/// same error at the same tokens: `#[derive(quib::Fields)]` on the item,
+/// and `quib::fields! { item }`.
+fn derived(item: &str, message: &'static str) -> [Refusal; 2] {
+    [
+        refusal(format!("#[derive(quib::Fields)] {item}"), message),
+        refusal(format!("quib::fields! {{ {item} }}"), message),
+    ]
 }
 
-/// Every `compile_error!` that `fields!` and `has_fields!` write, and the
-/// checks of the options' spellings, with what the user reads.
+const STRUCT_OPTIONS: &str = "`#[fields(...)]` on a struct takes `access(ref, mut, into)`, `skip(field, ...)`, `expose(field, ...)`, `rename(field = new_name, ...)` and `convert`, separated by commas";
+
+/// Every refusal of the derive (through both forms) and of `has_fields!`,
+/// with what the user reads and the tokens it points at.
 fn refusals() -> Vec<Refusal> {
-    vec![
+    let leak = |text: String| -> &'static str { Box::leak(text.into_boxed_str()) };
+    let unknown_struct_option = leak(format!("quib::Fields: unknown option `skp`; {STRUCT_OPTIONS}"));
+    let separator = leak(format!("quib::Fields: expected `,` after the option, found `skip`; {STRUCT_OPTIONS}"));
+    let common_on_struct = leak(format!(
+        "quib::Fields: `common(...)` is an option of an enum: it names the fields that every variant has; {STRUCT_OPTIONS}"
+    ));
+    let enum_only = "quib::Fields: `skip`, `expose` and `rename` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared";
+    let no_variants = "quib::Fields: an enum without variants has no common fields: leave out `common(...)`";
+    let field_options = "`#[fields(...)]` on a field takes `skip`, `expose` and `rename = new_name`, separated by commas";
+    let new_name = "the new name is an identifier, a string literal or an integer";
+    let items: Vec<[Refusal; 2]> = vec![
         // The item.
-        refusal(
-            "⟨quib::fields! { pub union Bits { pub int: u32, pub float: f32 } }⟩",
-            "quib::fields! takes a struct, not a union: the fields of a union overlap, so reading one by name cannot be safe; write a struct, or the impls of `quib::Field` by hand with the unsafe reads they need",
+        derived(
+            "pub ⟨union⟩ Bits { pub int: u32, pub float: f32 }",
+            "quib::Fields takes a struct, not a union: the fields of a union overlap, so reading one by name cannot be safe; write a struct, or the impls of `quib::Field` by hand with the unsafe reads they need",
         ),
-        refusal(
-            "⟨quib::fields! { pub fn f() {} }⟩",
-            "quib::fields! takes one struct or enum definition: `pub struct Name<...> { pub field: Type, ... }`, `pub struct Name<...>(pub Type, ...);` or `pub enum Name<...> { Variant { field: Type }, ... }`, with attributes before it",
-        ),
-        refusal(
-            "⟨quib::fields! { pub struct S [u8]; }⟩",
-            "quib::fields!: expected the fields, in braces or in parentheses followed by `;`, after the struct's name and generics",
-        ),
-        refusal(
-            "⟨quib::fields! { pub struct S<T> where T: Copy }⟩",
-            "quib::fields!: expected the fields in braces, or `;`, after the where clause",
-        ),
-        refusal(
-            "⟨quib::fields! { pub struct S<T>(pub T) where T: Copy }⟩",
-            "quib::fields!: expected `;` after the where clause of a tuple struct",
-        ),
-        refusal(
-            "⟨quib::fields! { pub struct S<1> { pub a: u8 } }⟩",
-            "quib::fields!: expected a generic parameter: a lifetime, a type or `const N: Type`",
-        ),
-        refusal(
-            "⟨quib::fields! { pub struct S<T { pub a: T } }⟩",
-            "quib::fields!: the generic parameters do not end with `>`",
+        // The attribute.
+        derived(
+            "#[⟨fields⟩ = \"a\"] pub struct S { pub a: u8 }",
+            "quib::Fields: write the options in parentheses: `#[fields(option, ...)]`",
         ),
         // A struct's options.
-        refusal(
-            "⟨quib::fields! { #[fields(hide(a))] pub struct S { pub a: u8 } }⟩",
-            "quib::fields!: `#[fields(...)]` takes `access(ref, mut, into)`, `skip(field, ...)`, `expose(field, ...)`, `rename(field = new_name, ...)` and `convert`, separated by commas",
+        derived("#[fields(⟨skp⟩(checksum))] pub struct S { pub checksum: u8 }", unknown_struct_option),
+        derived(
+            "#[fields(access(ref, ⟨move⟩))] pub struct S { pub a: u8 }",
+            "quib::Fields: unknown access `move`; `access(...)` lists `ref`, `mut` and `into`, separated by commas",
         ),
-        refusal(
-            "⟨quib::fields! { #[fields(access(ref, move))] pub struct S { pub a: u8 } }⟩",
-            "quib::fields!: `access(...)` lists `ref`, `mut` and `into`, separated by commas",
+        derived(
+            "#[fields(access(ref ⟨mut⟩))] pub struct S { pub a: u8 }",
+            "quib::Fields: `access(...)` lists `ref`, `mut` and `into`, separated by commas",
         ),
-        refusal(
-            "⟨quib::fields! { #[fields(convert, access(ref, mut))] pub struct S { pub a: u8 } }⟩",
-            "quib::fields!: `convert` takes and gives fields by value through their places, so it needs `mut` and `into` access; leave out `access(...)`, or list `mut` and `into` in it",
+        derived("#[fields(convert ⟨skip⟩(a))] pub struct S { pub a: u8 }", separator),
+        derived(
+            "#[fields(⟨skip⟩)] pub struct S { pub a: u8 }",
+            "quib::Fields: `skip` takes a list: `skip(field, ...)`",
         ),
-        refusal(
-            "⟨quib::fields! { #[fields(skip(c))] pub struct S { pub r#c: u8, pub a: u8 } }⟩",
-            "evaluation panicked: quib::fields!: `c` in `skip(...)` names a field that the struct spells the other way, with or without `r#`; spell it as the struct does",
+        derived(
+            "#[fields(expose(⟨\"a\"⟩))] pub struct S { a: u8 }",
+            "quib::Fields: `expose(...)` lists fields by name, or tuple fields by index, separated by commas",
         ),
-        refusal(
-            "⟨quib::fields! { #[fields(expose(r#c))] pub struct S { c: u8, pub a: u8 } }⟩",
-            "evaluation panicked: quib::fields!: `r#c` in `expose(...)` names a field that the struct spells the other way, with or without `r#`; spell it as the struct does",
+        derived(
+            "#[fields(rename(⟨a⟩ b))] pub struct S { pub a: u8 }",
+            leak(format!("quib::Fields: `rename(...)` takes `field = new_name`, separated by commas; {new_name}")),
         ),
-        refusal(
-            "⟨quib::fields! { #[fields(rename(r#a = b))] pub struct S { pub a: u8 } }⟩",
-            "evaluation panicked: quib::fields!: `r#a` in `rename(...)` names a field that the struct spells the other way, with or without `r#`; spell it as the struct does",
+        derived(
+            "#[fields(rename(a = ⟨-⟩1))] pub struct S { pub a: u8 }",
+            leak(format!("quib::Fields: expected the new name after `=`; {new_name}")),
         ),
-        // A struct's fields.
-        refusal(
-            "⟨quib::fields! { pub struct S { pub a u8 } }⟩",
-            "quib::fields!: expected named fields, `attributes visibility name: Type`, separated by commas",
+        derived(
+            "#[fields(rename(a = b ⟨c⟩ = d))] pub struct S { pub a: u8, pub c: u8 }",
+            "quib::Fields: expected `,` between the renames of `rename(...)`",
         ),
-        refusal(
-            "⟨quib::fields! { pub struct T(#[cfg(all())] pub u8, pub u16); }⟩",
-            "quib::fields!: `#[cfg]` on a field of a tuple struct, written out or through `cfg_attr`, would renumber the fields after it; use named fields for a field that is compiled conditionally",
+        derived("#[fields(⟨common⟩(a))] pub struct S { pub a: u8 }", common_on_struct),
+        derived(
+            "#[fields(⟨crate⟩)] pub struct S { pub a: u8 }",
+            "quib::Fields: write the path as `crate = path`",
         ),
-        refusal(
-            "⟨quib::fields! { pub struct T(pub u8, #[cfg_attr(all(), allow(unused), cfg(any()))] pub u16); }⟩",
-            "quib::fields!: `#[cfg]` on a field of a tuple struct, written out or through `cfg_attr`, would renumber the fields after it; use named fields for a field that is compiled conditionally",
+        // What the options name.
+        derived(
+            "#[fields(skip(⟨nmae⟩))] pub struct S { pub name: u8 }",
+            "quib::Fields: `nmae` in `skip(...)` is not a field of `S`",
         ),
-        refusal(
-            "macro_rules! tuple { ($m:meta) => { ⟨quib::fields! { pub struct T(#[$m] pub u8, pub u8); }⟩ }; }\n\
-             tuple!(cfg(any()));",
-            "quib::fields!: an attribute on a field of a tuple struct that cannot be read here (passed in as a `meta` fragment?) might remove the field and renumber the fields after it; write it out, or use named fields",
+        derived(
+            "#[fields(expose(⟨2⟩))] pub struct T(pub u8, u8);",
+            "quib::Fields: `2` in `expose(...)` is not a field of `T`",
         ),
-        refusal(
-            "macro_rules! tuple { ($m:meta) => { ⟨quib::fields! { pub struct T(#[cfg_attr(all(), $m)] pub u8, pub u8); }⟩ }; }\n\
-             tuple!(cfg(any()));",
-            "quib::fields!: a `cfg_attr` on a field of a tuple struct whose attributes cannot be read here might remove the field and renumber the fields after it; write them out, or use named fields",
+        derived(
+            "#[fields(rename(a = b, ⟨a⟩ = c))] pub struct S { pub a: u8 }",
+            "quib::Fields: `a` is renamed twice",
         ),
-        refusal(
-            format!("⟨quib::fields! {{ pub struct T({}); }}⟩", tuple_of(65)),
-            "quib::fields!: a tuple struct takes at most 64 fields; use named fields",
+        derived(
+            "pub struct S { #[fields(rename = b)] pub a: u8, #[fields(rename = ⟨b⟩)] pub c: u8 }",
+            "quib::Fields: two fields are keyed `b`; a key names one field: rename or skip one of them",
+        ),
+        // A field's options.
+        derived(
+            "pub struct S { #[fields(⟨hide⟩)] pub a: u8 }",
+            leak(format!("quib::Fields: unknown field option `hide`; {field_options}")),
+        ),
+        derived(
+            "pub struct S { #[fields(⟨rename⟩)] pub a: u8 }",
+            leak(format!("quib::Fields: write the new name as `rename = new_name`; {new_name}")),
+        ),
+        derived(
+            "pub struct S { #[fields(skip ⟨expose⟩)] pub a: u8 }",
+            leak(format!("quib::Fields: expected `,` after the option, found `expose`; {field_options}")),
         ),
         // An enum.
-        refusal(
-            "⟨quib::fields! { pub enum E(u8); }⟩",
-            "quib::fields!: expected the variants of the enum in braces, after its name and generics",
+        derived(
+            "#[fields(⟨shared⟩(a))] pub enum E { A { a: u8 } }",
+            "quib::Fields: unknown option `shared`; `#[fields(...)]` on an enum takes `access(ref, mut, into)`, `common(field, ...)` and `convert`, separated by commas",
         ),
-        refusal(
-            "⟨quib::fields! { pub enum E { A B } }⟩",
-            "quib::fields!: expected variants `Name`, `Name { field: Type, ... }` or `Name(Type, ...)`, each with attributes before it and an optional `= discriminant`, separated by commas",
+        derived(
+            "#[fields(access(ref, ⟨move⟩))] pub enum E { A { a: u8 } }",
+            "quib::Fields: unknown access `move`; `access(...)` lists `ref`, `mut` and `into`, separated by commas",
         ),
-        refusal(
-            "⟨quib::fields! { pub enum E { A { pub a: u8 } } }⟩",
-            "quib::fields!: expected a variant's named fields, `attributes name: Type`, separated by commas",
+        derived("#[fields(⟨skip⟩(a))] pub enum E { A { a: u8 } }", enum_only),
+        derived("#[fields(⟨expose⟩(a))] pub enum E { A { a: u8 } }", enum_only),
+        derived("#[fields(⟨rename⟩(a = b))] pub enum E { A { a: u8 } }", enum_only),
+        derived(
+            "pub enum E { #[fields⟨(skip)⟩] A { a: u8 } }",
+            "quib::Fields: `#[fields(...)]` goes on the enum or on a variant's field, not on a variant",
         ),
-        refusal(
-            "⟨quib::fields! { #[fields(shared(a))] pub enum E { A { a: u8 } } }⟩",
-            "quib::fields!: `#[fields(...)]` on an enum takes `access(ref, mut, into)`, `common(field, ...)` and `convert`, separated by commas",
+        derived(
+            "#[fields(common(id, ⟨id⟩))] pub enum E { A { id: u8 } }",
+            "quib::Fields: `id` is named twice in `common(...)`",
         ),
-        refusal(
-            "⟨quib::fields! { #[fields(access(ref, move))] pub enum E { A { a: u8 } } }⟩",
-            "quib::fields!: `access(...)` lists `ref`, `mut` and `into`, separated by commas",
+        derived("#[fields(common(⟨id⟩))] pub enum E {}", no_variants),
+        // The derive sees the enum after its `cfg`s: here, with none left.
+        derived("#[fields(common(⟨id⟩))] pub enum E { #[cfg(any())] A { id: u8 } }", no_variants),
+        derived(
+            "#[fields(common(id))] pub enum E { A { id: u8 }, ⟨B⟩ { code: u8 } }",
+            "quib::Fields: the variant `B` has no field `id`, which `common(...)` names: a common field is a field of every variant (by index in a tuple variant); add `id` to `B`, or leave it out of `common(...)`",
         ),
-        refusal(
-            "⟨quib::fields! { #[fields(skip(a))] pub enum E { A { a: u8 } } }⟩",
-            "quib::fields!: `skip`, `expose` and `rename` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared",
+        derived(
+            "#[fields(common(1))] pub enum E { A(u8, u8), ⟨B⟩(u8) }",
+            "quib::Fields: the variant `B` has no field `1`, which `common(...)` names: a common field is a field of every variant (by index in a tuple variant); add `1` to `B`, or leave it out of `common(...)`",
         ),
-        refusal(
-            "⟨quib::fields! { #[fields(expose(a))] pub enum E { A { a: u8 } } }⟩",
-            "quib::fields!: `skip`, `expose` and `rename` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared",
-        ),
-        refusal(
-            "⟨quib::fields! { #[fields(rename(a = b))] pub enum E { A { a: u8 } } }⟩",
-            "quib::fields!: `skip`, `expose` and `rename` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared",
-        ),
-        refusal(
-            "⟨quib::fields! { #[fields(common(id))] pub enum E {} }⟩",
-            "quib::fields!: an enum without variants has no common fields",
-        ),
-        refusal(
-            "⟨quib::fields! { #[fields(common(id))] pub enum E { A { id: u8 }, B { code: u8 } } }⟩",
-            "quib::fields!: `id` in `common(...)` is not a field of the variant `B`; each common field must be a field of every variant, with one type, and spelt as the variants spell it",
-        ),
-        refusal(
-            "⟨quib::fields! { #[fields(common(1))] pub enum E { A(u8, u8), B(u8) } }⟩",
-            "quib::fields!: `1` in `common(...)` is not a field of the variant `B`; each common field must be a field of every variant, with one type, and spelt as the variants spell it",
-        ),
-        refusal(
-            "⟨quib::fields! { #[fields(convert)] pub enum E { A { a: u8 } } }⟩",
-            "quib::fields!: `convert` on an enum makes it a source of `from_fields` through its common fields; name them in `common(...)`",
-        ),
-        refusal(
-            "⟨quib::fields! { #[fields(convert, common(a), access(ref))] pub enum E { A { a: u8 } } }⟩",
-            "quib::fields!: `convert` moves the common fields out, so it needs `mut` and `into` access; leave out `access(...)`, or list `mut` and `into` in it",
-        ),
-        refusal(
-            "⟨quib::fields! { pub enum E { A(#[cfg_attr(all(), cfg(any()))] u8, u16) } }⟩",
-            "quib::fields!: `#[cfg]` on a field of a tuple variant would renumber the fields after it; use named fields for a field that is compiled conditionally",
-        ),
-        refusal(
-            format!("⟨quib::fields! {{ pub enum E {{ A({}) }} }}⟩", tuple_of(65)),
-            "quib::fields!: a tuple variant takes at most 64 fields; use named fields",
-        ),
-        // `has_fields!`.
+    ];
+    let mut all: Vec<Refusal> = items.into_iter().flatten().collect();
+    // `fields!` takes one item, where a derive is on one by its nature.
+    all.push(refusal(
+        "⟨quib::fields! { pub struct A { pub a: u8 } pub struct B { pub b: u8 } }⟩",
+        "quib::fields! takes one struct or enum definition; write one `fields!` or `#[derive(quib::Fields)]` for each item",
+    ));
+    all.extend(has_fields_refusals());
+    all
+}
+
+fn has_fields_refusals() -> Vec<Refusal> {
+    vec![
         refusal(
             "⟨quib::has_fields! { pub struct Named { name: String } }⟩",
             "quib::has_fields! takes one trait: `pub trait Name<generics>: Supertraits { field: Type, ... }`, with attributes before it",

@@ -1,178 +1,165 @@
-//! Struct definitions that `fields!` must accept: each row is compiled, and
+//! Struct definitions that the derive must accept: each row is compiled, and
 //! the test below reads every field it exposes through its key.
 
 // Some rows exist only to be accepted; their fields are read by key alone.
-#![allow(dead_code)]
+// The rows are shapes that users write, lints and all (`cfg(all())`, the
+// condition that holds; a `?Sized` that a later bound makes moot).
+#![allow(dead_code, clippy::non_minimal_cfg, clippy::needless_maybe_sized)]
 
-use quib::{fields, quib, FieldType, Fields, GetField};
+use quib::{quib, FieldType, Fields, GetField};
 
-fields! {
-    /// Named fields, attributes on the struct and on its fields.
-    #[derive(Debug, Clone, PartialEq)]
-    pub struct Plain {
-        /// A documented field.
-        pub a: u8,
-        #[allow(unused)]
-        pub b: &'static str,
-    }
+/// Named fields, attributes on the struct and on its fields.
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
+pub struct Plain {
+    /// A documented field.
+    pub a: u8,
+    #[allow(unused)]
+    pub b: &'static str,
 }
 
-fields! { pub struct Unit; }
+#[derive(quib::Fields)]
+pub struct Unit;
 
-fields! { pub struct Empty {} }
+#[derive(quib::Fields)]
+pub struct Empty {}
 
-fields! {
-    pub(crate) struct Tuple(pub u8, pub(crate) u16, pub(in crate) u32, pub (u8, char), i8, pub [u8; 2],);
+#[derive(quib::Fields)]
+pub(crate) struct Tuple(pub u8, pub(crate) u16, pub(in crate) u32, pub (u8, char), i8, pub [u8; 2],);
+
+// Lifetimes with several bounds.
+#[derive(quib::Fields)]
+pub struct Lifetimes<'a, 'b: 'a + 'c, 'c> {
+    pub first: &'a str,
+    pub second: &'b str,
+    pub third: &'c str,
 }
 
-fields! {
-    // Lifetimes with several bounds.
-    pub struct Lifetimes<'a, 'b: 'a + 'c, 'c> {
-        pub first: &'a str,
-        pub second: &'b str,
-        pub third: &'c str,
-    }
+// Type parameters with several bounds, `?Sized` and defaults, one of
+// them generic itself (its `>>` closes two lists).
+#[derive(quib::Fields)]
+pub struct Types<T: Clone + core::fmt::Debug = u8, I: Iterator<Item = Vec<u8>> = std::vec::IntoIter<Vec<u8>>, U: ?Sized + core::fmt::Display = str> {
+    pub t: T,
+    pub iter: I,
+    pub unsized_last: Box<U>,
 }
 
-fields! {
-    // Type parameters with several bounds, `?Sized` and defaults, one of
-    // them generic itself (its `>>` closes two lists).
-    pub struct Types<T: Clone + core::fmt::Debug = u8, I: Iterator<Item = Vec<u8>> = std::vec::IntoIter<Vec<u8>>, U: ?Sized + core::fmt::Display = str> {
-        pub t: T,
-        pub iter: I,
-        pub unsized_last: Box<U>,
-    }
+// Const generics with defaults, one of them a block.
+#[derive(quib::Fields)]
+pub struct Consts<const N: usize = 3, const M: usize = { 2 + 2 }, T = u8> {
+    pub short: [T; N],
+    pub long: [T; M],
 }
 
-fields! {
-    // Const generics with defaults, one of them a block.
-    pub struct Consts<const N: usize = 3, const M: usize = { 2 + 2 }, T = u8> {
-        pub short: [T; N],
-        pub long: [T; M],
-    }
+// A where clause with several bounds per predicate, a lifetime
+// predicate and a higher-ranked one.
+#[derive(quib::Fields)]
+pub struct Where<'a, T, F>
+where
+    T: Clone + Default + PartialEq,
+    F: for<'x> Fn(&'x T) -> bool + Copy,
+    T: 'a,
+{
+    pub value: T,
+    pub test: F,
+    pub borrowed: &'a T,
 }
 
-fields! {
-    // A where clause with several bounds per predicate, a lifetime
-    // predicate and a higher-ranked one.
-    pub struct Where<'a, T, F>
-    where
-        T: Clone + Default + PartialEq,
-        F: for<'x> Fn(&'x T) -> bool + Copy,
-        T: 'a,
-    {
-        pub value: T,
-        pub test: F,
-        pub borrowed: &'a T,
-    }
+// A long head, which must stay below the recursion limit: many
+// parameters of every shape and a long where clause.
+#[derive(quib::Fields)]
+pub struct LongHead<'a, 'b: 'a, A: ?Sized + Into<u8> = u8, B: Clone + core::fmt::Debug = u16,
+    C: PartialEq<C> + Copy = u32, D: Default = bool, E: AsRef<str> = &'static str, F: Iterator<Item = Vec<u8>> = std::vec::IntoIter<Vec<u8>>,
+    G = (), H: ?Sized = str, const N: usize = 2, const M: u8 = { 1 + 1 }>
+where
+    Option<&'a A>: Clone + core::fmt::Debug + PartialEq,
+    Option<B>: Clone + core::fmt::Debug + PartialEq + Default,
+    Option<C>: Clone + core::fmt::Debug + PartialEq + Default,
+    Option<D>: Clone + core::fmt::Debug + PartialEq + Default,
+    Option<E>: Clone + core::fmt::Debug + PartialEq + Default,
+    Option<G>: Clone + core::fmt::Debug + PartialEq + Default,
+    Box<H>: core::fmt::Debug + PartialEq,
+    for<'x> &'x G: core::fmt::Debug,
+    [u8; N]: Default,
+{
+    pub a: &'a A,
+    pub b: &'b [B; N],
+    pub c: C,
+    pub d: D,
+    pub e: E,
+    pub f: F,
+    pub g: G,
+    pub h: Box<H>,
 }
 
-fields! {
-    // A long head, which must stay below the recursion limit: many
-    // parameters of every shape and a long where clause.
-    pub struct LongHead<'a, 'b: 'a, A: ?Sized + Into<u8> = u8, B: Clone + core::fmt::Debug = u16,
-        C: PartialEq<C> + Copy = u32, D: Default = bool, E: AsRef<str> = &'static str, F: Iterator<Item = Vec<u8>> = std::vec::IntoIter<Vec<u8>>,
-        G = (), H: ?Sized = str, const N: usize = 2, const M: u8 = { 1 + 1 }>
-    where
-        Option<&'a A>: Clone + core::fmt::Debug + PartialEq,
-        Option<B>: Clone + core::fmt::Debug + PartialEq + Default,
-        Option<C>: Clone + core::fmt::Debug + PartialEq + Default,
-        Option<D>: Clone + core::fmt::Debug + PartialEq + Default,
-        Option<E>: Clone + core::fmt::Debug + PartialEq + Default,
-        Option<G>: Clone + core::fmt::Debug + PartialEq + Default,
-        Box<H>: core::fmt::Debug + PartialEq,
-        for<'x> &'x G: core::fmt::Debug,
-        [u8; N]: Default,
-    {
-        pub a: &'a A,
-        pub b: &'b [B; N],
-        pub c: C,
-        pub d: D,
-        pub e: E,
-        pub f: F,
-        pub g: G,
-        pub h: Box<H>,
-    }
-}
+// A tuple struct with generics and a where clause after its fields.
+#[derive(quib::Fields)]
+pub struct Wrapped<T, const N: usize>(pub [T; N], pub usize) where T: Copy;
 
-fields! {
-    // A tuple struct with generics and a where clause after its fields.
-    pub struct Wrapped<T, const N: usize>(pub [T; N], pub usize) where T: Copy;
-}
-
-fields! {
-    // Fields compiled conditionally: the one compiled out has no impls.
-    pub struct Conditional {
-        #[cfg(any())]
-        pub gone: u8,
-        #[cfg(all())]
-        pub kept: u8,
-    }
-}
-
-fields! {
-    // One name declared twice, under `cfg`s of which one holds: the
-    // declaration compiled in has the key, with its type.
-    pub struct Twice {
-        #[cfg(all())]
-        pub x: u8,
-        #[cfg(any())]
-        pub x: u16,
-        #[cfg(any())]
-        pub y: u16,
-        #[cfg_attr(all(), cfg(all()))]
-        pub y: u32,
-    }
-}
-
-fields! {
-    // A struct compiled out entirely, impls and all.
+// Fields compiled conditionally: the one compiled out has no impls.
+#[derive(quib::Fields)]
+pub struct Conditional {
     #[cfg(any())]
-    pub struct Nowhere { pub x: NoSuchType }
+    pub gone: u8,
+    #[cfg(all())]
+    pub kept: u8,
 }
 
-fields! {
-    // Names that are keywords or begin `quib!` forms.
-    pub struct Names {
-        pub r#type: u8,
-        pub r#match: u8,
-        pub concat: u8,
-        pub stringify: u8,
-        pub r#loop: u8,
-    }
+// One name declared twice, under `cfg`s of which one holds: the
+// declaration compiled in has the key, with its type.
+#[derive(quib::Fields)]
+pub struct Twice {
+    #[cfg(all())]
+    pub x: u8,
+    #[cfg(any())]
+    pub x: u16,
+    #[cfg(any())]
+    pub y: u16,
+    #[cfg_attr(all(), cfg(all()))]
+    pub y: u32,
 }
 
-fields! {
-    // Every option.
-    #[fields(skip(skipped), expose(hidden, crate_wide), rename(renamed = other, spaced = "with space", numbered = 7))]
-    #[fields(access(ref, mut, into))]
-    pub struct Options {
-        pub skipped: u8,
-        hidden: u8,
-        pub(crate) crate_wide: u8,
-        pub renamed: u8,
-        pub spaced: u8,
-        pub numbered: u8,
-    }
+// A struct compiled out entirely, impls and all.
+#[derive(quib::Fields)]
+#[cfg(any())]
+pub struct Nowhere { pub x: NoSuchType }
+
+// Names that are keywords or begin `quib!` forms.
+#[derive(quib::Fields)]
+pub struct Names {
+    pub r#type: u8,
+    pub r#match: u8,
+    pub concat: u8,
+    pub stringify: u8,
+    pub r#loop: u8,
 }
 
-fields! {
-    #[fields(rename(0 = red, 2 = "blue"), skip(1))]
-    pub struct Rgb(pub u8, pub u8, pub u8);
+// Every option.
+#[derive(quib::Fields)]
+#[fields(skip(skipped), expose(hidden, crate_wide), rename(renamed = other, spaced = "with space", numbered = 7))]
+#[fields(access(ref, mut, into))]
+pub struct Options {
+    pub skipped: u8,
+    hidden: u8,
+    pub(crate) crate_wide: u8,
+    pub renamed: u8,
+    pub spaced: u8,
+    pub numbered: u8,
 }
 
-fields! {
-    // Shared access only, for a field whose type is unsized.
-    #[fields(access(ref))]
-    pub struct Bytes { pub len: usize, pub data: [u8] }
-}
+#[derive(quib::Fields)]
+#[fields(rename(0 = red, 2 = "blue"), skip(1))]
+pub struct Rgb(pub u8, pub u8, pub u8);
 
-fields! {
-    // A packed struct, whose fields of alignment 1 may be borrowed.
-    #[repr(C, packed)]
-    #[fields(access(ref, mut))]
-    pub struct Packed { pub a: u8, pub b: [u8; 3] }
-}
+// Shared access only, for a field whose type is unsized.
+#[derive(quib::Fields)]
+#[fields(access(ref))]
+pub struct Bytes { pub len: usize, pub data: [u8] }
+
+// A packed struct, whose fields of alignment 1 may be borrowed.
+#[derive(quib::Fields)]
+#[repr(C, packed)]
+#[fields(access(ref, mut))]
+pub struct Packed { pub a: u8, pub b: [u8; 3] }
 
 /// Reads the field `K` of anything that has it, through the traits alone.
 fn read<K, S: GetField<K> + ?Sized>(s: &S) -> &FieldType<S, K> {
@@ -278,9 +265,7 @@ fn accepted_definitions_give_each_field_its_key() {
 
 // Bounds in the generics and in the where clause at once, which clippy
 // would report in the generated functions.
-quib::fields! {
-    pub struct BothBounds<T: Clone>(pub T) where T: Default;
-}
-quib::fields! {
-    pub struct BothBoundsNamed<T: Clone> where T: Default { pub value: T }
-}
+#[derive(quib::Fields)]
+pub struct BothBounds<T: Clone>(pub T) where T: Default;
+#[derive(quib::Fields)]
+pub struct BothBoundsNamed<T: Clone> where T: Default { pub value: T }

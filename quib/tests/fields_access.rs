@@ -1,4 +1,4 @@
-//! Run-time behaviour of the access that `fields!` generates: shared,
+//! Run-time behaviour of the access that the derive generates: shared,
 //! mutable, by value and several fields at once, on a generic struct, one
 //! that carries a lifetime and a tuple struct, directly and through
 //! references and generic code.
@@ -6,24 +6,19 @@
 mod noisy;
 
 use noisy::{Drops, Noisy};
-use quib::{fields, quib, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField};
+use quib::{quib, FieldType, Fields, GetField, GetFieldMut, GetManyMut, IntoField};
 
-fields! {
-    #[derive(Debug, Clone, PartialEq)]
-    pub struct Pair<A, B = A> { pub left: A, pub right: B, pub count: usize }
-}
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
+pub struct Pair<A, B = A> { pub left: A, pub right: B, pub count: usize }
 
-fields! {
-    pub struct View<'a, T: ?Sized> { pub name: &'a str, pub items: &'a mut Vec<u32>, pub tail: &'a T }
-}
+#[derive(quib::Fields)]
+pub struct View<'a, T: ?Sized> { pub name: &'a str, pub items: &'a mut Vec<u32>, pub tail: &'a T }
 
-fields! {
-    pub struct Triple(pub String, pub u32, pub Vec<u8>);
-}
+#[derive(quib::Fields)]
+pub struct Triple(pub String, pub u32, pub Vec<u8>);
 
-fields! {
-    pub struct Loud<'c> { pub kept: Noisy<'c>, pub dropped: Noisy<'c>, pub also: Noisy<'c> }
-}
+#[derive(quib::Fields)]
+pub struct Loud<'c> { pub kept: Noisy<'c>, pub dropped: Noisy<'c>, pub also: Noisy<'c> }
 
 /// Generic over the key and the struct: swaps two fields of one type.
 fn swap_fields<S, A, B, T>(s: &mut S)
@@ -122,9 +117,8 @@ fn several_fields_borrow_mutably_at_once_in_any_order() {
     assert_eq!((view.name, &*view.items), ("renamed", &vec![0, 1, 2]));
 
     // Eight keys, the most a tuple of keys takes.
-    fields! {
-        pub struct Eight { pub a: u8, pub b: u8, pub c: u8, pub d: u8, pub e: u8, pub f: u8, pub g: u8, pub h: u8 }
-    }
+    #[derive(quib::Fields)]
+    pub struct Eight { pub a: u8, pub b: u8, pub c: u8, pub d: u8, pub e: u8, pub f: u8, pub g: u8, pub h: u8 }
     let mut eight = Eight { a: 0, b: 1, c: 2, d: 3, e: 4, f: 5, g: 6, h: 7 };
     let (h, g, f, e, d, c, b, a) = eight.get_many_mut::<quib!(h g f e d c b a)>();
     for (i, field) in [a, b, c, d, e, f, g, h].into_iter().enumerate() {

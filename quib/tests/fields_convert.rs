@@ -6,16 +6,15 @@ mod noisy;
 
 use noisy::{Drops, Noisy};
 
-quib::fields! {
-    #[fields(convert)]
-    pub struct Wide<'a> {
-        pub id: u32,
-        pub name: Noisy<'a>,
-        pub extra: Noisy<'a>,
-        pub more: Noisy<'a>,
-        private: Noisy<'a>,
-        pub last: Noisy<'a>,
-    }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct Wide<'a> {
+    pub id: u32,
+    pub name: Noisy<'a>,
+    pub extra: Noisy<'a>,
+    pub more: Noisy<'a>,
+    private: Noisy<'a>,
+    pub last: Noisy<'a>,
 }
 
 impl<'a> Wide<'a> {
@@ -33,11 +32,9 @@ impl<'a> Wide<'a> {
 
 // Fields before and after those dropped, one of them renamed, and the
 // last with `Drop`.
-quib::fields! {
-    #[derive(Debug, PartialEq)]
-    #[fields(convert, rename(title = more))]
-    pub struct Narrow<'a> { pub name: Noisy<'a>, pub id: u32, pub title: Noisy<'a>, pub last: Noisy<'a> }
-}
+#[derive(quib::Fields, Debug, PartialEq)]
+#[fields(convert, rename(title = more))]
+pub struct Narrow<'a> { pub name: Noisy<'a>, pub id: u32, pub title: Noisy<'a>, pub last: Noisy<'a> }
 
 #[test]
 fn the_fields_taken_move_and_the_rest_drop_once() {
@@ -53,15 +50,24 @@ fn the_fields_taken_move_and_the_rest_drop_once() {
 // One field; a tuple struct as source and as target; and a target whose
 // private field a `cfg` removes, named as a field of the source that is
 // dropped.
-quib::fields! { #[fields(convert)] pub struct Solo<'a> { pub last: Noisy<'a> } }
-quib::fields! { #[fields(convert, rename(0 = last))] pub struct Single<'a>(pub Noisy<'a>); }
-quib::fields! { #[fields(convert)] pub struct Row<'a>(pub Noisy<'a>, pub Noisy<'a>, pub Noisy<'a>); }
-quib::fields! { #[fields(convert)] pub struct First<'a>(pub Noisy<'a>); }
-quib::fields! { #[fields(convert, rename(end = 2))] pub struct End<'a> { pub end: Noisy<'a> } }
-quib::fields! {
-    #[fields(convert)]
-    pub struct Trimmed<'a> { pub name: Noisy<'a>, #[cfg(any())] extra: Noisy<'a>, pub id: u32 }
-}
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct Solo<'a> { pub last: Noisy<'a> }
+#[derive(quib::Fields)]
+#[fields(convert, rename(0 = last))]
+pub struct Single<'a>(pub Noisy<'a>);
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct Row<'a>(pub Noisy<'a>, pub Noisy<'a>, pub Noisy<'a>);
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct First<'a>(pub Noisy<'a>);
+#[derive(quib::Fields)]
+#[fields(convert, rename(end = 2))]
+pub struct End<'a> { pub end: Noisy<'a> }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct Trimmed<'a> { pub name: Noisy<'a>, #[cfg(any())] extra: Noisy<'a>, pub id: u32 }
 
 fn row(drops: &Drops) -> Row<'_> {
     Row(drops.noisy("0"), drops.noisy("1"), drops.noisy("2"))
@@ -93,17 +99,26 @@ fn every_shape_of_source_and_target_drops_what_it_does_not_take() {
 // The same keys on both levels of nested types, of different types: each
 // conversion is found by its key type and the target's field types, with
 // nothing to infer.
-quib::fields! { #[fields(convert)] pub struct InnerA { pub x: u8, pub y: u16 } }
-quib::fields! { #[fields(convert)] pub struct InnerB { pub x: u8, pub y: u16 } }
-quib::fields! { #[fields(convert)] pub struct OuterA { pub x: InnerA, pub y: u16, pub z: String } }
-quib::fields! { #[fields(convert)] pub struct OuterB { pub x: InnerA, pub y: u16 } }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct InnerA { pub x: u8, pub y: u16 }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct InnerB { pub x: u8, pub y: u16 }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct OuterA { pub x: InnerA, pub y: u16, pub z: String }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct OuterB { pub x: InnerA, pub y: u16 }
 
 // Renamed keys, a tuple struct and a field that a `cfg` removes.
-quib::fields! {
-    #[fields(convert, rename(first = 0, second = 1))]
-    pub struct Named { pub first: String, pub second: u8, #[cfg(any())] pub gone: u64 }
-}
-quib::fields! { #[fields(convert)] pub struct Pair(pub String, pub u8); }
+#[derive(quib::Fields)]
+#[fields(convert, rename(first = 0, second = 1))]
+pub struct Named { pub first: String, pub second: u8, #[cfg(any())] pub gone: u64 }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct Pair(pub String, pub u8);
 
 #[test]
 fn keys_match_across_nested_renamed_and_tuple_types() {
@@ -117,8 +132,12 @@ fn keys_match_across_nested_renamed_and_tuple_types() {
     assert_eq!((named.first.as_str(), named.second), ("b", 8));
 }
 
-quib::fields! { #[fields(convert)] pub struct Generic<T, const N: usize> { pub items: [T; N], pub count: usize } }
-quib::fields! { #[fields(convert)] pub struct Counted<T> { pub items: T, pub count: usize, pub label: &'static str } }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct Generic<T, const N: usize> { pub items: [T; N], pub count: usize }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct Counted<T> { pub items: T, pub count: usize, pub label: &'static str }
 
 #[test]
 fn generic_types_convert_through_their_field_types() {
@@ -128,17 +147,18 @@ fn generic_types_convert_through_their_field_types() {
 
 // An enum as a source, through its common fields; the variant's other
 // fields are dropped.
-quib::fields! {
-    #[fields(common(id, name), convert)]
-    pub enum Event<'a> {
-        Click { id: u32, name: Noisy<'a>, x: Noisy<'a> },
-        Key { name: Noisy<'a>, code: u8, id: u32 },
-        #[cfg(any())]
-        Gone { id: u32, name: Noisy<'a> },
-    }
+#[derive(quib::Fields)]
+#[fields(common(id, name), convert)]
+pub enum Event<'a> {
+    Click { id: u32, name: Noisy<'a>, x: Noisy<'a> },
+    Key { name: Noisy<'a>, code: u8, id: u32 },
+    #[cfg(any())]
+    Gone { id: u32, name: Noisy<'a> },
 }
 
-quib::fields! { #[fields(convert)] pub struct Tag<'a> { pub name: Noisy<'a>, pub id: u32 } }
+#[derive(quib::Fields)]
+#[fields(convert)]
+pub struct Tag<'a> { pub name: Noisy<'a>, pub id: u32 }
 
 #[test]
 fn an_enum_gives_its_common_fields() {

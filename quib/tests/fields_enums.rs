@@ -1,177 +1,162 @@
-//! Enums through `fields!`: a table of accepted definitions, each read
+//! Enums through the derive: a table of accepted definitions, each read
 //! through its keys, and the run-time behaviour of every access to
 //! variants, their fields and the fields that all variants share.
 
-// Some rows exist only to be accepted.
-#![allow(dead_code)]
+// Some rows exist only to be accepted, and `cfg(all())` is the condition
+// that holds, beside `cfg(any())`, the one that does not.
+#![allow(dead_code, clippy::non_minimal_cfg)]
 
 mod noisy;
 
 use noisy::{Drops, Noisy};
 use quib::{
-    fields, has_fields, quib, FieldType, Fields, GetField, GetFieldMut, GetVariantField, GetVariantFieldMut, IntoField,
+    has_fields, quib, FieldType, Fields, GetField, GetFieldMut, GetVariantField, GetVariantFieldMut, IntoField,
     IntoVariantField, Variant, VariantFieldType,
 };
 
-fields! {
-    /// Named, tuple and unit variants, attributes on the enum, on the
-    /// variants and on their fields.
-    #[derive(Debug, Clone, PartialEq)]
-    pub enum Shape {
-        /// A documented variant.
-        Circle {
-            /// A documented field.
-            r: f64,
-        },
-        #[allow(unused)]
-        Rect { w: f64, #[allow(unused)] h: f64, },
-        Segment(#[allow(unused)] f64, (f64, f64)),
-        Empty,
-        Braces {},
-        Parens(),
-    }
+/// Named, tuple and unit variants, attributes on the enum, on the
+/// variants and on their fields.
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
+pub enum Shape {
+    /// A documented variant.
+    Circle {
+        /// A documented field.
+        r: f64,
+    },
+    #[allow(unused)]
+    Rect { w: f64, #[allow(unused)] h: f64, },
+    Segment(#[allow(unused)] f64, (f64, f64)),
+    Empty,
+    Braces {},
+    Parens(),
 }
 
-fields! {
-    // Every shape of generics, a where clause, and the parameters used in
-    // each kind of variant.
-    pub(crate) enum Generic<'a, T: Clone + core::fmt::Debug = u8, U: ?Sized = str, const N: usize = 2>
-    where
-        T: PartialEq,
-    {
-        Borrowed(&'a T, &'a U),
-        Array { items: [T; N], len: usize },
-        Nothing,
-    }
+// Every shape of generics, a where clause, and the parameters used in
+// each kind of variant.
+#[derive(quib::Fields)]
+pub(crate) enum Generic<'a, T: Clone + core::fmt::Debug = u8, U: ?Sized = str, const N: usize = 2>
+where
+    T: PartialEq,
+{
+    Borrowed(&'a T, &'a U),
+    Array { items: [T; N], len: usize },
+    Nothing,
 }
 
-fields! {
-    // Variants and fields compiled conditionally, written out, raw and
-    // through `cfg_attr`: the ones compiled out have no impls.
-    pub enum Conditional {
-        #[cfg(any())]
-        Gone { x: NoSuchType },
-        #[r#cfg(any())]
-        AlsoGone(NoSuchType),
-        #[cfg_attr(all(), cfg(any()))]
-        GoneToo,
-        #[cfg(all())]
-        Kept {
-            #[cfg(any())]
-            gone: NoSuchType,
-            #[cfg_attr(all(), r#cfg(any()))]
-            also_gone: NoSuchType,
-            #[cfg_attr(any(), cfg(any()))]
-            kept: u8,
-        },
-    }
-}
-
-fields! {
-    // An enum compiled out entirely, impls and all.
+// Variants and fields compiled conditionally, written out, raw and
+// through `cfg_attr`: the ones compiled out have no impls.
+#[derive(quib::Fields)]
+pub enum Conditional {
     #[cfg(any())]
-    pub enum Nowhere { A(NoSuchType) }
-}
-
-fields! {
-    // Raw names, keywords, names that begin `quib!` forms.
-    #[allow(non_camel_case_types)]
-    pub enum Names {
-        r#struct { r#type: u8, concat: u8 },
-        r#Raw(u8),
-        stringify,
-    }
-}
-
-fields! {
-    // Discriminants, and no variant at all.
-    #[repr(u8)]
-    #[derive(Clone, Copy)]
-    pub enum Code { A = 1, B = 2 + 1, C }
-}
-
-fields! { pub enum Never {} }
-
-fields! {
-    // Common fields, of every kind of access.
-    #[derive(Debug, PartialEq)]
-    #[fields(common(id, name), access(ref, mut, into))]
-    pub enum Node<T> {
-        Leaf { id: u32, name: String, value: T },
-        Branch {
-            name: String,
-            children: Vec<Node<T>>,
-            #[cfg(any())]
-            gone: NoSuchType,
-            id: u32,
-        },
-    }
-}
-
-fields! {
-    // A common field of a generic type, and a field whose type names `Self`.
-    #[derive(Clone)]
-    #[fields(common(data))]
-    pub enum Versioned<T: Clone> where T: Default {
-        First { data: T },
-        Later { data: T, previous: Box<Self> },
-    }
-}
-
-fields! {
-    // Common fields beside variants compiled conditionally: the first
-    // variants are compiled out (their field's type does not exist), and
-    // so are two that lack the field.
-    #[derive(Debug, PartialEq)]
-    #[fields(common(id))]
-    pub enum Sparse {
-        // Two `cfg`s of which one holds, in either order: compiled out.
-        #[cfg(all())]
+    Gone { x: NoSuchType },
+    #[r#cfg(any())]
+    AlsoGone(NoSuchType),
+    #[cfg_attr(all(), cfg(any()))]
+    GoneToo,
+    #[cfg(all())]
+    Kept {
         #[cfg(any())]
-        Both { id: NoSuchType },
+        gone: NoSuchType,
+        #[cfg_attr(all(), r#cfg(any()))]
+        also_gone: NoSuchType,
+        #[cfg_attr(any(), cfg(any()))]
+        kept: u8,
+    },
+}
+
+// An enum compiled out entirely, impls and all.
+#[derive(quib::Fields)]
+#[cfg(any())]
+pub enum Nowhere { A(NoSuchType) }
+
+// Raw names, keywords, names that begin `quib!` forms.
+#[derive(quib::Fields)]
+#[allow(non_camel_case_types)]
+pub enum Names {
+    r#struct { r#type: u8, concat: u8 },
+    r#Raw(u8),
+    stringify,
+}
+
+// Discriminants, and no variant at all.
+#[derive(quib::Fields)]
+#[repr(u8)]
+#[derive(Clone, Copy)]
+pub enum Code { A = 1, B = 2 + 1, C }
+
+#[derive(quib::Fields)]
+pub enum Never {}
+
+// Common fields, of every kind of access.
+#[derive(quib::Fields, Debug, PartialEq)]
+#[fields(common(id, name), access(ref, mut, into))]
+pub enum Node<T> {
+    Leaf { id: u32, name: String, value: T },
+    Branch {
+        name: String,
+        children: Vec<Node<T>>,
         #[cfg(any())]
-        #[cfg_attr(all(), cfg(all()))]
-        Reversed { lacks: u8 },
-        #[cfg(any())]
-        First { id: NoSuchType },
-        #[cfg_attr(all(), cfg(any()))]
-        Lacking,
-        #[cfg(all())]
-        Kept { id: u16, extra: u8 },
-        Other { #[cfg(any())] gone: NoSuchType, id: u16 },
-    }
+        gone: NoSuchType,
+        id: u32,
+    },
 }
 
-fields! {
-    // Every variant compiled out: no common impls, and nothing to match.
-    #[fields(common(id))]
-    pub enum Vanished {
-        #[cfg(any())]
-        A { id: u8 },
-        #[r#cfg(any())]
-        B { id: NoSuchType },
-    }
+// A common field of a generic type, and a field whose type names `Self`.
+#[derive(quib::Fields, Clone)]
+#[fields(common(data))]
+pub enum Versioned<T: Clone> where T: Default {
+    First { data: T },
+    Later { data: T, previous: Box<Self> },
 }
 
-fields! {
-    // Variants named like macros in scope, like the enum and like another
-    // type, beside common fields.
-    #[allow(non_camel_case_types)]
-    #[fields(common(n))]
-    pub enum Clash { vec { n: u8 }, concat { n: u8 }, matches { n: u8 }, Clash { n: u8 }, Shape { n: u8 } }
+// Common fields beside variants compiled conditionally: the first
+// variants are compiled out (their field's type does not exist), and
+// so are two that lack the field.
+#[derive(quib::Fields, Debug, PartialEq)]
+#[fields(common(id))]
+pub enum Sparse {
+    // Two `cfg`s of which one holds, in either order: compiled out.
+    #[cfg(all())]
+    #[cfg(any())]
+    Both { id: NoSuchType },
+    #[cfg(any())]
+    #[cfg_attr(all(), cfg(all()))]
+    Reversed { lacks: u8 },
+    #[cfg(any())]
+    First { id: NoSuchType },
+    #[cfg_attr(all(), cfg(any()))]
+    Lacking,
+    #[cfg(all())]
+    Kept { id: u16, extra: u8 },
+    Other { #[cfg(any())] gone: NoSuchType, id: u16 },
 }
 
-fields! {
-    // Common fields of tuple variants, by index.
-    #[fields(common(0))]
-    pub enum Tagged { Small(u8), Large(u8, u64) }
+// Every variant compiled out: nothing to match. (`common(...)` here is
+// refused: the derive sees an enum with no variants.)
+#[derive(quib::Fields)]
+pub enum Vanished {
+    #[cfg(any())]
+    A { id: u8 },
+    #[r#cfg(any())]
+    B { id: NoSuchType },
 }
 
-fields! {
-    // Shared access only, so that the enum may implement `Drop`.
-    #[fields(access(ref), common(name))]
-    pub enum Guarded { Open { name: String }, Closed { name: String, reason: String } }
-}
+// Variants named like macros in scope, like the enum and like another
+// type, beside common fields.
+#[derive(quib::Fields)]
+#[allow(non_camel_case_types)]
+#[fields(common(n))]
+pub enum Clash { vec { n: u8 }, concat { n: u8 }, matches { n: u8 }, Clash { n: u8 }, Shape { n: u8 } }
+
+// Common fields of tuple variants, by index.
+#[derive(quib::Fields)]
+#[fields(common(0))]
+pub enum Tagged { Small(u8), Large(u8, u64) }
+
+// Shared access only, so that the enum may implement `Drop`.
+#[derive(quib::Fields)]
+#[fields(access(ref), common(name))]
+pub enum Guarded { Open { name: String }, Closed { name: String, reason: String } }
 
 impl Drop for Guarded {
     fn drop(&mut self) {}
@@ -294,21 +279,17 @@ fn mutable_access_reaches_the_field_of_the_variant_only() {
     assert_eq!(read::<quib!(Circle), quib!(r), _>(&&circle), Some(&6.0));
 }
 
-fields! {
-    #[derive(Debug)]
-    #[fields(common(first))]
-    pub enum Loud<'c> {
-        Two { first: Noisy<'c>, second: Noisy<'c> },
-        #[cfg(any())]
-        Gone { first: Noisy<'c>, x: NoSuchType },
-        One { first: Noisy<'c> },
-    }
+#[derive(quib::Fields, Debug)]
+#[fields(common(first))]
+pub enum Loud<'c> {
+    Two { first: Noisy<'c>, second: Noisy<'c> },
+    #[cfg(any())]
+    Gone { first: Noisy<'c>, x: NoSuchType },
+    One { first: Noisy<'c> },
 }
 
-fields! {
-    #[derive(Debug)]
-    pub enum LoudTuple<'c> { Three(Noisy<'c>, Noisy<'c>, Noisy<'c>), Other }
-}
+#[derive(quib::Fields, Debug)]
+pub enum LoudTuple<'c> { Three(Noisy<'c>, Noisy<'c>, Noisy<'c>), Other }
 
 #[test]
 fn by_value_access_drops_the_rest_once() {
@@ -344,10 +325,9 @@ fn by_value_access_drops_the_rest_once() {
     assert_eq!(drops.names(), ["second", "first", "only"]);
 }
 
-fields! {
-    /// A struct with the fields that `Node` has in every variant.
-    pub struct Record { pub id: u32, pub name: String, pub extra: u8 }
-}
+/// A struct with the fields that `Node` has in every variant.
+#[derive(quib::Fields)]
+pub struct Record { pub id: u32, pub name: String, pub extra: u8 }
 
 /// Any type with an `id` and a `name`, struct or enum.
 fn label<S>(s: &S) -> String
@@ -405,16 +385,16 @@ fn variant_traits_work_as_bounds() {
 
 has_fields! { pub trait Labelled { id: u32, name: String { mut name_mut } } }
 
-fields! {
-    #[fields(common(id, name, pos))]
-    pub enum Marker {
-        Pin { id: u32, name: String, pos: Pos },
-        #[cfg(all())]
-        Area { pos: Pos, name: String, id: u32, size: u8 },
-    }
+#[derive(quib::Fields)]
+#[fields(common(id, name, pos))]
+pub enum Marker {
+    Pin { id: u32, name: String, pos: Pos },
+    #[cfg(all())]
+    Area { pos: Pos, name: String, id: u32, size: u8 },
 }
 
-fields! { pub struct Pos(pub i32, pub i32); }
+#[derive(quib::Fields)]
+pub struct Pos(pub i32, pub i32);
 
 #[test]
 fn common_fields_serve_paths_several_fields_and_field_set_traits() {

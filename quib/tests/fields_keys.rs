@@ -4,6 +4,9 @@
 //! reads at compile time (an inherent constant whose bound holds shadows
 //! the trait's default).
 
+// `cfg(all())` is the condition that holds, beside `cfg(any())`.
+#![allow(clippy::non_minimal_cfg)]
+
 use core::marker::PhantomData;
 use quib::{quib, GetField};
 
@@ -27,32 +30,30 @@ macro_rules! has {
 #[allow(dead_code)]
 mod outer {
     pub mod inner {
-        quib::fields! {
-            #[fields(expose(exposed, crate_exposed))]
-            pub struct Named {
-                pub public: u8,
-                private: u8,
-                pub(crate) krate: u8,
-                pub(super) sup: u8,
-                pub(in crate::outer) path: u8,
-                pub(self) own: u8,
-                exposed: u8,
-                pub(crate) crate_exposed: u8,
-            }
+        #[derive(quib::Fields)]
+        #[fields(expose(exposed, crate_exposed))]
+        pub struct Named {
+            pub public: u8,
+            private: u8,
+            pub(crate) krate: u8,
+            pub(super) sup: u8,
+            pub(in crate::outer) path: u8,
+            pub(self) own: u8,
+            exposed: u8,
+            pub(crate) crate_exposed: u8,
         }
 
-        quib::fields! {
-            #[fields(expose(6))]
-            pub struct Tuple(
-                pub u8,
-                u8,
-                pub(crate) u8,
-                pub(super) u8,
-                pub(in crate::outer) u8,
-                pub(self) u8,
-                u8,
-            );
-        }
+        #[derive(quib::Fields)]
+        #[fields(expose(6))]
+        pub struct Tuple(
+            pub u8,
+            u8,
+            pub(crate) u8,
+            pub(super) u8,
+            pub(in crate::outer) u8,
+            pub(self) u8,
+            u8,
+        );
     }
 }
 
@@ -86,29 +87,27 @@ fn only_pub_and_exposed_fields_have_keys() {
     }
 }
 
-quib::fields! {
-    #[fields(skip(a), skip(b), expose(p), rename(c = x))]
-    #[fields(skip(d))]
-    #[derive(Default)]
-    #[fields(expose(q), rename(e = y))]
-    pub struct Lists { pub a: u8, pub b: u8, pub c: u8, pub d: u8, pub e: u8, p: u8, q: u8, pub kept: u8 }
-}
+#[derive(quib::Fields)]
+#[fields(skip(a), skip(b), expose(p), rename(c = x))]
+#[fields(skip(d))]
+#[derive(Default)]
+#[fields(expose(q), rename(e = y))]
+pub struct Lists { pub a: u8, pub b: u8, pub c: u8, pub d: u8, pub e: u8, p: u8, q: u8, pub kept: u8 }
 
 // A field that both `skip` and `expose` name is skipped, whatever the
 // order of the lists.
-quib::fields! {
-    #[fields(skip(private_both, pub_both), expose(private_both, pub_both))]
-    #[fields(expose(exposed_first))]
-    #[fields(skip(exposed_first))]
-    pub struct Contradicting { private_both: u8, pub pub_both: u8, exposed_first: u8, pub kept: u8 }
-}
+#[derive(quib::Fields)]
+#[fields(skip(private_both, pub_both), expose(private_both, pub_both))]
+#[fields(expose(exposed_first))]
+#[fields(skip(exposed_first))]
+#[allow(dead_code)] // a skipped private field is read by nothing
+pub struct Contradicting { private_both: u8, pub pub_both: u8, exposed_first: u8, pub kept: u8 }
 
 // An enum's common fields, over lists and attributes.
-quib::fields! {
-    #[fields(common(a), common(b))]
-    #[fields(common(c))]
-    pub enum Commons { X { a: u8, b: u8, c: u8, d: u8 }, Y { d: u8, c: u8, b: u8, a: u8 } }
-}
+#[derive(quib::Fields)]
+#[fields(common(a), common(b))]
+#[fields(common(c))]
+pub enum Commons { X { a: u8, b: u8, c: u8, d: u8 }, Y { d: u8, c: u8, b: u8, a: u8 } }
 
 #[test]
 fn options_add_up_over_lists_and_attributes() {
@@ -138,34 +137,32 @@ fn options_add_up_over_lists_and_attributes() {
     let _ = Lists::default();
 }
 
-quib::fields! {
-    #[fields(skip(hidden), rename(count = n, kind = "concat", third = 3))]
-    pub struct Listed {
-        pub count: u8,
-        #[cfg(any())]
-        pub absent: u8,
-        #[cfg_attr(all(), cfg(any()))]
-        pub also_absent: u8,
-        #[cfg(all())]
-        /// Documented, and compiled in.
-        pub r#type: u8,
-        pub hidden: u8,
-        private: u8,
-        pub kind: u8,
-        pub third: u8,
-    }
+#[derive(quib::Fields)]
+#[fields(skip(hidden), rename(count = n, kind = "concat", third = 3))]
+pub struct Listed {
+    pub count: u8,
+    #[cfg(any())]
+    pub absent: u8,
+    #[cfg_attr(all(), cfg(any()))]
+    pub also_absent: u8,
+    #[cfg(all())]
+    /// Documented, and compiled in.
+    pub r#type: u8,
+    pub hidden: u8,
+    private: u8,
+    pub kind: u8,
+    pub third: u8,
 }
 
-quib::fields! {
-    #[fields(expose(1))]
-    pub struct ListedTuple(pub u8, u8, u8, pub u8);
-}
+#[derive(quib::Fields)]
+#[fields(expose(1))]
+pub struct ListedTuple(pub u8, u8, u8, pub u8);
 
-quib::fields! { pub struct ListedUnit; }
+#[derive(quib::Fields)]
+pub struct ListedUnit;
 
-quib::fields! {
-    pub struct Twice { #[cfg(all())] pub x: u8, #[cfg(any())] pub x: u16, #[cfg(any())] pub y: u16, #[cfg(all())] pub y: u32 }
-}
+#[derive(quib::Fields)]
+pub struct Twice { #[cfg(all())] pub x: u8, #[cfg(any())] pub x: u16, #[cfg(any())] pub y: u16, #[cfg(all())] pub y: u32 }
 
 /// The keys' texts follow the keys: options and `cfg`s applied, raw
 /// identifiers without `r#`, literals as their texts.

@@ -3,44 +3,33 @@
 //! same chain of field expressions reaches, through generic structs, tuple
 //! structs, references and generic code.
 
-use quib::{fields, quib, Fields, GetMany, GetPath, GetPathMut};
+use quib::{quib, Fields, GetMany, GetPath, GetPathMut};
 
-fields! {
-    #[derive(Debug, Clone, PartialEq)]
-    pub struct Inner { pub c: u32, pub r#type: &'static str }
-}
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
+pub struct Inner { pub c: u32, pub r#type: &'static str }
 
-fields! {
-    #[derive(Debug, Clone, PartialEq)]
-    pub struct Pair(pub u8, pub Inner);
-}
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
+pub struct Pair(pub u8, pub Inner);
 
-fields! {
-    #[derive(Debug, Clone, PartialEq)]
-    #[fields(rename(pair = p))]
-    pub struct Outer { pub a: Pair, pub pair: Pair, pub n: u64 }
-}
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
+#[fields(rename(pair = p))]
+pub struct Outer { pub a: Pair, pub pair: Pair, pub n: u64 }
 
 // Another route to a `u32` at `a 1 c`, through other types.
-fields! {
-    pub struct OtherInner { pub c: u32 }
-}
-fields! {
-    pub struct OtherPair<T>(pub T, pub OtherInner);
-}
-fields! {
-    pub struct OtherOuter { pub a: OtherPair<char> }
-}
+#[derive(quib::Fields)]
+pub struct OtherInner { pub c: u32 }
+#[derive(quib::Fields)]
+pub struct OtherPair<T>(pub T, pub OtherInner);
+#[derive(quib::Fields)]
+pub struct OtherOuter { pub a: OtherPair<char> }
 
 // Borrows into other values, so paths cross references.
-fields! {
-    pub struct Borrowing<'a> { pub shared: &'a Inner, pub unique: &'a mut Pair }
-}
+#[derive(quib::Fields)]
+pub struct Borrowing<'a> { pub shared: &'a Inner, pub unique: &'a mut Pair }
 
 // One generic node, nested twelve deep for the longest path.
-fields! {
-    pub struct Node<T> { pub n: T }
-}
+#[derive(quib::Fields)]
+pub struct Node<T> { pub n: T }
 
 fn outer() -> Outer {
     Outer {
@@ -118,9 +107,8 @@ fn several_fields_borrow_at_once_and_a_key_may_repeat() {
     assert!(core::ptr::eq(first, again));
     assert_eq!(o.a.get_many::<quib!(1 0 1)>(), (&o.a.1, &1, &o.a.1));
 
-    fields! {
-        pub struct Eight { pub a: u8, pub b: u16, pub c: u32, pub d: u64, pub e: i8, pub f: i16, pub g: char, pub h: &'static str }
-    }
+    #[derive(quib::Fields)]
+    pub struct Eight { pub a: u8, pub b: u16, pub c: u32, pub d: u64, pub e: i8, pub f: i16, pub g: char, pub h: &'static str }
     let eight = Eight { a: 1, b: 2, c: 3, d: 4, e: 5, f: 6, g: 'g', h: "h" };
     assert_eq!(eight.get_many::<quib!(h g f e d c b a)>(), (&"h", &'g', &6, &5, &4, &3, &2, &1));
 

@@ -24,6 +24,8 @@ mod mine {
         Tier0 Tier1 Tier8 Tier64 Tier512 Tier4096 Tier32768 Tier262144 Tier2097152
         assert_eq assert_eq_str assert_ne assert_ne_str bytes_eq bytes_cmp fail
         compare markers spell value quib_str sealed private
+        Slot Present Absent Private Part Give DropRest RestGuard FieldSlot IntoParts TakeField
+        CommonType CommonTypeAt
     }
 
     // Macro names.
@@ -46,6 +48,9 @@ fn helper_names_stay_the_users() {
         (assert_eq, assert_eq_str, assert_ne, assert_ne_str, bytes_eq, bytes_cmp, fail);
     let _: (compare, markers, spell, value, quib_str, sealed, private) =
         (compare, markers, spell, value, quib_str, sealed, private);
+    let _: (Slot, Present, Absent, Private, Part, Give, DropRest, RestGuard, FieldSlot, IntoParts, TakeField) =
+        (Slot, Present, Absent, Private, Part, Give, DropRest, RestGuard, FieldSlot, IntoParts, TakeField);
+    let _: (CommonType, CommonTypeAt) = (CommonType, CommonTypeAt);
     assert_eq!([tuples!(), tiers!(), repr_type!(), repr_value!()], [1, 2, 3, 4]);
 }
 

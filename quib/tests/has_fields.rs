@@ -6,7 +6,7 @@
 mod noisy;
 
 use noisy::{Drops, Noisy};
-use quib::{fields, has_fields, quib, Fields, GetField};
+use quib::{has_fields, quib, Fields, GetField};
 
 has_fields! {
     pub trait Named {
@@ -29,23 +29,17 @@ has_fields! {
     pub trait HasLen { len: usize, get: u8 }
 }
 
-fields! {
-    #[derive(Debug, Clone, PartialEq)]
-    pub struct Person { pub name: String, pub age: u32 }
-}
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
+pub struct Person { pub name: String, pub age: u32 }
 
-fields! {
-    #[derive(Debug, Clone, PartialEq)]
-    pub struct Cat { pub lives: u8, pub name: String, pub age: u32 }
-}
+#[derive(quib::Fields, Debug, Clone, PartialEq)]
+pub struct Cat { pub lives: u8, pub name: String, pub age: u32 }
 
-fields! {
-    pub struct Point<T> { pub x: T, pub y: T }
-}
+#[derive(quib::Fields)]
+pub struct Point<T> { pub x: T, pub y: T }
 
-fields! {
-    pub struct Buf { pub len: usize, pub get: u8, pub data: Vec<u8> }
-}
+#[derive(quib::Fields)]
+pub struct Buf { pub len: usize, pub get: u8, pub data: Vec<u8> }
 
 // Methods of the type with the fields' names, returning something else.
 impl Buf {
@@ -62,9 +56,8 @@ has_fields! {
     pub trait Loud<'c> { kept: Noisy<'c> { into into_kept } }
 }
 
-fields! {
-    pub struct Box3<'c> { pub kept: Noisy<'c>, pub other: Noisy<'c>, pub third: Noisy<'c> }
-}
+#[derive(quib::Fields)]
+pub struct Box3<'c> { pub kept: Noisy<'c>, pub other: Noisy<'c>, pub third: Noisy<'c> }
 
 fn describe(who: &dyn Aged) -> String {
     format!("{} is {}", who.name(), who.age())

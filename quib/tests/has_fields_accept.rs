@@ -5,10 +5,10 @@
 // Some rows exist only to be accepted.
 #![allow(dead_code)]
 
-use quib::{fields, has_fields};
+use quib::{has_fields};
 
 has_fields! {
-    /// No fields: every type of `fields!` has it.
+    /// No fields: every type with the derive has it.
     pub trait Nothing {}
 }
 
@@ -82,28 +82,28 @@ has_fields! {
     pub trait Nowhere { x: NoSuchType }
 }
 
-fields! { #[derive(Debug)] pub struct Docs { pub a: u8, pub b: &'static str, pub c: i32 } }
+#[derive(quib::Fields, Debug)]
+pub struct Docs { pub a: u8, pub b: &'static str, pub c: i32 }
 
-fields! {
-    pub struct All { pub shared: u8, pub mutable: u8, pub owned: String, pub both: Vec<u8>, pub reversed: Vec<u8> }
-}
+#[derive(quib::Fields)]
+pub struct All { pub shared: u8, pub mutable: u8, pub owned: String, pub both: Vec<u8>, pub reversed: Vec<u8> }
 
-fields! {
-    #[fields(rename(zero = 0, kind = type, spaced = "with space"))]
-    pub struct Named { pub zero: u8, pub kind: u8, pub spaced: u8, pub r#match: u8, pub concat: u8, pub stringify: u8, pub get: u8 }
-}
+#[derive(quib::Fields)]
+#[fields(rename(zero = 0, kind = type, spaced = "with space"))]
+pub struct Named { pub zero: u8, pub kind: u8, pub spaced: u8, pub r#match: u8, pub concat: u8, pub stringify: u8, pub get: u8 }
 
-fields! { pub struct Tuple(pub u8); }
+#[derive(quib::Fields)]
+pub struct Tuple(pub u8);
 
-fields! {
-    pub struct Gen<'a, 'b> { pub short: &'a u16, pub long: &'b [u16; 3], pub iter: core::iter::Empty<Vec<u16>>, pub boxed: Box<[u8]> }
-}
+#[derive(quib::Fields)]
+pub struct Gen<'a, 'b> { pub short: &'a u16, pub long: &'b [u16; 3], pub iter: core::iter::Empty<Vec<u16>>, pub boxed: Box<[u8]> }
 
 #[test]
 fn accepted_traits_give_each_accessor_its_field() {
     fn nothing(_: &impl Nothing) {}
     nothing(&Tuple(0));
-    fields! { pub struct Blocks { pub block: [u8; 2] } }
+    #[derive(quib::Fields)]
+    pub struct Blocks { pub block: [u8; 2] }
     fn block_sum(b: &impl Block) -> u8 {
         b.block().iter().sum()
     }

@@ -92,7 +92,7 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "# [ allow ( dead_code , clippy ::multiple_bound_locations ) ] fn __quib_exact ( "
        "__quib_this : & @[U] U @c ) { let @[U] U @c { } = __quib_this ; } "
        "# [ doc = \"The fields' keys, in declaration order: none.\\n\\nEach key is a type, which "
-       "compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one marker per "
+       "compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: one marker per "
        "byte of the field's name.\" ] impl ::quib ::FieldNames for @[U] U @c { const NAMES : & "
        "'static [ & 'static str ] = & [ ] ; } } ;"},
       // Shared access only; the private `y` is in the pattern and has no key.
@@ -109,7 +109,7 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "inline ] fn get_field ( & self ) -> & @[f64] f64 @[x] { & self . x } } "
        "@c "
        "# [ doc = \"The fields' keys, in declaration order: `quib!(x)`.\\n\\nEach key is a type, "
-       "which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one "
+       "which compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: one "
        "marker per byte of the field's name.\" ] impl ::quib ::FieldNames for @[P] P @c { const "
        "NAMES : & 'static [ & 'static str ] = & [ @[x] \"x\" , @c ] ; } } ;"},
       // A tuple struct, by value besides shared, under the path given: the
@@ -130,7 +130,7 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "::__private ::Sized , u16 : @[$crate] $crate @[u16] ::__private ::Sized { self . 1 } } "
        "@c "
        "# [ doc = \"The fields' keys, in declaration order: `quib!(1)`.\\n\\nEach key is a type, "
-       "which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one "
+       "which compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: one "
        "marker per byte of the field's name.\" ] impl @[$crate] $crate @c ::FieldNames for @[T] T "
        "@c { const NAMES : & 'static [ & 'static str ] = & [ @[u16] \"1\" , @c ] ; } } ;"},
       // The default access: all five traits per key.
@@ -154,7 +154,7 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "::Sized , @[u8] u8 @[a] : @c ::quib @[a] ::__private ::Sized { self . a } } "
        "@c "
        "# [ doc = \"The fields' keys, in declaration order: `quib!(a)`.\\n\\nEach key is a type, "
-       "which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one "
+       "which compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: one "
        "marker per byte of the field's name.\" ] impl ::quib ::FieldNames for @[Q] Q @c { const "
        "NAMES : & 'static [ & 'static str ] = & [ @[a] \"a\" , @c ] ; } } ;"},
       // Generics without their defaults, the where clause on every impl and
@@ -195,7 +195,7 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "@[\"a b\"] { unsafe { & raw mut ( * __quib_this ) . @[a] a @[\"a b\"] } } } "
        "@c "
        "# [ doc = \"The fields' keys, in declaration order: `quib!(\\\"a b\\\")`.\\n\\nEach key is "
-       "a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: "
+       "a type, which compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: "
        "one marker per byte of the field's name.\" ] impl < @['a] '@[a] a @c , @[T] T @c : "
        "@[Clone] Clone @c , const @[N] N @c : @[usize] usize @c , > ::quib ::FieldNames for @[S] S "
        "@c < @['a] '@[a] a @c , @[T] T @c , @[N] N @c , > where @[T] T @[:] : @['a] '@[a] a @c { "

@@ -1,5 +1,5 @@
 //! The traits behind field access by name: one impl per field, keyed by the
-//! field's name as a `quib!` type. [`fields!`](crate::fields!) writes them;
+//! field's name as a `quib!` type. `#[derive(quib::Fields)]` writes them;
 //! see [`fields`](crate::fields) for the whole picture.
 
 use super::many::GetMany;
@@ -14,11 +14,10 @@ use super::path::{GetPath, GetPathMut};
 /// found through `Deref`, such as `Vec::get` on `[T]`.
 ///
 /// ```
-/// use quib::{fields, quib, Fields};
+/// use quib::{quib, Fields};
 ///
-/// fields! {
-///     pub struct Point { pub x: f64, pub y: f64 }
-/// }
+/// #[derive(quib::Fields)]
+/// pub struct Point { pub x: f64, pub y: f64 }
 ///
 /// let mut p = Point { x: 1.0, y: 2.0 };
 /// *p.get_mut::<quib!(y)>() += 1.0;
@@ -129,13 +128,13 @@ pub trait Fields {
 
 /// A field named by the key `K`, a [`quib!`](crate::quib!) type: its type.
 ///
-/// Implemented by [`fields!`](crate::fields!) for each field it exposes;
+/// Implemented by `#[derive(quib::Fields)]` for each field that has a key;
 /// the access traits below build on it.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}`",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no field of this name here",
-    note = "`quib::fields!` gives impls to the fields declared exactly `pub`, and to those listed in `#[fields(expose(...))]`",
+    note = "`#[derive(quib::Fields)]` gives impls to the fields declared exactly `pub`, and to those exposed (`#[fields(expose)]` on the field, or `expose(...)` on the type)",
     note = "the key spells the field's name in its marker types: `quib!(name)`, `quib!(0)` for a tuple field"
 )]
 pub trait Field<K>: Fields {
@@ -150,9 +149,9 @@ pub type FieldType<T, K> = <T as Field<K>>::Type;
 /// Shared access to the field named by `K`.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no field of this name here",
-    note = "`quib::fields!` gives impls to the fields declared exactly `pub`, and to those listed in `#[fields(expose(...))]`"
+    note = "`#[derive(quib::Fields)]` gives impls to the fields declared exactly `pub`, and to those exposed (`#[fields(expose)]` on the field, or `expose(...)` on the type)"
 )]
 pub trait GetField<K>: Field<K> {
     /// Borrows the field.
@@ -162,9 +161,9 @@ pub trait GetField<K>: Field<K> {
 /// Mutable access to the field named by `K`.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow mutably",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no mutable access to a field of this name here",
-    note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `mut` gives this one"
+    note = "`#[fields(access(...))]` on the struct says which access `#[derive(quib::Fields)]` generates; `mut` gives this one"
 )]
 pub trait GetFieldMut<K>: GetField<K> {
     /// Borrows the field mutably.
@@ -175,9 +174,9 @@ pub trait GetFieldMut<K>: GetField<K> {
 /// its other fields are dropped.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to take by value",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no by-value access to a field of this name here",
-    note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `into` gives this one, and cannot compile for a type with `Drop`"
+    note = "`#[fields(access(...))]` on the struct says which access `#[derive(quib::Fields)]` generates; `into` gives this one, and cannot compile for a type with `Drop`"
 )]
 pub trait IntoField<K>: Field<K> {
     /// Moves the field out of `self`.
@@ -199,37 +198,34 @@ pub trait IntoField<K>: Field<K> {
 /// struct), and that different keys `K` give different fields of `Self`, so
 /// that their places never overlap.
 ///
-/// # What `fields!` proves, and how
+/// # What the derive proves, and how
 ///
-/// [`fields!`](crate::fields!) writes this impl beside the field's
+/// `#[derive(quib::Fields)]` writes this impl beside the field's
 /// [`GetFieldMut`], and each promise rests on a check the compiler makes
-/// in that expansion, not on how the macro read the definition (which
-/// cannot always see what an attribute does to a field):
+/// in that expansion, not on how the derive read the definition (an
+/// attribute macro after the derive could still change the fields):
 ///
-/// 1. *The place is a field of `Self` itself.* `place` first matches
-///    `let Self { field: _, .. } = *this;`, and a struct pattern names only
-///    the struct's own fields, never one behind `Deref`; so the field is
-///    there under the impl's `cfg`, and `(*this).field` is that field.
-/// 2. *It is aligned.* `get_field_mut` takes `&mut self.field`, which does
+/// 1. *The place is a field of `Self` itself.* One function per type
+///    matches `let S { a: _, b: _, ... } = this;`, naming every field the
+///    derive saw, with no `..`: it compiles only if those are exactly the
+///    struct's fields, and a struct pattern never reaches through `Deref`,
+///    so `(*this).a` is the struct's own field.
+/// 2. *It is aligned.* `get_field_mut` takes `&mut self.a`, which does
 ///    not compile for a field of a packed struct that may be unaligned.
 /// 3. *Different keys, different fields.* Two impls for one key conflict
-///    (E0119), so different keys are different field declarations. Each
-///    declaration gets one key, and each also declares an associated
-///    constant named after it on one private type, under the same `cfg`:
-///    two declarations that the compiler takes for one field (`r#a` and
-///    `a`) are then a duplicate definition (E0592). A tuple struct's
-///    fields are named by position, and an exhaustive pattern over the
-///    positions the macro counted shows that the struct has exactly
-///    those.
+///    (E0119), and the derive refuses two fields with one key in words
+///    before it writes any impl; the compiler has already refused two
+///    declarations of one field (`r#a` and `a` are one name), so different
+///    keys are different fields.
 ///
-/// Options that would apply to one spelling and miss the other (`skip(a)`
-/// for a field `r#a`) are refused by a constant that compares the
-/// spellings.
+/// No macro of this crate, hidden or not, writes this impl: only the derive
+/// does, for the fields it was handed, so no caller can pass it keys and
+/// fields of their own.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no field named by `{K}` to borrow mutably",
-    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d,)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
+    note = "the key is the field's name as a type, one marker per byte: `Quib<(quib::__i, quib::__d)>` is `quib!(id)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no mutable access to a field of this name here",
-    note = "`#[fields(access(...))]` on the struct says which access `quib::fields!` generates; `mut` gives this one"
+    note = "`#[fields(access(...))]` on the struct says which access `#[derive(quib::Fields)]` generates; `mut` gives this one"
 )]
 pub unsafe trait FieldPlace<K>: GetFieldMut<K> {
     /// The field's address inside `*this`.

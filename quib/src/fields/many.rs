@@ -13,9 +13,10 @@ use super::access::{FieldType, Fields, GetField};
 /// it as [`Fields::get_many`].
 ///
 /// ```
-/// use quib::{fields, quib, Fields, GetMany};
+/// use quib::{quib, Fields, GetMany};
 ///
-/// fields! { pub struct Point { pub x: f64, pub y: f64 } }
+/// #[derive(quib::Fields)]
+/// pub struct Point { pub x: f64, pub y: f64 }
 ///
 /// fn norm<P>(p: &P) -> f64
 /// where
@@ -33,7 +34,7 @@ use super::access::{FieldType, Fields, GetField};
     message = "`{Self}` does not have every field named by `{Ks}` to borrow",
     label = "some key here is not a field of this type",
     note = "`get_many` takes one `quib!` of two to eight field names, `quib!(x y)`; each key is a field name",
-    note = "`quib::fields!` gives impls to the fields declared exactly `pub`, and to those listed in `#[fields(expose(...))]`"
+    note = "`#[derive(quib::Fields)]` gives impls to the fields declared exactly `pub`, and to those exposed (`#[fields(expose)]` on the field, or `expose(...)` on the type)"
 )]
 pub trait GetMany<Ks>: Fields {
     /// The tuple of shared references, one per key, in the keys' order.

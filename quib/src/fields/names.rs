@@ -1,97 +1,60 @@
-//! The texts of a type's keys, in declaration order, as a constant slice.
-//!
-//! `fields!` cannot gather its fields into one list while it reads them
-//! (each field is read on its own, so that a struct of any size stays far
-//! below the recursion limit), so it writes one entry per declared field
-//! instead, `Some(text)` for a field with a key under the `cfg`s in force
-//! and `None` for the others, and the functions below keep the texts.
+//! The texts of a type's keys and of an enum's variants, in declaration
+//! order, as constant slices that the derive writes out.
 
-/// The keys of a type declared through [`fields!`](crate::fields!), as
-/// texts in declaration order: after `skip` and `rename`, for the fields
-/// that are `pub` or exposed and compiled in, a raw identifier without its
-/// `r#`, a tuple field's index in decimal.
+/// The keys of a type with `#[derive(quib::Fields)]`, as texts in
+/// declaration order: for each field that has a key (`pub` or exposed, not
+/// skipped, compiled in), the text of that key, which is the text that the
+/// field's key type `quib!(...)` spells ([`QuibStr::STR`](crate::QuibStr::STR)):
+/// the new name of a renamed field, a raw identifier without its `r#`, a
+/// tuple field's index in decimal.
 ///
 /// ```
-/// use quib::{fields, FieldNames};
+/// use quib::{quib, FieldNames, QuibStr};
 ///
-/// fields! {
-///     #[fields(skip(secret), rename(count = n))]
-///     pub struct Stats { pub count: u32, pub r#type: u8, pub secret: u64, private: u8 }
+/// #[derive(quib::Fields)]
+/// #[fields(skip(secret))]
+/// pub struct Stats {
+///     #[fields(rename = n)]
+///     pub count: u32,
+///     pub r#type: u8,
+///     pub secret: u64,
+///     private: u8,
 /// }
-/// fields! { pub struct Pair(pub u8, u8, pub u16); }
+/// #[derive(quib::Fields)]
+/// pub struct Pair(pub u8, u8, pub u16);
 ///
 /// assert_eq!(Stats::NAMES, ["n", "type"]);
+/// assert_eq!(Stats::NAMES[1], <quib!(type)>::STR);
 /// assert_eq!(<Pair as FieldNames>::NAMES, ["0", "2"]);
 /// ```
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no list of field names",
-    label = "not declared through `quib::fields!`",
-    note = "`quib::fields!` gives `FieldNames` to each type it wraps"
+    label = "not declared with `#[derive(quib::Fields)]`",
+    note = "`#[derive(quib::Fields)]` (or `quib::fields!`) gives `FieldNames` to each type it is on"
 )]
 pub trait FieldNames {
     /// The keys' texts, in declaration order.
     const NAMES: &'static [&'static str];
 }
 
-/// The variants of an enum declared through [`fields!`](crate::fields!),
-/// by name, in declaration order, those compiled in; an enum's
+/// The variants of an enum with `#[derive(quib::Fields)]`, by name, in declaration order, those compiled in; an enum's
 /// [`FieldNames`] are its common fields.
 ///
 /// ```
-/// use quib::{fields, FieldNames, VariantNames};
+/// use quib::{FieldNames, VariantNames};
 ///
-/// fields! {
-///     #[fields(common(id))]
-///     pub enum Event { Click { id: u64, x: i32 }, Key { id: u64, code: u32 }, #[cfg(any())] Gone { id: u64 } }
-/// }
+/// #[derive(quib::Fields)]
+/// #[fields(common(id))]
+/// pub enum Event { Click { id: u64, x: i32 }, Key { id: u64, code: u32 }, #[cfg(any())] Gone { id: u64 } }
 /// assert_eq!(Event::VARIANTS, ["Click", "Key"]);
 /// assert_eq!(Event::NAMES, ["id"]);
 /// ```
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no list of variant names",
-    label = "not an enum declared through `quib::fields!`",
-    note = "`quib::fields!` gives `VariantNames` to each enum it wraps"
+    label = "not an enum declared with `#[derive(quib::Fields)]`",
+    note = "`#[derive(quib::Fields)]` (or `quib::fields!`) gives `VariantNames` to each enum it is on"
 )]
 pub trait VariantNames {
     /// The variants' names, in declaration order.
     const VARIANTS: &'static [&'static str];
-}
-
-/// A key's text from the identifier as `stringify!` writes it.
-pub const fn ident_text(ident: &'static str) -> &'static str {
-    match ident.as_bytes() {
-        [b'r', b'#', ..] => match core::str::from_utf8(ident.as_bytes().split_at(2).1) {
-            Ok(text) => text,
-            Err(_) => ident,
-        },
-        _ => ident,
-    }
-}
-
-/// How many entries have a text.
-pub const fn count(entries: &[Option<&'static str>]) -> usize {
-    let mut n = 0;
-    let mut i = 0;
-    while i < entries.len() {
-        if entries[i].is_some() {
-            n += 1;
-        }
-        i += 1;
-    }
-    n
-}
-
-/// The texts of the entries, in order; `N` is their [`count`].
-pub const fn texts<const N: usize>(entries: &[Option<&'static str>]) -> [&'static str; N] {
-    let mut out = [""; N];
-    let mut n = 0;
-    let mut i = 0;
-    while i < entries.len() {
-        if let Some(text) = entries[i] {
-            out[n] = text;
-            n += 1;
-        }
-        i += 1;
-    }
-    out
 }

@@ -23,11 +23,14 @@ use crate::Quib;
 /// quib!(a)>: GetField<quib!(b)>`.
 ///
 /// ```
-/// use quib::{fields, quib, Fields, GetPath};
+/// use quib::{quib, Fields, GetPath};
 ///
-/// fields! { pub struct Inner { pub c: u32 } }
-/// fields! { pub struct Middle { pub b: Inner } }
-/// fields! { pub struct Outer { pub a: Middle, pub pair: (u8, Inner) } }
+/// #[derive(quib::Fields)]
+/// pub struct Inner { pub c: u32 }
+/// #[derive(quib::Fields)]
+/// pub struct Middle { pub b: Inner }
+/// #[derive(quib::Fields)]
+/// pub struct Outer { pub a: Middle, pub pair: (u8, Inner) }
 ///
 /// /// `s.a.b.c`, whatever the types along the way.
 /// fn abc<S: GetPath<quib!(a b c), Type = u32>>(s: &S) -> u32 {
@@ -45,7 +48,7 @@ use crate::Quib;
     message = "`{Self}` has no path of fields `{P}` to borrow",
     label = "no field at some step of this path",
     note = "each key of the path is a field name, followed from left to right: `quib!(a b c)` is `s.a.b.c`, `quib!(items 0)` is `s.items.0`",
-    note = "each step needs the field to be public in a type declared with `quib::fields!`, or listed in its `#[fields(expose(...))]`"
+    note = "each step needs the field to be `pub` or exposed in a type with `#[derive(quib::Fields)]`"
 )]
 pub trait GetPath<P>: Fields {
     /// The type at the end of the path.
@@ -60,10 +63,12 @@ pub trait GetPath<P>: Fields {
 /// [`Fields::get_path_mut`].
 ///
 /// ```
-/// use quib::{fields, quib, Fields, GetPathMut};
+/// use quib::{quib, Fields, GetPathMut};
 ///
-/// fields! { pub struct Inner { pub c: u32 } }
-/// fields! { pub struct Outer { pub a: Inner } }
+/// #[derive(quib::Fields)]
+/// pub struct Inner { pub c: u32 }
+/// #[derive(quib::Fields)]
+/// pub struct Outer { pub a: Inner }
 ///
 /// fn bump<S: GetPathMut<quib!(a c), Type = u32>>(s: &mut S) {
 ///     *s.get_path_mut::<quib!(a c)>() += 1;
@@ -187,17 +192,21 @@ path!(A B C D E F G H I J K L);
 /// A path through a field that is not there, or not public:
 ///
 /// ```compile_fail,E0277
-/// use quib::{fields, quib, Fields};
-/// fields! { pub struct Inner { pub c: u32, hidden: u32 } }
-/// fields! { pub struct Outer { pub a: Inner } }
+/// use quib::{quib, Fields};
+/// #[derive(quib::Fields)]
+/// pub struct Inner { pub c: u32, hidden: u32 }
+/// #[derive(quib::Fields)]
+/// pub struct Outer { pub a: Inner }
 /// let outer = Outer { a: Inner { c: 1, hidden: 2 } };
 /// let _ = outer.get_path::<quib!(a d)>();
 /// ```
 ///
 /// ```compile_fail,E0277
-/// use quib::{fields, quib, Fields};
-/// fields! { pub struct Inner { pub c: u32, hidden: u32 } }
-/// fields! { pub struct Outer { pub a: Inner } }
+/// use quib::{quib, Fields};
+/// #[derive(quib::Fields)]
+/// pub struct Inner { pub c: u32, hidden: u32 }
+/// #[derive(quib::Fields)]
+/// pub struct Outer { pub a: Inner }
 /// let outer = Outer { a: Inner { c: 1, hidden: 2 } };
 /// let _ = outer.get_path::<quib!(a hidden)>();
 /// ```
@@ -205,9 +214,12 @@ path!(A B C D E F G H I J K L);
 /// Mutable access along a path with a step of shared access only:
 ///
 /// ```compile_fail,E0277
-/// use quib::{fields, quib, Fields};
-/// fields! { pub struct Inner { pub c: u32 } }
-/// fields! { #[fields(access(ref))] pub struct Outer { pub a: Inner } }
+/// use quib::{quib, Fields};
+/// #[derive(quib::Fields)]
+/// pub struct Inner { pub c: u32 }
+/// #[derive(quib::Fields)]
+/// #[fields(access(ref))]
+/// pub struct Outer { pub a: Inner }
 /// let mut outer = Outer { a: Inner { c: 1 } };
 /// *outer.get_path_mut::<quib!(a c)>() += 1;
 /// ```
@@ -215,16 +227,18 @@ path!(A B C D E F G H I J K L);
 /// A step into a type without field impls, here a tuple:
 ///
 /// ```compile_fail,E0277
-/// use quib::{fields, quib, Fields};
-/// fields! { pub struct Outer { pub pair: (u8, u8) } }
+/// use quib::{quib, Fields};
+/// #[derive(quib::Fields)]
+/// pub struct Outer { pub pair: (u8, u8) }
 /// let _ = Outer { pair: (1, 2) }.get_path::<quib!(pair 1)>();
 /// ```
 ///
 /// A path of thirteen keys, one more than the impls take:
 ///
 /// ```compile_fail,E0277
-/// use quib::{fields, quib, Fields};
-/// fields! { pub struct Node<T> { pub n: T } }
+/// use quib::{quib, Fields};
+/// #[derive(quib::Fields)]
+/// pub struct Node<T> { pub n: T }
 /// macro_rules! nest {
 ///     () => { 0u8 };
 ///     ($step:tt $($rest:tt)*) => { Node { n: nest!($($rest)*) } };
@@ -237,24 +251,29 @@ path!(A B C D E F G H I J K L);
 /// not a tuple of keys:
 ///
 /// ```compile_fail,E0277
-/// use quib::{fields, quib, Fields};
-/// fields! { pub struct Point { pub x: f64, pub y: f64 } }
+/// use quib::{quib, Fields};
+/// #[derive(quib::Fields)]
+/// pub struct Point { pub x: f64, pub y: f64 }
 /// let _ = Point { x: 1.0, y: 2.0 }.get_many::<quib!(x z)>();
 /// ```
 ///
 /// ```compile_fail,E0277
-/// use quib::{fields, quib, Fields};
-/// fields! { pub struct Point { pub x: f64, pub y: f64 } }
+/// use quib::{quib, Fields};
+/// #[derive(quib::Fields)]
+/// pub struct Point { pub x: f64, pub y: f64 }
 /// let _ = Point { x: 1.0, y: 2.0 }.get_many::<quib!(x)>();
 /// ```
 ///
 /// The same paths, written to the fields that are there, compile:
 ///
 /// ```
-/// use quib::{fields, quib, Fields};
-/// fields! { pub struct Inner { pub c: u32, hidden: u32 } }
-/// fields! { pub struct Outer { pub a: Inner, pub pair: (u8, u8) } }
-/// fields! { pub struct Node<T> { pub n: T } }
+/// use quib::{quib, Fields};
+/// #[derive(quib::Fields)]
+/// pub struct Inner { pub c: u32, hidden: u32 }
+/// #[derive(quib::Fields)]
+/// pub struct Outer { pub a: Inner, pub pair: (u8, u8) }
+/// #[derive(quib::Fields)]
+/// pub struct Node<T> { pub n: T }
 /// let mut outer = Outer { a: Inner { c: 1, hidden: 2 }, pair: (1, 2) };
 /// *outer.get_path_mut::<quib!(a c)>() += 1;
 /// assert_eq!(outer.get_path::<quib!(pair)>().1, 2);

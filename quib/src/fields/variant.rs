@@ -1,6 +1,6 @@
 //! The traits behind access to an enum's variants by name: one impl per
 //! variant and one per field of each variant, keyed by `quib!` types.
-//! [`fields!`](crate::fields!) writes them for an enum; the methods that
+//! `#[derive(quib::Fields)]` writes them for an enum; the methods that
 //! call them are on [`Fields`].
 //!
 //! A variant's field is there only while the value is that variant, so the
@@ -13,9 +13,9 @@ use super::access::Fields;
 /// A variant named by the key `V`, a [`quib!`](crate::quib!) type.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no variant named by `{V}`",
-    note = "the key is the variant's name as a type, one marker per byte: `Quib<(quib::__C, quib::__i, quib::__r, quib::__c, quib::__l, quib::__e,)>` is `quib!(Circle)`",
+    note = "the key is the variant's name as a type, one marker per byte: `Quib<(quib::__C, quib::__i, quib::__r, quib::__c, quib::__l, quib::__e)>` is `quib!(Circle)`",
     label = "no variant of this name here",
-    note = "`quib::fields!` gives impls to every variant of an enum it wraps, under the variant's `#[cfg]`"
+    note = "`#[derive(quib::Fields)]` gives impls to every variant of an enum it is on that its `#[cfg]`s keep"
 )]
 pub trait Variant<V>: Fields {
     /// Whether `self` is this variant.
@@ -55,7 +55,7 @@ pub trait GetVariantField<V, K>: VariantField<V, K> {
     message = "`{Self}` has no field named by `{K}` in the variant named by `{V}` to borrow mutably",
     note = "the keys are the variant's and the field's names as types, one marker per byte: `Quib<(quib::__r,)>` is `quib!(r)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no mutable access to such a field here",
-    note = "`#[fields(access(...))]` on the enum says which access `quib::fields!` generates; `mut` gives this one"
+    note = "`#[fields(access(...))]` on the enum says which access `#[derive(quib::Fields)]` generates; `mut` gives this one"
 )]
 pub trait GetVariantFieldMut<V, K>: GetVariantField<V, K> {
     /// Borrows the field mutably, if `self` is the variant.
@@ -68,7 +68,7 @@ pub trait GetVariantFieldMut<V, K>: GetVariantField<V, K> {
     message = "`{Self}` has no field named by `{K}` in the variant named by `{V}` to take by value",
     note = "the keys are the variant's and the field's names as types, one marker per byte: `Quib<(quib::__r,)>` is `quib!(r)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no by-value access to such a field here",
-    note = "`#[fields(access(...))]` on the enum says which access `quib::fields!` generates; `into` gives this one, and cannot compile for a type with `Drop`"
+    note = "`#[fields(access(...))]` on the enum says which access `#[derive(quib::Fields)]` generates; `into` gives this one, and cannot compile for a type with `Drop`"
 )]
 pub trait IntoVariantField<V, K>: VariantField<V, K> {
     /// Moves the field out of `self` if `self` is the variant; drops

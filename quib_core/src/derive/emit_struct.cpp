@@ -18,7 +18,7 @@ namespace quib::derive {
 namespace {
 
 constexpr Str kKeysDoc =
-    "\n\nEach key is a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for "
+    "\n\nEach key is a type, which compiler messages print as `Quib<(quib::__i, quib::__d)>` for "
     "`quib!(id)`: one marker per byte of the field's name.";
 
 // The alias of the key of the field at `index`: `__QuibKey3`. Declared in
