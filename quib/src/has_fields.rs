@@ -19,6 +19,8 @@
 //! into `dyn`. Each accessor calls the field trait's method by its full
 //! path, so a method of the same name on the type never captures it.
 
+mod generics;
+
 /// Declares a trait that every type with the given fields implements, by a
 /// blanket impl over the field traits: `has_fields! { pub trait Named {
 /// name: String } }` is implemented by each type with a field `name:
@@ -198,13 +200,13 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @attrs [$($attrs)* #[$($a)*]] $cfg $($rest)* }
     };
     (@attrs $attrs:tt $cfg:tt $vis:vis trait $name:ident < $($rest:tt)*) => {
-        $crate::__fields_generics! { [__has_fields supers "quib::has_fields!" [$attrs $cfg [$vis] $name]] [] [] [] [<] [keep] $($rest)* }
+        $crate::__has_fields_generics! { [__has_fields supers "quib::has_fields!" [$attrs $cfg [$vis] $name]] [] [] [] [<] [keep] $($rest)* }
     };
     (@attrs $attrs:tt $cfg:tt $vis:vis trait $name:ident $($rest:tt)*) => {
         $crate::__has_fields! { @supers [$attrs $cfg [$vis] $name [] []] $($rest)* }
     };
     (@attrs $attrs:tt $cfg:tt $($rest:tt)*) => {
-        ::core::compile_error! {
+        $crate::__private::compile_error! {
             "quib::has_fields! takes one trait: `pub trait Name<generics>: Supertraits { field: Type, ... }`, with attributes before it"
         }
     };
@@ -217,7 +219,7 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @super_list $head [] $($rest)* }
     };
     (@super_list $head:tt [$($s:tt)*] { $($fields:tt)* }) => {
-        $crate::__has_fields! { @fields $head [[$($s)*] []] [[] [] [] []] $($fields)* }
+        $crate::__has_fields! { @fields $head [[$($s)*] []] [[] [] [] [] []] $($fields)* }
     };
     (@super_list $head:tt $s:tt where $($rest:tt)*) => {
         $crate::__has_fields! { @where $head $s [] $($rest)* }
@@ -226,18 +228,18 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @super_list $head [$($s)* $t] $($rest)+ }
     };
     (@where $head:tt $s:tt [$($w:tt)*] { $($fields:tt)* }) => {
-        $crate::__has_fields! { @fields $head [$s [$($w)*]] [[] [] [] []] $($fields)* }
+        $crate::__has_fields! { @fields $head [$s [$($w)*]] [[] [] [] [] []] $($fields)* }
     };
     (@where $head:tt $s:tt [$($w:tt)*] $t:tt $($rest:tt)+) => {
         $crate::__has_fields! { @where $head $s [$($w)* $t] $($rest)+ }
     };
     (@super_list $($rest:tt)*) => {
-        ::core::compile_error! {
+        $crate::__private::compile_error! {
             "quib::has_fields!: expected the fields in braces after the trait's name, generics, supertraits (`: Bound + ...`) and where clause"
         }
     };
     (@where $($rest:tt)*) => {
-        ::core::compile_error! { "quib::has_fields!: expected the fields in braces after the where clause" }
+        $crate::__private::compile_error! { "quib::has_fields!: expected the fields in braces after the where clause" }
     };
 
     // One field: its accessor, key and type, then the access in braces.
@@ -257,13 +259,16 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @emit $head $bounds $done }
     };
     (@fields $($rest:tt)*) => {
-        ::core::compile_error! {
-            "quib::has_fields!: expected fields `accessor: Type` or `accessor @ key: Type`, each optionally followed by `{ mut accessor_mut, into into_accessor }`, separated by commas"
+        $crate::__private::compile_error! {
+            "quib::has_fields!: expected fields `accessor: Type` or `accessor @ key: Type`, each optionally followed by `{ mut accessor_mut, into into_accessor, copy accessor_copy }`, separated by commas"
         }
     };
 
-    // The shared accessor, then each access the braces name.
-    (@field $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] [$($keys:tt)*]]
+    // The shared accessor, then each access the braces name. Each access
+    // adds its field trait twice: to the trait's supertraits, keyed by the
+    // key written out, and to the impl's bounds, keyed by the alias of
+    // `@emit`.
+    (@field $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] [$($sup:tt)*] [$($keys:tt)*]]
         $attrs:tt $acc:ident $key:tt [$ty:ty] $access:tt $rest:tt) => {
         $crate::__has_fields! {
             @access $head $bounds
@@ -275,16 +280,17 @@ macro_rules! __has_fields {
                  }
              ]]
              [$($bound)* $crate::GetField<__keys::$acc, Type = $ty> +]
+             [$($sup)* $crate::GetField<$crate::__has_fields_key!($key), Type = $ty> +]
              [$($keys)* {$acc $key}]]
-            $acc [$ty] $access $rest
+            $acc $key [$ty] $access $rest
         }
     };
-    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] $keys:tt]
-        $acc:ident [$ty:ty] [mut $name:ident $(, $($more:tt)*)?] $rest:tt) => {
+    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] [$($sup:tt)*] $keys:tt]
+        $acc:ident $key:tt [$ty:ty] [mut $name:ident $(, $($more:tt)*)?] $rest:tt) => {
         $crate::__has_fields! {
             @access $head $bounds
             [[$($decl)* [
-                 [#[doc = ::core::concat!("Borrows the field of [`", ::core::stringify!($acc), "`](Self::", ::core::stringify!($acc), ") mutably.")]]
+                 [#[doc = $crate::__private::concat!("Borrows the field of [`", $crate::__private::stringify!($acc), "`](Self::", $crate::__private::stringify!($acc), ") mutably.")]]
                  fn $name(&mut self) -> &mut $ty;
              ]]
              [$($def)* [
@@ -294,52 +300,71 @@ macro_rules! __has_fields {
                  }
              ]]
              [$($bound)* $crate::GetFieldMut<__keys::$acc> +]
+             [$($sup)* $crate::GetFieldMut<$crate::__has_fields_key!($key)> +]
              $keys]
-            $acc [$ty] [$($($more)*)?] $rest
+            $acc $key [$ty] [$($($more)*)?] $rest
         }
     };
-    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] $keys:tt]
-        $acc:ident [$ty:ty] [into $name:ident $(, $($more:tt)*)?] $rest:tt) => {
+    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] [$($sup:tt)*] $keys:tt]
+        $acc:ident $key:tt [$ty:ty] [into $name:ident $(, $($more:tt)*)?] $rest:tt) => {
         $crate::__has_fields! {
             @access $head $bounds
             [[$($decl)* [
-                 [#[doc = ::core::concat!("Takes the field of [`", ::core::stringify!($acc), "`](Self::", ::core::stringify!($acc), ") by value; the rest of `self` is dropped.")]]
-                 fn $name(self) -> $ty where Self: ::core::marker::Sized;
+                 [#[doc = $crate::__private::concat!("Takes the field of [`", $crate::__private::stringify!($acc), "`](Self::", $crate::__private::stringify!($acc), ") by value; the rest of `self` is dropped.")]]
+                 fn $name(self) -> $ty where Self: $crate::__private::Sized;
              ]]
              [$($def)* [
                  #[inline]
-                 fn $name(self) -> $ty where Self: ::core::marker::Sized {
+                 fn $name(self) -> $ty where Self: $crate::__private::Sized {
                      <__Self as $crate::IntoField<__keys::$acc>>::take_field(self)
                  }
              ]]
              [$($bound)* $crate::IntoField<__keys::$acc> +]
+             [$($sup)* $crate::IntoField<$crate::__has_fields_key!($key)> +]
              $keys]
-            $acc [$ty] [$($($more)*)?] $rest
+            $acc $key [$ty] [$($($more)*)?] $rest
         }
     };
-    (@access $head:tt $bounds:tt $done:tt $acc:ident $ty:tt [] [$($rest:tt)*]) => {
+    // A copy of the field needs only shared access; its type's `Copy` is
+    // the method's own bound, so a generic field type need not be `Copy`
+    // for the rest of the trait.
+    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] $bound:tt $sup:tt $keys:tt]
+        $acc:ident $key:tt [$ty:ty] [copy $name:ident $(, $($more:tt)*)?] $rest:tt) => {
+        $crate::__has_fields! {
+            @access $head $bounds
+            [[$($decl)* [
+                 [#[doc = $crate::__private::concat!("A copy of the field of [`", $crate::__private::stringify!($acc), "`](Self::", $crate::__private::stringify!($acc), ").")]]
+                 fn $name(&self) -> $ty where $ty: $crate::__private::Copy;
+             ]]
+             [$($def)* [
+                 #[inline]
+                 fn $name(&self) -> $ty where $ty: $crate::__private::Copy {
+                     *<__Self as $crate::GetField<__keys::$acc>>::get_field(self)
+                 }
+             ]]
+             $bound $sup $keys]
+            $acc $key [$ty] [$($($more)*)?] $rest
+        }
+    };
+    (@access $head:tt $bounds:tt $done:tt $acc:ident $key:tt $ty:tt [] [$($rest:tt)*]) => {
         $crate::__has_fields! { @fields $head $bounds $done $($rest)* }
     };
     (@access $($rest:tt)*) => {
-        ::core::compile_error! {
-            "quib::has_fields!: the braces after a field's type list `mut accessor_mut` and `into into_accessor`, separated by commas"
+        $crate::__private::compile_error! {
+            "quib::has_fields!: the braces after a field's type list `mut accessor_mut`, `into into_accessor` and `copy accessor_copy`, separated by commas"
         }
     };
 
-    // The trait, then its impl inside a `const` that names each key once,
-    // as a type alias in a module of its own, so that the aliases cannot
-    // shadow a name that the fields' types use.
+    // The trait, its field traits among its supertraits, then its impl
+    // inside a `const` that names each key once, as a type alias in a
+    // module of its own, so that the aliases cannot shadow a name that the
+    // fields' types use. The supertraits list the field traits before the
+    // user's: a trailing `+` is allowed before `where`.
     (@emit [[$($attrs:tt)*] [$($cfg:tt)*] [$($vis:tt)*] $name:ident [$($gen:tt)*] [$({[$($param:tt)*] $arg:tt})*]]
         [[$($supers:tt)*] [$($w:tt)*]]
-        [[$([[$($fa:tt)*] $($decl:tt)*])*] [$([$($def:tt)*])*] [$($bound:tt)*] [$({$acc:ident $key:tt})*]]) => {
+        [[$([[$($fa:tt)*] $($decl:tt)*])*] [$([$($def:tt)*])*] [$($bound:tt)*] [$($sup:tt)*] [$({$acc:ident $key:tt})*]]) => {
         $($attrs)*
-        #[diagnostic::on_unimplemented(
-            message = "`{Self}` does not have every field that this trait asks for",
-            label = "some field of the trait is missing here, or has another type or access",
-            note = "a trait declared with `quib::has_fields!` is implemented by each type that has the fields it names, with the types it gives and the access its braces ask for (`mut`, `into`)",
-            note = "each field is named by a key that spells its name one marker per byte: `Quib<(quib::__a, quib::__g, quib::__e)>` is the field `age`"
-        )]
-        $($vis)* trait $name $($gen)* : $($supers)* where $($w)* {
+        $($vis)* trait $name $($gen)* : $($sup)* $($supers)* where $($w)* {
             $( $($fa)* $($decl)* )*
         }
 
@@ -349,10 +374,10 @@ macro_rules! __has_fields {
         const _: () = {
             #[allow(non_camel_case_types)]
             mod __keys {
-                $(pub(super) type $acc = $crate::__fields_key!($key);)*
+                $(pub(super) type $acc = $crate::__has_fields_key!($key);)*
             }
 
-            impl<$($($param)*,)* __Self: ?::core::marker::Sized> $name<$($arg),*> for __Self
+            impl<$($($param)*,)* __Self: ?$crate::__private::Sized> $name<$($arg),*> for __Self
             where
                 __Self: $($bound)* $($supers)*,
                 $($w)*
@@ -366,7 +391,7 @@ macro_rules! __has_fields {
     // out of the impl, nor its bound out of the impl's where clause, where
     // attributes are unstable.
     (@no_cfg [#[cfg $($c:tt)*] $($rest:tt)*]) => {
-        ::core::compile_error! {
+        $crate::__private::compile_error! {
             "quib::has_fields!: `#[cfg]` on a field is not supported; declare the trait twice, each under its own `#[cfg]`"
         }
     };
