@@ -57,7 +57,9 @@
 //! # Nested access: `a.b.c` as a chain
 //!
 //! Each step names one field, and the chain borrows through all of them; in
-//! a bound, each step is the field type of the one before:
+//! a bound, each step is the field type of the one before, and `Sized`, as
+//! the methods of [`Fields`] ask of their `Self` (a field's type may be
+//! unsized; [`GetPath`] below takes the whole path in one bound instead):
 //!
 //! ```
 //! use quib::{fields, quib, FieldType, Fields, GetField};
@@ -74,8 +76,8 @@
 //! fn abc<S>(s: &S) -> &u32
 //! where
 //!     S: GetField<quib!(a)>,
-//!     FieldType<S, quib!(a)>: GetField<quib!(b)>,
-//!     FieldType<FieldType<S, quib!(a)>, quib!(b)>: GetField<quib!(c), Type = u32>,
+//!     FieldType<S, quib!(a)>: GetField<quib!(b)> + Sized,
+//!     FieldType<FieldType<S, quib!(a)>, quib!(b)>: GetField<quib!(c), Type = u32> + Sized,
 //! {
 //!     s.get::<quib!(a)>().get::<quib!(b)>().get::<quib!(c)>()
 //! }
