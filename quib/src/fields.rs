@@ -41,7 +41,9 @@
 //!
 //! The methods belong to [`Fields`], a supertrait of every one of them: a
 //! bound such as `S: GetField<K>` brings them along, and outside generic
-//! code `use quib::Fields` does. `&S` and `&mut S` forward shared and
+//! code `use quib::Fields` does. They ask for a sized `Self`, which keeps
+//! the field traits dyn-compatible; on a `dyn` or other unsized value,
+//! call the trait's own method, `GetField::<K>::get_field(s)`. `&S` and `&mut S` forward shared and
 //! mutable access to `S` (a method call reaches `S` through them anyway).
 //! A missing field is reported in words:
 //!
@@ -192,24 +194,37 @@
 //! per field, implemented for every type that has the fields, by one
 //! blanket impl over the field traits. It works as `impl Trait`, as a
 //! bound, and as `dyn Trait`; a generic parameter can stand for a field's
-//! type; mutable and by-value accessors are asked for per field, and
-//! named, in braces after the field's type:
+//! type; mutable, by-value and copying accessors are asked for per field,
+//! and named, in braces after the field's type. The field traits it asks
+//! for are its supertraits, so a bound on it gives them: generic code
+//! under `P: HasPos<f64>` calls `p.get::<quib!(x)>()` and passes `p` on to
+//! a `GetField<quib!(x), Type = f64>` bound.
 //!
 //! ```
-//! use quib::{fields, has_fields};
+//! use quib::{has_fields, quib, Fields, GetField};
 //!
 //! has_fields! {
 //!     pub trait HasPos<T> {
-//!         x: T { mut x_mut },
+//!         x: T { mut x_mut, copy x_copy },
 //!         y: T { mut y_mut, into into_y },
 //!     }
 //! }
 //!
-//! fields! { pub struct Point { pub x: f64, pub y: f64 } }
-//! fields! { pub struct Sprite { pub x: f64, pub y: f64, pub name: String } }
+//! #[derive(quib::Fields)]
+//! pub struct Point { pub x: f64, pub y: f64 }
+//! #[derive(quib::Fields)]
+//! pub struct Sprite { pub x: f64, pub y: f64, pub name: String }
 //!
 //! fn step(p: &mut dyn HasPos<f64>) {
 //!     *p.x_mut() += 1.0;
+//! }
+//!
+//! fn x_of<P: GetField<quib!(x), Type = f64>>(p: &P) -> f64 {
+//!     *p.get::<quib!(x)>()
+//! }
+//!
+//! fn sum<P: HasPos<f64>>(p: &P) -> f64 {
+//!     x_of(p) + p.get::<quib!(y)>() + p.x_copy()
 //! }
 //!
 //! let mut point = Point { x: 0.0, y: 2.0 };
@@ -217,13 +232,14 @@
 //! for p in [&mut point as &mut dyn HasPos<f64>, &mut sprite] {
 //!     step(p);
 //! }
-//! assert_eq!((*point.x(), *sprite.x()), (1.0, 6.0));
+//! assert_eq!((*point.x(), sprite.x_copy(), sum(&point)), (1.0, 6.0, 4.0));
 //! assert_eq!(point.into_y(), 2.0);
 //! ```
 //!
 //! The accessors reach the fields through their keys, so a method of the
 //! type with a field's name does not change them; the macro's
-//! documentation gives the grammar it accepts.
+//! documentation gives the grammar it accepts, and what `dyn` and unsized
+//! types reach.
 //!
 //! # Conversions by field name
 //!
