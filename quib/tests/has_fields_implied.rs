@@ -34,6 +34,14 @@ pub struct Shop {
     pub id: u64,
 }
 
+// An enum's common fields are fields of the enum.
+#[derive(quib::Fields)]
+#[fields(common(name))]
+pub enum Pet {
+    Dog { name: String },
+    Cat { lives: u8, name: String },
+}
+
 #[derive(quib::Fields)]
 pub struct Point<T> {
     pub x: T,
@@ -84,6 +92,9 @@ fn a_field_set_bound_gives_its_field_traits_on_derived_types() {
     }
     let mut user = user;
     assert_eq!((shout(&mut user), user.name.as_str()), (6, "ADA"));
+    let mut pets = [Pet::Dog { name: "rex".into() }, Pet::Cat { lives: 9, name: "tom".into() }];
+    assert_eq!(pets.iter_mut().map(shout).sum::<usize>(), 12);
+    assert!(matches!(&pets[1], Pet::Cat { lives: 9, name } if name == "TOM"));
 }
 
 #[test]
