@@ -15,13 +15,18 @@ inside `fields!`, and one generic function that adds up the five fields:
     out, `T: GetField<quib!(a), Type = u64> + ...`, reading `*t.get::<quib!(a)>()`;
   * `free_decl`: the function generic but unbounded, returning 0;
   * `trait_calls`, `bounds_calls`, `free_calls`: the same and CALLS calls
-    of the function, cycling through the structs.
+    of the function, cycling through the structs;
+  * `many_traits`: TRAITS traits of `has_fields!` over the same fields
+    (one of them mutable), each with a generic function bounded by it
+    that reads the fields through the accessors and through `get`, each
+    called once on every struct: a crate that uses many field traits.
 
 Each crate is checked with the crate's own rustc command (`--emit=metadata`,
 the work `cargo check` does) under callgrind. A call costs (`*_calls` -
 `*_decl`) / CALLS; the trait's declaration, its expansion and its impl,
 costs `trait_decl` - `bounds_decl`. The unbounded call is the floor of a
-call statement: what a bound adds is the rest.
+call statement: what a bound adds is the rest. A trait of `many_traits`,
+with its function and calls, costs (`many_traits` - `free_decl`) / TRAITS.
 """
 import concurrent.futures as futures
 import os
@@ -38,18 +43,49 @@ ROOT = os.path.dirname(HERE)
 OUT = os.path.join(HERE, "target", "has_fields")
 STRUCTS = 10
 CALLS = 1000
+TRAITS = 20
 FIELDS = ("a", "b", "c", "d", "e")
 # A call bounded by the trait may cost at most this many times one bounded
 # by the field bounds written out.
 CALL_TARGET = 1.2
-MODES = ("trait_decl", "bounds_decl", "free_decl", "trait_calls", "bounds_calls", "free_calls")
+MODES = ("trait_decl", "bounds_decl", "free_decl", "trait_calls", "bounds_calls", "free_calls",
+         "many_traits")
 
 
 def log(*parts):
     print("[has_fields]", *parts, file=sys.stderr, flush=True)
 
 
-def function(mode):
+def implies_fields(quib):
+    """Whether a bound of a `has_fields!` trait gives its field traits in
+    this copy of quib (since its generics reader moved beside it); before,
+    the field bound is written beside the trait's, as its docs said."""
+    return os.path.exists(os.path.join(quib, "src", "has_fields", "generics.rs"))
+
+
+def many_traits(implied):
+    lines = []
+    for t in range(TRAITS):
+        key = FIELDS[t % len(FIELDS)]
+        beside = "" if implied else " + quib::GetField<quib::quib!(%s), Type = u64>" % key
+        fields = ", ".join("%s: u64%s" % (f, " { mut %s_mut }" % f if f == key else "")
+                           for f in FIELDS)
+        lines += ["quib::has_fields! { pub trait T%d { %s } }" % (t, fields),
+                  "pub fn total_%d<T: T%d%s>(t: &T) -> u64 {" % (t, t, beside),
+                  "    " + " + ".join("*t.%s()" % f for f in FIELDS)
+                  + " + *t.get::<quib::quib!(%s)>()" % key,
+                  "}"]
+    lines.append("pub fn calls(%s) -> u64 {" % ", ".join("s%d: &S%d" % (i, i) for i in range(STRUCTS)))
+    lines.append("    let mut sum = 0u64;")
+    lines += ["    sum = sum.wrapping_add(total_%d(s%d));" % (t, i)
+              for t in range(TRAITS) for i in range(STRUCTS)]
+    lines += ["    sum", "}"]
+    return lines
+
+
+def function(mode, implied):
+    if mode == "many_traits":
+        return many_traits(implied)
     if mode.startswith("trait"):
         return ["quib::has_fields! {",
                 "    pub trait Five { %s }" % ", ".join("%s: u64" % f for f in FIELDS),
@@ -65,14 +101,14 @@ def function(mode):
             "}"]
 
 
-def source(mode):
+def source(mode, implied):
     lines = ["#![allow(dead_code)]", "#![allow(clippy::type_complexity)]",
              "use quib::Fields as _;"]
     for i in range(STRUCTS):
         lines.append("quib::fields! { pub struct S%d { %s, pub own_%d: u8 } }" % (
             i, ", ".join("pub %s: u64" % f for f in FIELDS), i))
-    lines += function(mode)
-    if mode.endswith("calls"):
+    lines += function(mode, implied)
+    if mode.endswith("_calls"):
         lines.append("pub fn calls(%s) -> u64 {" % ", ".join("s%d: &S%d" % (i, i)
                                                           for i in range(STRUCTS)))
         lines.append("    let mut sum = 0u64;")
@@ -99,7 +135,8 @@ def measure(quib=None, jobs=None):
     quib = os.path.abspath(quib or os.path.join(ROOT, "quib"))
     shutil.rmtree(os.path.join(OUT, "out"), ignore_errors=True)
     for mode in MODES:
-        readback.write_crate(crate_dir(mode), "hf_%s" % mode, "lib", source(mode), quib)
+        readback.write_crate(crate_dir(mode), "hf_%s" % mode, "lib",
+                             source(mode, implies_fields(quib)), quib)
     rustc, deps = readback.rustc_path(), dependencies()
     log("counting instructions under callgrind")
     with futures.ThreadPoolExecutor(jobs or os.cpu_count() or 1) as pool:
@@ -131,6 +168,11 @@ def report(quib, ir):
              "%s more | | |" % ("{:,.0f}".format(ir["trait_decl"]),
                                 "{:,.0f}".format(ir["bounds_decl"]),
                                 "{:,.0f}".format(ir["trait_decl"] - ir["bounds_decl"])))
+    per_trait = (ir["many_traits"] - ir["free_decl"]) / TRAITS
+    L.append("| %d traits, each with a bounded function called on the %d structs: per trait "
+             "(the crate: %s) | %s | | | | |" % (
+                 TRAITS, STRUCTS, "{:,.0f}".format(ir["many_traits"]),
+                 "{:,.0f}".format(per_trait)))
     return L
 
 

@@ -40,7 +40,9 @@
 //!
 //! The methods belong to [`Fields`], a supertrait of every one of them: a
 //! bound such as `S: GetField<K>` brings them along, and outside generic
-//! code `use quib::Fields` does. `&S` and `&mut S` forward shared and
+//! code `use quib::Fields` does. They ask for a sized `Self`, which keeps
+//! the field traits dyn-compatible; on a `dyn` or other unsized value,
+//! call the trait's own method, `GetField::<K>::get_field(s)`. `&S` and `&mut S` forward shared and
 //! mutable access to `S` (a method call reaches `S` through them anyway).
 //! A missing field is reported in words:
 //!
@@ -57,7 +59,9 @@
 //! # Nested access: `a.b.c` as a chain
 //!
 //! Each step names one field, and the chain borrows through all of them; in
-//! a bound, each step is the field type of the one before:
+//! a bound, each step is the field type of the one before, and `Sized`, as
+//! the methods of [`Fields`] ask of their `Self` (a field's type may be
+//! unsized; [`GetPath`] below takes the whole path in one bound instead):
 //!
 //! ```
 //! use quib::{quib, FieldType, Fields, GetField};
@@ -77,8 +81,8 @@
 //! fn abc<S>(s: &S) -> &u32
 //! where
 //!     S: GetField<quib!(a)>,
-//!     FieldType<S, quib!(a)>: GetField<quib!(b)>,
-//!     FieldType<FieldType<S, quib!(a)>, quib!(b)>: GetField<quib!(c), Type = u32>,
+//!     FieldType<S, quib!(a)>: GetField<quib!(b)> + Sized,
+//!     FieldType<FieldType<S, quib!(a)>, quib!(b)>: GetField<quib!(c), Type = u32> + Sized,
 //! {
 //!     s.get::<quib!(a)>().get::<quib!(b)>().get::<quib!(c)>()
 //! }
@@ -199,15 +203,18 @@
 //! per field, implemented for every type that has the fields, by one
 //! blanket impl over the field traits. It works as `impl Trait`, as a
 //! bound, and as `dyn Trait`; a generic parameter can stand for a field's
-//! type; mutable and by-value accessors are asked for per field, and
-//! named, in braces after the field's type:
+//! type; mutable, by-value and copying accessors are asked for per field,
+//! and named, in braces after the field's type. The field traits it asks
+//! for are its supertraits, so a bound on it gives them: generic code
+//! under `P: HasPos<f64>` calls `p.get::<quib!(x)>()` and passes `p` on to
+//! a `GetField<quib!(x), Type = f64>` bound.
 //!
 //! ```
-//! use quib::has_fields;
+//! use quib::{has_fields, quib, Fields, GetField};
 //!
 //! has_fields! {
 //!     pub trait HasPos<T> {
-//!         x: T { mut x_mut },
+//!         x: T { mut x_mut, copy x_copy },
 //!         y: T { mut y_mut, into into_y },
 //!     }
 //! }
@@ -221,19 +228,27 @@
 //!     *p.x_mut() += 1.0;
 //! }
 //!
+//! fn x_of<P: GetField<quib!(x), Type = f64>>(p: &P) -> f64 {
+//!     *p.get::<quib!(x)>()
+//! }
+//!
+//! fn sum<P: HasPos<f64>>(p: &P) -> f64 {
+//!     x_of(p) + p.get::<quib!(y)>() + p.x_copy()
+//! }
+//!
 //! let mut point = Point { x: 0.0, y: 2.0 };
 //! let mut sprite = Sprite { x: 5.0, y: 0.0, name: "s".into() };
 //! for p in [&mut point as &mut dyn HasPos<f64>, &mut sprite] {
 //!     step(p);
 //! }
-//! assert_eq!((*point.x(), *sprite.x()), (1.0, 6.0));
+//! assert_eq!((*point.x(), sprite.x_copy(), sum(&point)), (1.0, 6.0, 4.0));
 //! assert_eq!(point.into_y(), 2.0);
 //! ```
 //!
 //! The accessors reach the fields through their keys, so a method of the
 //! type with a field's name does not change them; the macro's
-//! documentation gives the grammar it accepts.
-
+//! documentation gives the grammar it accepts, and what `dyn` and unsized
+//! types reach.
 //!
 //! # Conversions by field name
 //!

@@ -2,22 +2,50 @@
 //!
 //! The declaration is read in steps, each a rule named by a leading `@word`
 //! that takes a bounded prefix and hands the rest on: the trait's
-//! attributes, its generics (through `__fields_generics`), its
-//! supertraits and where clause, then one field at a time. What the steps
-//! gather travels as bracketed trees:
+//! attributes, its generics (through `__has_fields_generics`, in
+//! `has_fields/generics.rs`), its supertraits and where clause, then one
+//! field at a time. What the steps gather travels as bracketed trees:
 //!
 //! - the head, `[[attributes] [their #[cfg]s] [visibility] Name [generics
 //!   as written] [{[parameter] name}...]]`, a parameter without its
 //!   default;
 //! - the bounds, `[[supertraits] [where clause]]`;
 //! - the fields read so far, `[[trait methods] [impl methods] [impl
-//!   bounds] [keys]]`.
+//!   bounds] [field supertraits] [keys]]`.
 //!
-//! The trait's methods are accessors, not the field traits as supertraits:
-//! [`Fields`](crate::Fields) has generic methods, so a trait that had
-//! [`GetField`](crate::GetField) among its supertraits could not be made
-//! into `dyn`. Each accessor calls the field trait's method by its full
-//! path, so a method of the same name on the type never captures it.
+//! # Why the field traits are supertraits
+//!
+//! Only a trait's supertraits are implied by a bound on it (where clauses
+//! of other shapes are not, rust-lang/rust#20671), so the field traits
+//! that the declaration asks for are the trait's supertraits:
+//! `GetField<key, Type = T>` for each field, `GetFieldMut<key>` and
+//! `IntoField<key>` for `mut` and `into`. A bound `T: Named` then gives
+//! generic code the field traits, to pass on and with the methods of
+//! [`Fields`](crate::Fields), their supertrait.
+//!
+//! A trait whose supertraits include one with generic methods cannot be
+//! `dyn`, and every method of [`Fields`](crate::Fields) is generic over
+//! its key. They are bounded `Self: Sized`, which takes them out of `dyn`
+//! and keeps `Fields`, and with it every field trait and every trait
+//! declared here, dyn-compatible. The cost falls on unsized types, which
+//! reach their fields through the field traits' own methods
+//! (`GetField::get_field`). The other way, the methods in an extension
+//! trait implemented for every type with fields, would keep them for
+//! unsized types but lose them under a bound unless `Fields` is imported,
+//! and would change the impl that every type with fields writes.
+//!
+//! The supertraits name each key by the key's macro, as written; the impl
+//! names it by an alias in a module of its own, once per field. Each
+//! accessor calls the field trait's method by its full path, so a method
+//! of the same name on the type never captures it. Every path in the
+//! output is absolute through `$crate` (`$crate::__private` for what the
+//! language's library gives), so a user's crate without the prelude, or
+//! with its own `core`, changes none of it; that is also why the trait
+//! carries no `#[diagnostic::on_unimplemented]`, whose `diagnostic`
+//! cannot be named without the prelude: a missing field is reported by
+//! the field trait's own message, with the key.
+
+mod generics;
 
 /// Declares a trait that every type with the given fields implements, by a
 /// blanket impl over the field traits: `has_fields! { pub trait Named {
@@ -80,7 +108,9 @@
 ///               string literal, as `quib!` reads it
 /// access:       { mut name_mut }                   also `fn name_mut(&mut self) -> &mut Type`
 ///               { into into_name }                 also `fn into_name(self) -> Type`
-///               { mut name_mut, into into_name }   both, in either order
+///               { copy name_copy }                 also `fn name_copy(&self) -> Type`, for a
+///                                                  `Copy` type
+///               { mut name_mut, into into_name }   several, in any order
 /// ```
 ///
 /// The trait has, for each field, the accessor `fn accessor(&self) ->
@@ -88,20 +118,63 @@
 /// and the methods its braces name; a `macro_rules!` macro cannot make a
 /// name such as `age_mut` out of `age`, so these are written out. A
 /// by-value accessor has `where Self: Sized`, which leaves it out of `dyn`
-/// and keeps the trait dyn-compatible.
+/// and keeps the trait dyn-compatible. A copying accessor has `where Type:
+/// Copy`, its own bound: with a generic field type, the trait and its other
+/// accessors are there for a type that is not `Copy`, and the copy is there
+/// wherever it is.
 ///
-/// Each accessor asks for its access from the type: `{ mut ... }` for
+/// Each accessor asks for its access from the type: shared access
+/// ([`GetField`](crate::GetField)) for every field, `{ mut ... }` for
 /// [`GetFieldMut`](crate::GetFieldMut), `{ into ... }` for
 /// [`IntoField`](crate::IntoField). So `&S` implements the traits whose
-/// accessors are all shared, `&mut S` also those with mutable accessors,
-/// and only `S` itself those with by-value accessors (nothing moves a
-/// field out of a reference).
+/// accessors are all shared or copies, `&mut S` also those with mutable
+/// accessors, and only `S` itself those with by-value accessors (nothing
+/// moves a field out of a reference).
 ///
-/// A bound `T: Named` gives the accessors, not the field traits: generic
-/// code under it calls `t.name()`, not `t.get::<quib!(name)>()`. The field
-/// traits cannot be supertraits of a trait that is to be `dyn`, as
-/// [`Fields`](crate::Fields), which carries their methods, has generic
-/// methods; where both are wanted, write the field bounds beside it.
+/// # What a bound gives
+///
+/// These field traits are the trait's supertraits, so a bound `T: Named`
+/// gives them too: generic code under it calls `t.get::<quib!(name)>()` as
+/// well as `t.name()`, and passes `t` on to code that asks for
+/// `GetField<quib!(name), Type = String>`. `dyn Named` has them as well
+/// (pass a `&dyn Named` where `T: GetField<...> + ?Sized` is asked for), but
+/// the methods of [`Fields`](crate::Fields) need a sized `Self`: on `dyn`,
+/// call the accessors, or the field trait's own method.
+///
+/// ```
+/// use quib::{has_fields, quib, Fields, GetField};
+///
+/// has_fields! {
+///     pub trait Account {
+///         id: u64 { copy id_copy },
+///         balance: i64 { mut balance_mut },
+///     }
+/// }
+///
+/// #[derive(quib::Fields)]
+/// pub struct User { pub id: u64, pub balance: i64, pub name: String }
+///
+/// /// Asks for one field trait, knowing nothing of `Account`.
+/// fn id_of<T: GetField<quib!(id), Type = u64> + ?Sized>(t: &T) -> u64 {
+///     *GetField::<quib!(id)>::get_field(t)
+/// }
+///
+/// fn settle<A: Account>(a: &mut A) -> u64 {
+///     *a.get_mut::<quib!(balance)>() = 0;
+///     id_of(a) + a.get::<quib!(id)>()
+/// }
+///
+/// let mut user = User { id: 7, balance: -3, name: "ada".into() };
+/// assert_eq!(settle(&mut user), 14);
+/// let as_dyn: &dyn Account = &user;
+/// assert_eq!((as_dyn.id_copy(), *as_dyn.balance(), id_of(as_dyn)), (7, 0, 7));
+/// ```
+///
+/// An accessor with the name of a method of [`Fields`](crate::Fields)
+/// (`get`, `get_mut`, `into_field`, `get_many`, ...) is then beside that
+/// method under a bound, and a call `t.get()` in generic code is ambiguous
+/// (E0034): call it as `Trait::get(t)`, or give the accessor another name
+/// with `getter @ get: Type`.
 ///
 /// The trait is implemented for every type with the fields, and only
 /// through them: an impl of it written by hand would overlap the blanket
@@ -169,8 +242,8 @@
 /// # Errors
 ///
 /// A type that lacks a field, or has it with another type or without the
-/// access asked for, does not implement the trait; the error names the
-/// field's key:
+/// access asked for, does not implement the trait; the error's help names
+/// the field trait that is missing, with the field's key:
 ///
 /// ```compile_fail,E0277
 /// use quib::{fields, has_fields};
@@ -179,7 +252,8 @@
 /// fields! { pub struct Ship { pub name: String } }
 ///
 /// fn show(_: &impl Named) {}
-/// // error: `Ship` has no field named by `Quib<(quib::__a, quib::__g, quib::__e)>`
+/// // error: the trait bound `Ship: Named` is not satisfied
+/// // help: the trait `GetField<Quib<(quib::__a, quib::__g, quib::__e)>>` is not implemented for `Ship`
 /// show(&Ship { name: "Argo".into() });
 /// ```
 #[macro_export]
@@ -200,13 +274,13 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @attrs [$($attrs)* #[$($a)*]] $cfg $($rest)* }
     };
     (@attrs $attrs:tt $cfg:tt $vis:vis trait $name:ident < $($rest:tt)*) => {
-        $crate::__fields_generics! { [__has_fields supers "quib::has_fields!" [$attrs $cfg [$vis] $name]] [] [] [] [<] [keep] $($rest)* }
+        $crate::__has_fields_generics! { [__has_fields supers "quib::has_fields!" [$attrs $cfg [$vis] $name]] [] [] [] [<] [keep] $($rest)* }
     };
     (@attrs $attrs:tt $cfg:tt $vis:vis trait $name:ident $($rest:tt)*) => {
         $crate::__has_fields! { @supers [$attrs $cfg [$vis] $name [] []] $($rest)* }
     };
     (@attrs $attrs:tt $cfg:tt $($rest:tt)*) => {
-        ::core::compile_error! {
+        $crate::__private::compile_error! {
             "quib::has_fields! takes one trait: `pub trait Name<generics>: Supertraits { field: Type, ... }`, with attributes before it"
         }
     };
@@ -219,7 +293,7 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @super_list $head [] $($rest)* }
     };
     (@super_list $head:tt [$($s:tt)*] { $($fields:tt)* }) => {
-        $crate::__has_fields! { @fields $head [[$($s)*] []] [[] [] [] []] $($fields)* }
+        $crate::__has_fields! { @fields $head [[$($s)*] []] [[] [] [] [] []] $($fields)* }
     };
     (@super_list $head:tt $s:tt where $($rest:tt)*) => {
         $crate::__has_fields! { @where $head $s [] $($rest)* }
@@ -228,18 +302,18 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @super_list $head [$($s)* $t] $($rest)+ }
     };
     (@where $head:tt $s:tt [$($w:tt)*] { $($fields:tt)* }) => {
-        $crate::__has_fields! { @fields $head [$s [$($w)*]] [[] [] [] []] $($fields)* }
+        $crate::__has_fields! { @fields $head [$s [$($w)*]] [[] [] [] [] []] $($fields)* }
     };
     (@where $head:tt $s:tt [$($w:tt)*] $t:tt $($rest:tt)+) => {
         $crate::__has_fields! { @where $head $s [$($w)* $t] $($rest)+ }
     };
     (@super_list $($rest:tt)*) => {
-        ::core::compile_error! {
+        $crate::__private::compile_error! {
             "quib::has_fields!: expected the fields in braces after the trait's name, generics, supertraits (`: Bound + ...`) and where clause"
         }
     };
     (@where $($rest:tt)*) => {
-        ::core::compile_error! { "quib::has_fields!: expected the fields in braces after the where clause" }
+        $crate::__private::compile_error! { "quib::has_fields!: expected the fields in braces after the where clause" }
     };
 
     // One field: its accessor, key and type, then the access in braces.
@@ -259,13 +333,16 @@ macro_rules! __has_fields {
         $crate::__has_fields! { @emit $head $bounds $done }
     };
     (@fields $($rest:tt)*) => {
-        ::core::compile_error! {
-            "quib::has_fields!: expected fields `accessor: Type` or `accessor @ key: Type`, each optionally followed by `{ mut accessor_mut, into into_accessor }`, separated by commas"
+        $crate::__private::compile_error! {
+            "quib::has_fields!: expected fields `accessor: Type` or `accessor @ key: Type`, each optionally followed by `{ mut accessor_mut, into into_accessor, copy accessor_copy }`, separated by commas"
         }
     };
 
-    // The shared accessor, then each access the braces name.
-    (@field $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] [$($keys:tt)*]]
+    // The shared accessor, then each access the braces name. Each access
+    // adds its field trait twice: to the trait's supertraits, keyed by the
+    // key written out, and to the impl's bounds, keyed by the alias of
+    // `@emit`.
+    (@field $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] [$($sup:tt)*] [$($keys:tt)*]]
         $attrs:tt $acc:ident $key:tt [$ty:ty] $access:tt $rest:tt) => {
         $crate::__has_fields! {
             @access $head $bounds
@@ -277,16 +354,17 @@ macro_rules! __has_fields {
                  }
              ]]
              [$($bound)* $crate::GetField<__keys::$acc, Type = $ty> +]
+             [$($sup)* $crate::GetField<$crate::__has_fields_key!($key), Type = $ty> +]
              [$($keys)* {$acc $key}]]
-            $acc [$ty] $access $rest
+            $acc $key [$ty] $access $rest
         }
     };
-    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] $keys:tt]
-        $acc:ident [$ty:ty] [mut $name:ident $(, $($more:tt)*)?] $rest:tt) => {
+    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] [$($sup:tt)*] $keys:tt]
+        $acc:ident $key:tt [$ty:ty] [mut $name:ident $(, $($more:tt)*)?] $rest:tt) => {
         $crate::__has_fields! {
             @access $head $bounds
             [[$($decl)* [
-                 [#[doc = ::core::concat!("Borrows the field of [`", ::core::stringify!($acc), "`](Self::", ::core::stringify!($acc), ") mutably.")]]
+                 [#[doc = $crate::__private::concat!("Borrows the field of [`", $crate::__private::stringify!($acc), "`](Self::", $crate::__private::stringify!($acc), ") mutably.")]]
                  fn $name(&mut self) -> &mut $ty;
              ]]
              [$($def)* [
@@ -296,52 +374,71 @@ macro_rules! __has_fields {
                  }
              ]]
              [$($bound)* $crate::GetFieldMut<__keys::$acc> +]
+             [$($sup)* $crate::GetFieldMut<$crate::__has_fields_key!($key)> +]
              $keys]
-            $acc [$ty] [$($($more)*)?] $rest
+            $acc $key [$ty] [$($($more)*)?] $rest
         }
     };
-    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] $keys:tt]
-        $acc:ident [$ty:ty] [into $name:ident $(, $($more:tt)*)?] $rest:tt) => {
+    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] [$($bound:tt)*] [$($sup:tt)*] $keys:tt]
+        $acc:ident $key:tt [$ty:ty] [into $name:ident $(, $($more:tt)*)?] $rest:tt) => {
         $crate::__has_fields! {
             @access $head $bounds
             [[$($decl)* [
-                 [#[doc = ::core::concat!("Takes the field of [`", ::core::stringify!($acc), "`](Self::", ::core::stringify!($acc), ") by value; the rest of `self` is dropped.")]]
-                 fn $name(self) -> $ty where Self: ::core::marker::Sized;
+                 [#[doc = $crate::__private::concat!("Takes the field of [`", $crate::__private::stringify!($acc), "`](Self::", $crate::__private::stringify!($acc), ") by value; the rest of `self` is dropped.")]]
+                 fn $name(self) -> $ty where Self: $crate::__private::Sized;
              ]]
              [$($def)* [
                  #[inline]
-                 fn $name(self) -> $ty where Self: ::core::marker::Sized {
+                 fn $name(self) -> $ty where Self: $crate::__private::Sized {
                      <__Self as $crate::IntoField<__keys::$acc>>::take_field(self)
                  }
              ]]
              [$($bound)* $crate::IntoField<__keys::$acc> +]
+             [$($sup)* $crate::IntoField<$crate::__has_fields_key!($key)> +]
              $keys]
-            $acc [$ty] [$($($more)*)?] $rest
+            $acc $key [$ty] [$($($more)*)?] $rest
         }
     };
-    (@access $head:tt $bounds:tt $done:tt $acc:ident $ty:tt [] [$($rest:tt)*]) => {
+    // A copy of the field needs only shared access; its type's `Copy` is
+    // the method's own bound, so a generic field type need not be `Copy`
+    // for the rest of the trait.
+    (@access $head:tt $bounds:tt [[$($decl:tt)*] [$($def:tt)*] $bound:tt $sup:tt $keys:tt]
+        $acc:ident $key:tt [$ty:ty] [copy $name:ident $(, $($more:tt)*)?] $rest:tt) => {
+        $crate::__has_fields! {
+            @access $head $bounds
+            [[$($decl)* [
+                 [#[doc = $crate::__private::concat!("A copy of the field of [`", $crate::__private::stringify!($acc), "`](Self::", $crate::__private::stringify!($acc), ").")]]
+                 fn $name(&self) -> $ty where $ty: $crate::__private::Copy;
+             ]]
+             [$($def)* [
+                 #[inline]
+                 fn $name(&self) -> $ty where $ty: $crate::__private::Copy {
+                     *<__Self as $crate::GetField<__keys::$acc>>::get_field(self)
+                 }
+             ]]
+             $bound $sup $keys]
+            $acc $key [$ty] [$($($more)*)?] $rest
+        }
+    };
+    (@access $head:tt $bounds:tt $done:tt $acc:ident $key:tt $ty:tt [] [$($rest:tt)*]) => {
         $crate::__has_fields! { @fields $head $bounds $done $($rest)* }
     };
     (@access $($rest:tt)*) => {
-        ::core::compile_error! {
-            "quib::has_fields!: the braces after a field's type list `mut accessor_mut` and `into into_accessor`, separated by commas"
+        $crate::__private::compile_error! {
+            "quib::has_fields!: the braces after a field's type list `mut accessor_mut`, `into into_accessor` and `copy accessor_copy`, separated by commas"
         }
     };
 
-    // The trait, then its impl inside a `const` that names each key once,
-    // as a type alias in a module of its own, so that the aliases cannot
-    // shadow a name that the fields' types use.
+    // The trait, its field traits among its supertraits, then its impl
+    // inside a `const` that names each key once, as a type alias in a
+    // module of its own, so that the aliases cannot shadow a name that the
+    // fields' types use. The supertraits list the field traits before the
+    // user's: a trailing `+` is allowed before `where`.
     (@emit [[$($attrs:tt)*] [$($cfg:tt)*] [$($vis:tt)*] $name:ident [$($gen:tt)*] [$({[$($param:tt)*] $arg:tt})*]]
         [[$($supers:tt)*] [$($w:tt)*]]
-        [[$([[$($fa:tt)*] $($decl:tt)*])*] [$([$($def:tt)*])*] [$($bound:tt)*] [$({$acc:ident $key:tt})*]]) => {
+        [[$([[$($fa:tt)*] $($decl:tt)*])*] [$([$($def:tt)*])*] [$($bound:tt)*] [$($sup:tt)*] [$({$acc:ident $key:tt})*]]) => {
         $($attrs)*
-        #[diagnostic::on_unimplemented(
-            message = "`{Self}` does not have every field that this trait asks for",
-            label = "some field of the trait is missing here, or has another type or access",
-            note = "a trait declared with `quib::has_fields!` is implemented by each type that has the fields it names, with the types it gives and the access its braces ask for (`mut`, `into`)",
-            note = "each field is named by a key that spells its name one marker per byte: `Quib<(quib::__a, quib::__g, quib::__e)>` is the field `age`"
-        )]
-        $($vis)* trait $name $($gen)* : $($supers)* where $($w)* {
+        $($vis)* trait $name $($gen)* : $($sup)* $($supers)* where $($w)* {
             $( $($fa)* $($decl)* )*
         }
 
@@ -351,10 +448,10 @@ macro_rules! __has_fields {
         const _: () = {
             #[allow(non_camel_case_types)]
             mod __keys {
-                $(pub(super) type $acc = $crate::__fields_key!($key);)*
+                $(pub(super) type $acc = $crate::__has_fields_key!($key);)*
             }
 
-            impl<$($($param)*,)* __Self: ?::core::marker::Sized> $name<$($arg),*> for __Self
+            impl<$($($param)*,)* __Self: ?$crate::__private::Sized> $name<$($arg),*> for __Self
             where
                 __Self: $($bound)* $($supers)*,
                 $($w)*
@@ -368,7 +465,7 @@ macro_rules! __has_fields {
     // out of the impl, nor its bound out of the impl's where clause, where
     // attributes are unstable.
     (@no_cfg [#[cfg $($c:tt)*] $($rest:tt)*]) => {
-        ::core::compile_error! {
+        $crate::__private::compile_error! {
             "quib::has_fields!: `#[cfg]` on a field is not supported; declare the trait twice, each under its own `#[cfg]`"
         }
     };
@@ -462,7 +559,91 @@ macro_rules! __has_fields {
 /// }
 /// ```
 ///
+/// A copying accessor on a field whose type is not `Copy`, and on a generic
+/// one that is not `Copy` where it is called:
+///
+/// ```compile_fail,E0277
+/// quib::has_fields! { pub trait Named { name: String { copy name_copy } } }
+/// ```
+///
+/// ```compile_fail,E0277
+/// quib::has_fields! { pub trait Named<T> { name: T { copy name_copy } } }
+/// fn copy(n: &impl Named<String>) -> String {
+///     n.name_copy()
+/// }
+/// ```
+///
+/// Under a bound, a field the trait does not name, and an access it does
+/// not ask for:
+///
+/// ```compile_fail,E0277
+/// use quib::{quib, Fields};
+/// quib::has_fields! { pub trait Named { name: String } }
+/// fn id<T: Named>(t: &T) -> &u64 {
+///     t.get::<quib!(id)>()
+/// }
+/// ```
+///
+/// ```compile_fail,E0277
+/// use quib::{quib, Fields};
+/// quib::has_fields! { pub trait Named { name: String } }
+/// fn clear<T: Named>(t: &mut T) {
+///     t.get_mut::<quib!(name)>().clear();
+/// }
+/// ```
+///
+/// An accessor named as a method of `Fields`, called by its name under a
+/// bound, which has both:
+///
+/// ```compile_fail,E0034
+/// quib::has_fields! { pub trait HasLen { get: usize } }
+/// fn len<T: HasLen>(t: &T) -> usize {
+///     *t.get()
+/// }
+/// ```
+///
+/// A method of `Fields` on `dyn`, and on a type that may be unsized:
+///
+/// ```compile_fail
+/// use quib::{quib, Fields};
+/// quib::has_fields! { pub trait Named { name: String } }
+/// fn name(n: &dyn Named) -> &String {
+///     n.get::<quib!(name)>()
+/// }
+/// ```
+///
+/// ```compile_fail,E0277
+/// use quib::{quib, Fields, GetField};
+/// fn name<T: GetField<quib!(name), Type = String> + ?Sized>(t: &T) -> &String {
+///     t.get::<quib!(name)>()
+/// }
+/// ```
+///
 /// The same written as the errors ask compile:
+///
+/// ```
+/// use quib::{quib, Fields, GetField};
+/// quib::has_fields! { pub trait Coded<T> { name: String { mut name_mut }, code: T { copy code_copy } } }
+/// quib::has_fields! { pub trait HasLen { get: usize } }
+/// #[derive(quib::Fields)]
+/// pub struct Item { pub name: String, pub code: u8, pub get: usize }
+/// fn code(c: &impl Coded<u8>) -> u8 {
+///     c.code_copy()
+/// }
+/// fn clear<T: Coded<u8>>(t: &mut T) {
+///     t.get_mut::<quib!(name)>().clear();
+/// }
+/// fn len<T: HasLen>(t: &T) -> usize {
+///     *HasLen::get(t)
+/// }
+/// fn name<T: GetField<quib!(name), Type = String> + ?Sized>(t: &T) -> &String {
+///     GetField::<quib!(name)>::get_field(t)
+/// }
+/// let mut item = Item { name: "i".into(), code: 3, get: 4 };
+/// clear(&mut item);
+/// let as_dyn: &dyn Coded<u8> = &item;
+/// assert_eq!((code(&item), len(&item), name(as_dyn).as_str(), as_dyn.name().as_str()), (3, 4, "", ""));
+/// ```
 ///
 /// ```
 /// quib::has_fields! { pub trait Named<T> { name: T { mut name_mut } } }

@@ -454,6 +454,10 @@ pub mod __private {
     pub use core::option::Option;
     pub use core::marker::Sized;
     pub use core::primitive::{bool, str};
+    // The same for `has_fields!`, whose output also stands in the user's
+    // modules.
+    pub use core::marker::Copy;
+    pub use core::{compile_error, concat, stringify};
 }
 
 #[cfg(doctest)]

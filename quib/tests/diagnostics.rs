@@ -447,15 +447,19 @@ fn has_fields_refusals() -> Vec<Refusal> {
         ),
         refusal(
             "⟨quib::has_fields! { pub trait Named { name } }⟩",
-            "quib::has_fields!: expected fields `accessor: Type` or `accessor @ key: Type`, each optionally followed by `{ mut accessor_mut, into into_accessor }`, separated by commas",
+            "quib::has_fields!: expected fields `accessor: Type` or `accessor @ key: Type`, each optionally followed by `{ mut accessor_mut, into into_accessor, copy accessor_copy }`, separated by commas",
         ),
         refusal(
             "⟨quib::has_fields! { pub trait Named { name: String { ref name_ref } } }⟩",
-            "quib::has_fields!: the braces after a field's type list `mut accessor_mut` and `into into_accessor`, separated by commas",
+            "quib::has_fields!: the braces after a field's type list `mut accessor_mut`, `into into_accessor` and `copy accessor_copy`, separated by commas",
         ),
         refusal(
             "⟨quib::has_fields! { pub trait Named { name: String { mut } } }⟩",
-            "quib::has_fields!: the braces after a field's type list `mut accessor_mut` and `into into_accessor`, separated by commas",
+            "quib::has_fields!: the braces after a field's type list `mut accessor_mut`, `into into_accessor` and `copy accessor_copy`, separated by commas",
+        ),
+        refusal(
+            "⟨quib::has_fields! { pub trait Aged { age: u8 { copy age_copy into into_age } } }⟩",
+            "quib::has_fields!: the braces after a field's type list `mut accessor_mut`, `into into_accessor` and `copy accessor_copy`, separated by commas",
         ),
         refusal(
             "⟨quib::has_fields! { pub trait Named { #[cfg(all())] name: String } }⟩",

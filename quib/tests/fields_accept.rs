@@ -161,9 +161,11 @@ pub struct Bytes { pub len: usize, pub data: [u8] }
 #[fields(access(ref, mut))]
 pub struct Packed { pub a: u8, pub b: [u8; 3] }
 
-/// Reads the field `K` of anything that has it, through the traits alone.
+/// Reads the field `K` of anything that has it, through the traits alone;
+/// `Fields`'s methods need a sized `Self`, so an unsized one is read
+/// through the field trait's own.
 fn read<K, S: GetField<K> + ?Sized>(s: &S) -> &FieldType<S, K> {
-    s.get::<K>()
+    GetField::<K>::get_field(s)
 }
 
 #[test]
@@ -254,7 +256,7 @@ fn accepted_definitions_give_each_field_its_key() {
         // when its slice has 3 elements; the fat pointer says so.
         unsafe { Box::from_raw(core::ptr::slice_from_raw_parts_mut(raw, 3) as *mut Bytes) }
     };
-    assert_eq!((*boxed.get::<quib!(len)>(), boxed.get::<quib!(data)>()), (3, &[7, 8, 9][..]));
+    assert_eq!((*read::<quib!(len), _>(&*boxed), read::<quib!(data), _>(&*boxed)), (3, &[7, 8, 9][..]));
 
     let mut packed = Packed { a: 1, b: [2, 3, 4] };
     *packed.get_mut::<quib!(a)>() += 1;

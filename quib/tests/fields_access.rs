@@ -29,9 +29,10 @@ where
     core::mem::swap(a, b);
 }
 
-/// Adds one through any mutable access to a `usize` field named `count`.
+/// Adds one through any mutable access to a `usize` field named `count`;
+/// an unsized `S` has the field trait's method, not `Fields::get_mut`.
 fn bump<S: GetFieldMut<quib!(count), Type = usize> + ?Sized>(s: &mut S) {
-    *s.get_mut::<quib!(count)>() += 1;
+    *GetFieldMut::<quib!(count)>::get_field_mut(s) += 1;
 }
 
 fn take<K, S: IntoField<K>>(s: S) -> FieldType<S, K>

@@ -163,8 +163,9 @@ impl Drop for Guarded {
 }
 
 /// Reads the field `K` of the variant `V` through the traits alone.
+/// An unsized `S` has the trait's method, not `Fields::variant_field`.
 fn read<V, K, S: GetVariantField<V, K> + ?Sized>(s: &S) -> Option<&VariantFieldType<S, V, K>> {
-    s.variant_field::<V, K>()
+    GetVariantField::<V, K>::get_variant_field(s)
 }
 
 #[test]

@@ -40,12 +40,13 @@ fn outer() -> Outer {
 }
 
 /// `s.a.1.c`, for any types along the way.
+/// An unsized `S` has the path traits' methods, not `Fields::get_path`.
 fn a1c<S: GetPath<quib!(a 1 c), Type = u32> + ?Sized>(s: &S) -> u32 {
-    *s.get_path::<quib!(a 1 c)>()
+    *GetPath::<quib!(a 1 c)>::get_path_field(s)
 }
 
 fn bump_a1c<S: GetPathMut<quib!(a 1 c), Type = u32> + ?Sized>(s: &mut S) {
-    *s.get_path_mut::<quib!(a 1 c)>() += 100;
+    *GetPathMut::<quib!(a 1 c)>::get_path_field_mut(s) += 100;
 }
 
 #[test]

@@ -141,9 +141,10 @@ fn accessors_reach_the_field_whatever_methods_share_its_name() {
     assert_eq!((buf.len(), buf.get()), (2, 0xEE));
     // ...and the trait's accessor, named, reaches the field,
     assert_eq!((*HasLen::len(&buf), *HasLen::get(&buf)), (7, 1));
-    // as does generic code, which sees only the trait.
+    // as does generic code, which sees only the trait (and `Fields`, the
+    // supertrait of its field traits, whose `get` a call must tell apart).
     fn both<T: HasLen + ?Sized>(t: &T) -> (usize, u8) {
-        (*t.len(), *t.get())
+        (*t.len(), *HasLen::get(t))
     }
     assert_eq!(both(&buf), (7, 1));
     let as_dyn: &dyn HasLen = &buf;

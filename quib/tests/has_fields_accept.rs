@@ -133,9 +133,11 @@ fn accepted_traits_give_each_accessor_its_field() {
     let all = All { shared: 0, mutable: 0, owned: String::new(), both: vec![], reversed: vec![6] };
     assert_eq!(all.into_reversed(), [6]);
 
+    // `get` and `get_mut` are also methods of `Fields`, a supertrait of
+    // `Keys` through its field traits: under the bound, a call names them.
     fn keys(k: &mut impl Keys) -> [u8; 7] {
-        *k.get_mut() += 1;
-        [*k.first(), *k.kind(), *k.spaced(), *k.r#match(), *k.concat(), *k.stringify(), *k.get()]
+        *Keys::get_mut(k) += 1;
+        [*k.first(), *k.kind(), *k.spaced(), *k.r#match(), *k.concat(), *k.stringify(), *Keys::get(k)]
     }
     let mut named = Named { zero: 1, kind: 2, spaced: 3, r#match: 4, concat: 5, stringify: 6, get: 7 };
     assert_eq!(keys(&mut named), [1, 2, 3, 4, 5, 6, 8]);

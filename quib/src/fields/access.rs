@@ -13,6 +13,24 @@ use super::path::{GetPath, GetPathMut};
 /// implemented for every type, so that importing it cannot shadow a method
 /// found through `Deref`, such as `Vec::get` on `[T]`.
 ///
+/// Each method is bounded `Self: Sized`. That keeps `Fields`, and with it
+/// every field trait, dyn-compatible, so that a trait of
+/// [`has_fields!`](crate::has_fields!) can have the field traits as
+/// supertraits and still be used as `dyn`. Generic code over a `T:
+/// ?Sized` calls the field trait's own method instead,
+/// `GetField::<K>::get_field(t)`:
+///
+/// ```
+/// use quib::{fields, quib, GetField};
+///
+/// fields! { pub struct Point { pub x: f64, pub y: f64 } }
+///
+/// fn x<P: GetField<quib!(x), Type = f64> + ?Sized>(p: &P) -> f64 {
+///     *GetField::<quib!(x)>::get_field(p)
+/// }
+/// assert_eq!(x(&Point { x: 1.0, y: 2.0 }), 1.0);
+/// ```
+///
 /// ```
 /// use quib::{quib, Fields};
 ///
@@ -30,7 +48,7 @@ pub trait Fields {
     /// The field named by `K`, borrowed.
     fn get<K>(&self) -> &FieldType<Self, K>
     where
-        Self: GetField<K>,
+        Self: GetField<K> + Sized,
     {
         GetField::get_field(self)
     }
@@ -38,7 +56,7 @@ pub trait Fields {
     /// The field named by `K`, borrowed mutably.
     fn get_mut<K>(&mut self) -> &mut FieldType<Self, K>
     where
-        Self: GetFieldMut<K>,
+        Self: GetFieldMut<K> + Sized,
     {
         GetFieldMut::get_field_mut(self)
     }
@@ -55,7 +73,7 @@ pub trait Fields {
     /// Whether `self` is the variant named by `V`.
     fn is_variant<V>(&self) -> bool
     where
-        Self: super::variant::Variant<V>,
+        Self: super::variant::Variant<V> + Sized,
     {
         super::variant::Variant::matches_variant(self)
     }
@@ -64,7 +82,7 @@ pub trait Fields {
     /// `self` is that variant.
     fn variant_field<V, K>(&self) -> Option<&super::variant::VariantFieldType<Self, V, K>>
     where
-        Self: super::variant::GetVariantField<V, K>,
+        Self: super::variant::GetVariantField<V, K> + Sized,
     {
         super::variant::GetVariantField::get_variant_field(self)
     }
@@ -73,7 +91,7 @@ pub trait Fields {
     /// mutably, if `self` is that variant.
     fn variant_field_mut<V, K>(&mut self) -> Option<&mut super::variant::VariantFieldType<Self, V, K>>
     where
-        Self: super::variant::GetVariantFieldMut<V, K>,
+        Self: super::variant::GetVariantFieldMut<V, K> + Sized,
     {
         super::variant::GetVariantFieldMut::get_variant_field_mut(self)
     }
@@ -93,7 +111,7 @@ pub trait Fields {
     /// tuple of their references. The same key twice does not compile.
     fn get_many_mut<Ks>(&mut self) -> <Self as GetManyMut<Ks>>::Refs<'_>
     where
-        Self: GetManyMut<Ks>,
+        Self: GetManyMut<Ks> + Sized,
     {
         GetManyMut::get_fields_mut(self)
     }
@@ -103,7 +121,7 @@ pub trait Fields {
     /// shared references. A key may appear more than once.
     fn get_many<Ks>(&self) -> <Self as GetMany<Ks>>::Refs<'_>
     where
-        Self: GetMany<Ks>,
+        Self: GetMany<Ks> + Sized,
     {
         GetMany::get_fields(self)
     }
@@ -112,7 +130,7 @@ pub trait Fields {
     /// follows `a`, then `b`, then `c`, as `&self.a.b.c` would.
     fn get_path<P>(&self) -> &<Self as GetPath<P>>::Type
     where
-        Self: GetPath<P>,
+        Self: GetPath<P> + Sized,
     {
         GetPath::get_path_field(self)
     }
@@ -120,7 +138,7 @@ pub trait Fields {
     /// The field at the end of the path `P`, borrowed mutably.
     fn get_path_mut<P>(&mut self) -> &mut <Self as GetPath<P>>::Type
     where
-        Self: GetPathMut<P>,
+        Self: GetPathMut<P> + Sized,
     {
         GetPathMut::get_path_field_mut(self)
     }
