@@ -145,7 +145,11 @@ def anchor_artifact():
     """Builds the syn derive in its own directory, where its .cargo/config.toml
     points cargo at Debian's crates; returns the path of its library."""
     env = dict(os.environ, CARGO_TARGET_DIR=os.path.join(OUT, "anchor"))
-    proc = run(["cargo", "build", "--message-format=json"], cwd=ANCHOR, env=env)
+    proc = run(["cargo", "build", "--message-format=json"], cwd=ANCHOR, env=env, check=False)
+    if proc.returncode != 0:
+        sys.stderr.write(proc.stderr.decode(errors="replace")[-4000:])
+        raise SystemExit("bench/syn_anchor did not build; it takes syn, quote and proc-macro2 "
+                         "from /usr/share/cargo/registry: apt-get install librust-syn-dev")
     for line in proc.stdout.decode().splitlines():
         message = json.loads(line)
         if (message.get("reason") == "compiler-artifact"
