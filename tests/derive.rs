@@ -262,8 +262,35 @@ fn main() {
 "#,
             expect: Expect::Prints("3 [1] 2 2\n"),
         },
+        Case {
+            // The unsafe impl of mutable access is the library's, not the
+            // user's: a crate that forbids unsafe code can still derive.
+            name: "forbid_unsafe_code",
+            head: "#![forbid(unsafe_code)]\n",
+            source: UNSAFE_CODE_USER,
+            expect: Expect::Prints("2 ab 7\n"),
+        },
+        Case { name: "deny_unsafe_code", head: "#![deny(unsafe_code)]\n", source: UNSAFE_CODE_USER, expect: Expect::Prints("2 ab 7\n") },
     ]
 }
+
+/// Mutable access, several fields at once and a conversion.
+const UNSAFE_CODE_USER: &str = r#"
+use quib::Fields;
+form! { #[fields(convert)] pub struct S { pub a: u32, pub b: String } }
+form! { #[fields(convert)] pub struct T { pub a: u32 } }
+form! { pub enum E { A { id: u32 }, B(u8) } }
+fn main() {
+    let mut s = S { a: 1, b: String::from("a") };
+    let (a, b) = s.get_many_mut::<quib::quib!(a b)>();
+    *a += 1;
+    b.push('b');
+    let mut e = E::A { id: 6 };
+    *e.variant_field_mut::<quib::quib!(A), quib::quib!(id)>().unwrap() += 1;
+    println!("{} {} {}", s.a, s.b, e.variant_field::<quib::quib!(A), quib::quib!(id)>().unwrap());
+    let _ = T::from_fields(s);
+}
+"#;
 
 fn run_case(case: &Case, form: Form) -> Option<String> {
     let source = format!("{}{}{}", case.head, form.prelude(), case.source);
