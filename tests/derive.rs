@@ -350,3 +350,67 @@ fn main() { ::std::println!("{}", id(&S { id: 3 })); }
     let out = Crate::new("has_fields_no_prelude", source).extern_crate("quib", quib()).run();
     assert_eq!(out, "3\n");
 }
+
+/// The derive's errors through rustc: each a few items with the span at
+/// fault marked `⟨...⟩` (removed before compiling) and the start of the
+/// message rustc must report there, once, with no other error.
+#[test]
+fn each_derive_error_is_reported_once_at_its_tokens() {
+    let cases = [
+        (
+            "#[derive(quib::Fields)]\n#[fields(⟨skp⟩(checksum))]\npub struct S { pub checksum: u8 }",
+            "quib::Fields: unknown option `skp`;",
+        ),
+        (
+            "#[derive(quib::Fields)]\n#[fields(skip(⟨chekcsum⟩))]\npub struct S { pub checksum: u8 }",
+            "quib::Fields: `chekcsum` in `skip(...)` is not a field of `S`",
+        ),
+        (
+            "#[derive(quib::Fields)]\n#[fields(rename(⟨nam⟩ = label))]\npub struct S { pub name: u8 }",
+            "quib::Fields: `nam` in `rename(...)` is not a field of `S`",
+        ),
+        (
+            "#[derive(quib::Fields)]\npub struct S { #[fields(⟨hide⟩)] pub a: u8 }",
+            "quib::Fields: unknown field option `hide`; `#[fields(...)]` on a field takes `skip`, `expose` and `rename = new_name`",
+        ),
+        (
+            "#[derive(quib::Fields)]\n#[fields(common(id))]\npub enum E { A { id: u8 }, ⟨B⟩ { n: u8 } }",
+            "quib::Fields: the variant `B` has no field `id`",
+        ),
+        (
+            "#[derive(quib::Fields)]\n#[fields(common(id))]\npub enum E { A { id: u8 }, B { id: ⟨u16⟩ } }",
+            "the field `id` that `common(...)` names is `u8` in the variant `A` but `u16` in the variant `B`",
+        ),
+        (
+            // The compiler's own check; it also blames each field it would
+            // move (`a`, with a second E0509 and a suggestion to clone).
+            "#[derive(quib::Fields)]\n#[fields(⟨convert⟩)]\npub struct S { pub a: String }\nimpl Drop for S { fn drop(&mut self) {} }",
+            "cannot move out of type `S`, which implements the `Drop` trait",
+        ),
+        (
+            "#[derive(quib::Fields)]\n⟨union⟩ U { a: u8 }",
+            "quib::Fields takes a struct, not a union",
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (i, (marked, message)) in cases.iter().enumerate() {
+        let line = marked.lines().position(|l| l.contains('⟨')).expect("a marked span") as u64 + 1;
+        let text = marked.lines().nth(line as usize - 1).unwrap();
+        let open = text.find('⟨').unwrap();
+        let close = text.find('⟩').unwrap();
+        let start = text[..open].chars().count() as u64 + 1;
+        let end = start + text[open + '⟨'.len_utf8()..close].chars().count() as u64;
+        let source = marked.replace(['⟨', '⟩'], "");
+        let diagnostics = Crate::new(&format!("derive_error_{i}"), &source).extern_crate("quib", quib()).check();
+        let errors = errors(&diagnostics);
+        let at = |e: &&e2e_support::Diagnostic| {
+            e.spans.iter().any(|s| s.is_primary && (s.line_start, s.column_start, s.column_end) == (line, start, end))
+        };
+        let ours: Vec<_> = errors.iter().filter(|e| e.message.starts_with(message)).collect();
+        let alone = errors.len() == 1 || message.starts_with("cannot move out");
+        if !alone || !ours.iter().any(|e| at(e)) {
+            failures.push(format!("{marked}\n  expected {message:?} once at {line}:{start}-{end}, got\n{}", render(&diagnostics)));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n----\n"));
+}
