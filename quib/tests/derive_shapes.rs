@@ -129,6 +129,22 @@ fn tuple_and_unit_structs() {
     assert_eq!(Unit::from_fields(Unit), Unit);
 }
 
+/// A last field that may be unsized: by-value access to the others, and to
+/// it where it is sized.
+#[derive(quib::Fields)]
+pub struct Tail<T: ?Sized> {
+    pub n: u32,
+    pub tail: T,
+}
+
+#[test]
+fn a_struct_whose_last_field_may_be_unsized() {
+    assert_eq!(Tail { n: 1, tail: String::from("t") }.into_field::<quib!(tail)>(), "t");
+    assert_eq!(Tail { n: 2, tail: 0u8 }.into_field::<quib!(n)>(), 2);
+    let boxed: Box<Tail<[u8]>> = Box::new(Tail { n: 3, tail: [1, 2] });
+    assert_eq!((*boxed.get::<quib!(n)>(), boxed.get::<quib!(tail)>()), (3, &[1u8, 2][..]));
+}
+
 // ---------------------------------------------------------------------------
 // Enums.
 

@@ -157,6 +157,41 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one "
        "marker per byte of the field's name.\" ] impl ::quib ::FieldNames for @[Q] Q @c { const "
        "NAMES : & 'static [ & 'static str ] = & [ @[a] \"a\" , @c ] ; } } ;"},
+      // By value: only the last field's type can be unsized, so only its
+      // impl asks for it to be `Sized`.
+      {"#[fields(access(ref, into))] pub struct V<T: ?Sized> { pub a: u8, pub b: T }",
+       "@c const _ : ( ) = { impl < @[T] T @c : @[?] ? @[Sized] Sized @c , > ::quib ::Fields for "
+       "@[V] V @c < @[T] T @c , > { } "
+       "# [ allow ( dead_code , clippy ::multiple_bound_locations ) ] fn __quib_exact < @[T] T @c : "
+       "@[?] ? @[Sized] Sized @c , > ( __quib_this : & @[V] V @c < @[T] T @c , > ) { let @[V] V @c "
+       "{ @[a] a : _ , @[b] b : _ , @c } = __quib_this ; } "
+       "@[a] "
+       "type __QuibKey0 = @c ::quib @[a] ::Quib < ( @c ::quib @[a] ::__a , ) > ; "
+       "# [ doc ( hidden ) ] impl < @[T] T @[a] : @[?] ? @[Sized] Sized @[a] , > @c ::quib @[a] "
+       "::Field < __QuibKey0 > for @[V] V @[a] < @[T] T @[a] , > { type Type = @[u8] u8 @[a] ; } "
+       "# [ doc ( hidden ) ] impl < @[T] T @[a] : @[?] ? @[Sized] Sized @[a] , > @c ::quib @[a] "
+       "::GetField < __QuibKey0 > for @[V] V @[a] < @[T] T @[a] , > { # [ inline ] fn get_field ( & "
+       "self ) -> & @[u8] u8 @[a] { & self . a } } "
+       "# [ doc ( hidden ) ] impl < @[T] T @[a] : @[?] ? @[Sized] Sized @[a] , > @c ::quib @[a] "
+       "::IntoField < __QuibKey0 > for @[V] V @[a] < @[T] T @[a] , > { # [ inline ] fn take_field ( "
+       "self ) -> @[u8] u8 @[a] where Self : @c ::quib @[a] ::__private ::Sized { self . a } } "
+       "@[b] "
+       "type __QuibKey1 = @c ::quib @[b] ::Quib < ( @c ::quib @[b] ::__b , ) > ; "
+       "# [ doc ( hidden ) ] impl < @[T] T @[b] : @[?] ? @[Sized] Sized @[b] , > @c ::quib @[b] "
+       "::Field < __QuibKey1 > for @[V] V @[b] < @[T] T @[b] , > { type Type = @[T] T @[b] ; } "
+       "# [ doc ( hidden ) ] impl < @[T] T @[b] : @[?] ? @[Sized] Sized @[b] , > @c ::quib @[b] "
+       "::GetField < __QuibKey1 > for @[V] V @[b] < @[T] T @[b] , > { # [ inline ] fn get_field ( & "
+       "self ) -> & @[T] T @[b] { & self . b } } "
+       "# [ doc ( hidden ) ] impl < @[T] T @[b] : @[?] ? @[Sized] Sized @[b] , > @c ::quib @[b] "
+       "::IntoField < __QuibKey1 > for @[V] V @[b] < @[T] T @[b] , > { # [ inline ] fn take_field ( "
+       "self ) -> @[T] T @[b] where Self : @c ::quib @[b] ::__private ::Sized , @[T] T @[b] : @c "
+       "::quib @[b] ::__private ::Sized { self . b } } "
+       "@c "
+       "# [ doc = \"The fields' keys, in declaration order: `quib!(a)`, `quib!(b)`.\\n\\nEach key "
+       "is a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: "
+       "one marker per byte of the field's name.\" ] impl < @[T] T @c : @[?] ? @[Sized] Sized @c , > "
+       "::quib ::FieldNames for @[V] V @c < @[T] T @c , > { const NAMES : & 'static [ & 'static str "
+       "] = & [ @[a] \"a\" , @[b] \"b\" , @c ] ; } } ;"},
       // Generics without their defaults, the where clause on every impl and
       // the pattern, a key renamed to a text that is no identifier.
       {"#[fields(access(ref, mut), rename(a = \"a b\"))] struct S<'a, T: Clone = u8, const N: "

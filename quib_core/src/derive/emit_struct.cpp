@@ -196,17 +196,24 @@ class StructWriter {
 
   // { #[inline] fn take_field(self) -> T
   //   where Self: R::__private::Sized, T: R::__private::Sized { self.f } }
+  // Only the last field's type can be unsized (every other field of a
+  // struct is `Sized` for the struct to compile), so only its impl asks
+  // for `T: Sized`: each bound is one more predicate for rustc to prove.
   void take(const Field& field) {
     const Span at = field.key->span;
     w_.words("{ # [ inline ] fn take_field ( self ) ->", at);
     out_.copy(field.type);
     w_.words("where Self :", at);
     w_.root_path("__private", at);
-    w_.words(":: Sized ,", at);
-    out_.copy(field.type);
-    w_.words(":", at);
-    w_.root_path("__private", at);
-    w_.words(":: Sized { self .", at);
+    w_.words(":: Sized", at);
+    if (&field == &item_.fields.back()) {
+      w_.words(",", at);
+      out_.copy(field.type);
+      w_.words(":", at);
+      w_.root_path("__private", at);
+      w_.words(":: Sized", at);
+    }
+    w_.words("{ self .", at);
     w_.member(field);
     w_.words("} }", at);
   }
