@@ -74,6 +74,10 @@ def parse(path):
                     if cfn not in prof.file and cfl:
                         prof.file[cfn] = cfl
                     pending_call = False
+                    # `cob=` and `cfi=` name the callee of one call only: a
+                    # call written without them is to the caller's object
+                    # and file.
+                    cob, cfl = ob, fl
                 else:
                     prof.self_cost[fn] += cost
                 continue

@@ -21,7 +21,10 @@ each size it writes crates that depend on `quib` (bench/target/convert_derive/):
     key aliases that the struct's impls declare, then the same with `one`'s
     items inside it, naming the keys through the aliases;
   * `hand`: `base` and `impl From<Source> for Target`, the struct
-    expression written out.
+    expression written out;
+  * `derived_base`, `derived`: the two structs through
+    `#[derive(quib::Fields)]`, without and with `#[fields(convert)]`, the
+    latter with the same function: what the derive itself costs.
 
 Checking is rustc's instructions under callgrind with `--emit=metadata`:
 the conversion costs `keyed` - `base`, the hand-written one `hand` - `base`.
@@ -48,8 +51,8 @@ CHECK_TARGET = 3.0
 GROWTH_TARGET = 4.5
 RUN_TARGET = 1.05
 RUNS = convert.RUNS
-MODES = ("base", "keyed", "one", "aliases", "one_aliased", "hand")
-PROGRAMS = ("none", "keyed", "hand")
+MODES = ("base", "keyed", "one", "aliases", "one_aliased", "hand", "derived_base", "derived")
+PROGRAMS = ("none", "keyed", "hand", "derived")
 ROOT_PATH = "::quib"
 
 
@@ -163,13 +166,19 @@ def fields_of(size):
     return list(reversed(target)) + [("extra", "extra", "String")], target
 
 
-def structs(size):
+def structs(size, derive=None):
+    """The two structs inside `quib::fields!`, or with `derive` (the
+    attributes after `#[derive(quib::Fields)]`) through the derive."""
     source, target = fields_of(size)
-    lines = ["quib::fields! {", "    pub struct Source {"]
-    lines += ["        pub %s: %s," % (m, ty) for m, _, ty in source]
-    lines += ["    }", "}", "quib::fields! {", "    pub struct Target {"]
-    lines += ["        pub %s: %s," % (m, ty) for m, _, ty in target]
-    return lines + ["    }", "}"]
+    lines = []
+    for name, fields in (("Source", source), ("Target", target)):
+        if derive is None:
+            lines += ["quib::fields! {", "    pub struct %s {" % name]
+        else:
+            lines += ["#[derive(quib::Fields)]"] + derive + ["pub struct %s {" % name]
+        lines += ["        pub %s: %s," % (m, ty) for m, _, ty in fields]
+        lines += ["    }", "}"] if derive is None else ["}"]
+    return lines
 
 
 def conversion(size):
@@ -197,6 +206,10 @@ def keyed():
 
 
 def source(mode, size):
+    if mode in ("derived_base", "derived"):
+        derive = ["#[fields(convert)]"] if mode == "derived" else []
+        lines = ["#![allow(dead_code)]"] + structs(size, derive)
+        return "\n".join(lines + (keyed() if mode == "derived" else [])) + "\n"
     lines = ["#![allow(dead_code)]", "#![allow(clippy::type_complexity)]"] + structs(size)
     if mode in ("keyed", "both"):
         lines += conversion(size) + keyed()
@@ -214,13 +227,17 @@ def source(mode, size):
 
 
 def program(mode, size):
-    lines = (["#![allow(dead_code)]"] + structs(size) + conversion(size) + keyed()
-             + convert.hand_function(size))
+    if mode == "derived":
+        lines = ["#![allow(dead_code)]"] + structs(size, ["#[fields(convert)]"]) + keyed()
+    else:
+        lines = ["#![allow(dead_code)]"] + structs(size) + conversion(size) + keyed()
+    lines += convert.hand_function(size)
     lines = [line.replace("#[no_mangle]", "#[inline(never)]") for line in lines]
     values = ", ".join("%s: %s" % (n, "i as u64" if convert.kind(i) == "u64" else "String::new()")
                        for i, n in enumerate(convert.names(size)))
     call = {"none": "core::hint::black_box(s);",
             "keyed": "core::hint::black_box(convert_keyed(core::hint::black_box(s)));",
+            "derived": "core::hint::black_box(convert_keyed(core::hint::black_box(s)));",
             "hand": "core::hint::black_box(convert_hand(core::hint::black_box(s)));"}[mode]
     lines += ["fn main() {", "    for i in 0..%d {" % RUNS,
               "        let s = Source { %s, extra: String::new() };" % values,
@@ -340,6 +357,28 @@ def report(quib, ir, code, timed):
             size, "{:,}".format(o), "{:,}".format(h), o / h,
             "<= %.1fx" % CHECK_TARGET if first else "",
             user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+    L += ["", "Through `#[derive(quib::Fields)]` itself: the two structs with "
+          "`#[fields(convert)]` and the call, less the same structs derived without it (the "
+          "derive's own run included), against the same `From`; run time as above:", "",
+          "| structs | conversion, Ir | `From` by hand, Ir | ratio | target | | "
+          "`from_fields`, Ir per call | by hand, Ir per call | ratio | target | |",
+          "|---|---:|---:|---:|---:|---|---:|---:|---:|---:|---|"]
+    derived = {}
+    for size in SIZES:
+        d = ir[("derived", size)] - ir[("derived_base", size)]
+        h = ir[("hand", size)] - ir[("base", size)]
+        derived[size] = d
+        k = (timed[("derived", size)] - timed[("none", size)]) / RUNS
+        t = (timed[("hand", size)] - timed[("none", size)]) / RUNS
+        first = size == SIZES[0]
+        L.append("| %d fields | %s | %s | %.2fx | %s | %s | %.1f | %.1f | %.2fx | <= %.2fx | %s |" % (
+            size, "{:,}".format(d), "{:,}".format(h), d / h,
+            "<= %.1fx" % CHECK_TARGET if first else "",
+            user_crate.mark(d / h <= CHECK_TARGET) if first else "",
+            k, t, k / t, RUN_TARGET, user_crate.mark(k / t <= RUN_TARGET)))
+    dg = derived[SIZES[1]] / derived[SIZES[0]]
+    L += ["", "| growth through the derive, %d to %d fields | %.2fx | <= %.1fx | %s |" % (
+        SIZES[0], SIZES[1], dg, GROWTH_TARGET, user_crate.mark(dg <= GROWTH_TARGET))]
     growth = cost[SIZES[1]] / cost[SIZES[0]]
     L += ["", "| measure | %d fields | %d fields | ratio | target | |" % SIZES,
           "|---|---:|---:|---:|---:|---|",

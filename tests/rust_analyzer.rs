@@ -82,18 +82,25 @@ impl Server {
         json::parse(&response).unwrap_or_else(|| panic!("the server's response is not JSON: {response}"))
     }
 
-    fn list_macros(&mut self) -> Value {
-        let dylib = json_string(&dylib());
+    fn list_macros(&mut self, dylib: &str) -> Value {
+        let dylib = json_string(dylib);
         self.request(&format!(r#"{{"ListMacros":{{"dylib_path":{dylib}}}}}"#))
     }
 
     /// Expands `__qb_impl!` with `input` (see [`Flat::lex`]) and returns the
     /// expansion, or the panic message if the macro panicked.
     fn expand(&mut self, input: &str) -> Result<Vec<Tt>, String> {
+        self.expand_macro(&dylib(), "__qb_impl", input)
+    }
+
+    /// Expands the macro `name` of `dylib` with `input`: the invocation's
+    /// tokens, or for a derive the item. A request names the macro alone;
+    /// the server knows its kind from the dylib.
+    fn expand_macro(&mut self, dylib: &str, name: &str, input: &str) -> Result<Vec<Tt>, String> {
         let body = Flat::lex(input).0.to_json();
-        let dylib = json_string(&dylib());
+        let dylib = json_string(dylib);
         let response = self.request(&format!(
-            r#"{{"ExpandMacro":{{"lib":{dylib},"env":[],"current_dir":null,"macro_body":{body},"macro_name":"__qb_impl","attributes":null,"has_global_spans":{{"def_site":{DEF_SITE},"call_site":{CALL_SITE},"mixed_site":{MIXED_SITE}}}}}}}"#
+            r#"{{"ExpandMacro":{{"lib":{dylib},"env":[],"current_dir":null,"macro_body":{body},"macro_name":"{name}","attributes":null,"has_global_spans":{{"def_site":{DEF_SITE},"call_site":{CALL_SITE},"mixed_site":{MIXED_SITE}}}}}}}"#
         ));
         let result = response.get("ExpandMacro").unwrap_or_else(|| panic!("not an expansion: {response:?}"));
         if let Some(tree) = result.get("Ok") {
@@ -116,6 +123,12 @@ impl Drop for Server {
 
 fn dylib() -> String {
     e2e_support::macro_dylib().to_str().expect("a UTF-8 path to the macro").to_string()
+}
+
+/// The built `quib_derive`, the derive's procedural-macro library.
+fn derive_dylib() -> String {
+    let path = e2e_support::find_dep("quib_derive", std::env::consts::DLL_SUFFIX.trim_start_matches('.'));
+    path.to_str().expect("a UTF-8 path to the derive").to_string()
 }
 
 fn json_string(text: &str) -> String {
@@ -494,7 +507,7 @@ fn unescape(body: &str) -> String {
 #[test]
 fn the_dylib_holds_one_function_like_macro() {
     let Some(mut server) = Server::start() else { return };
-    let listed = server.list_macros();
+    let listed = server.list_macros(&dylib());
     let expected = json::parse(r#"{"ListMacros":{"Ok":[["__qb_impl","FuncLike"]]}}"#).unwrap();
     assert_eq!(listed, expected);
 }
@@ -588,4 +601,113 @@ fn five_thousand_levels_of_nesting_expand_without_crashing_the_server() {
     }
     // And the server still expands.
     assert_eq!(show(&server.expand(r#"(m) "a""#).unwrap()), a);
+}
+
+#[test]
+fn the_derive_dylib_holds_one_derive() {
+    let Some(mut server) = Server::start() else { return };
+    let listed = server.list_macros(&derive_dylib());
+    let expected = json::parse(r#"{"ListMacros":{"Ok":[["Fields","CustomDerive"]]}}"#).unwrap();
+    assert_eq!(listed, expected);
+}
+
+/// The text of the `#[doc]` on the impl of `FieldNames`, after `in
+/// declaration order: `.
+fn names_doc(keys: &str) -> String {
+    format!(
+        "\"The fields' keys, in declaration order: {keys}.\\n\\nEach key is a type, which compiler messages \
+         print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one marker per byte of the field's name.\""
+    )
+}
+
+/// The derive's expansion through this host: the tokens of two items (as
+/// the C++ unit tests give them, spans aside), and a field's tokens at the
+/// field's span, so that an error about the field points at it.
+#[test]
+fn the_derive_expands_to_its_tokens() {
+    let Some(mut server) = Server::start() else { return };
+    let derive = derive_dylib();
+    let lint = "# [ allow ( dead_code , clippy :: multiple_bound_locations ) ]";
+    let names = "const NAMES : & ' static [ & ' static str ]";
+    let cases = [
+        (
+            "pub struct U;",
+            format!(
+                "const _ : () = {{ impl :: quib :: Fields for U {{}} {lint} fn __quib_exact ( __quib_this : & U ) \
+                 {{ let U {{}} = __quib_this ; }} # [ doc = {} ] impl :: quib :: FieldNames for U {{ {names} = & [] ; }} }} ;",
+                names_doc("none")
+            ),
+        ),
+        (
+            "#[fields(access(ref))] pub struct P { pub x: f64, y: f64 }",
+            format!(
+                "const _ : () = {{ impl :: quib :: Fields for P {{}} {lint} fn __quib_exact ( __quib_this : & P ) \
+                 {{ let P {{ x : _ , y : _ , }} = __quib_this ; }} \
+                 type __QuibKey0 = :: quib :: Quib < ( :: quib :: __x , ) > ; \
+                 # [ doc ( hidden ) ] impl :: quib :: Field < __QuibKey0 > for P {{ type Type = f64 ; }} \
+                 # [ doc ( hidden ) ] impl :: quib :: GetField < __QuibKey0 > for P {{ # [ inline ] fn get_field ( & self ) -> & f64 {{ & self . x }} }} \
+                 # [ doc = {} ] impl :: quib :: FieldNames for P {{ {names} = & [ \"x\" , ] ; }} }} ;",
+                names_doc("`quib!(x)`")
+            ),
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (input, expected) in &cases {
+        match server.expand_macro(&derive, "Fields", input) {
+            Ok(tokens) if show(&tokens) == *expected => {}
+            Ok(tokens) => failures.push(format!("{input}\n  expected {expected}\n  got      {}", show(&tokens))),
+            Err(panic) => failures.push(format!("{input}\n  panicked: {panic}")),
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
+
+    // `type __QuibKey0 = ...` and the impls of `x` carry `x`'s span.
+    let input = "#[fields(access(ref))] pub struct P { pub x: f64, y: f64 }";
+    let x = input.find("x:").unwrap() as u32;
+    let tokens = server.expand_macro(&derive, "Fields", input).expect("an expansion");
+    let Some(Tt::Group(_, _, body)) = tokens.get(5) else { panic!("no `const _` body: {}", show(&tokens)) };
+    let key_alias = body.iter().position(|tt| matches!(tt, Tt::Ident { text, .. } if text == "__QuibKey0")).unwrap();
+    let span = |tt: &Tt| match tt {
+        Tt::Ident { span, .. } | Tt::Punct { span, .. } => *span,
+        Tt::Group(_, [open, _], _) => *open,
+        Tt::Literal { .. } => NONE,
+    };
+    assert_eq!(span(&body[key_alias - 1]), x, "`type` of the key's alias: {}", show(body));
+}
+
+/// An error of the derive is one `compile_error!` item, at the token at
+/// fault, with the words the unit tests give.
+#[test]
+fn a_derive_error_is_one_compile_error_at_its_token() {
+    let Some(mut server) = Server::start() else { return };
+    let derive = derive_dylib();
+    let cases = [
+        ("#[fields(skip(⟨b))] pub struct S { pub a: u8 }", "quib::Fields: `b` in `skip(...)` is not a field of `S`"),
+        (
+            "#[fields(⟨hide)] pub struct S { pub a: u8 }",
+            "quib::Fields: unknown option `hide`; `#[fields(...)]` on a struct takes `access(ref, mut, into)`, \
+             `skip(field, ...)`, `expose(field, ...)`, `rename(field = new_name, ...)` and `convert`, separated by commas",
+        ),
+    ];
+    let mut failures = Vec::new();
+    for (input, message) in cases {
+        let at = Flat::lex(input).1.expect("a marked token");
+        let tokens = match server.expand_macro(&derive, "Fields", input) {
+            Ok(tokens) => tokens,
+            Err(panic) => {
+                failures.push(format!("{input}: panicked: {panic}"));
+                continue;
+            }
+        };
+        // The item ends in `;`.
+        let error = match tokens.split_last() {
+            Some((Tt::Punct { ch: ';', .. }, call)) => compile_error(call),
+            _ => None,
+        };
+        match error {
+            Some((got, spans)) if got == message && spans.iter().all(|&span| span == at) => {}
+            _ => failures.push(format!("{input}: expected {message:?} at {at}, got {}", show(&tokens))),
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
 }

@@ -207,6 +207,9 @@ struct Flat {
     trees: Vec<TokenTree>,
     /// Index 0 is the call site; tree i has span i + 1.
     spans: Vec<Span>,
+    /// The group that holds tree i, by index; `NO_GROUP` at the top level.
+    /// Looked up for every copy the core asks for, so kept rather than found.
+    groups: Vec<u32>,
     /// The first thing that went wrong inside a callback.
     failure: RefCell<Option<String>>,
 }
@@ -219,6 +222,7 @@ impl Flat {
             tokens: Vec::with_capacity(8),
             trees: Vec::with_capacity(8),
             spans: Vec::with_capacity(9),
+            groups: Vec::with_capacity(8),
             ..Flat::default()
         };
         flat.spans.push(Span::call_site());
@@ -226,6 +230,7 @@ impl Flat {
         let mut iter = input.into_iter();
         loop {
             if let Some(tree) = iter.next() {
+                flat.groups.push(open.last().map_or(NO_GROUP, |&(_, group)| index(group)));
                 if let TokenTree::Group(group) = &tree {
                     let inner = group.stream().into_iter();
                     open.push((std::mem::replace(&mut iter, inner), flat.tokens.len()));
@@ -301,20 +306,12 @@ impl Flat {
     }
 
     /// The end of the group that tree `at` is in, or of the input at the top
-    /// level: found from the top, stepping over the trees before it and into
-    /// the group that holds it.
+    /// level.
     fn group_end(&self, at: usize) -> usize {
-        let (mut tree, mut end) = (0, self.tokens.len());
-        while tree != at {
-            let tree_end = self.tokens[tree].end as usize;
-            if at < tree_end {
-                end = tree_end;
-                tree += 1;
-            } else {
-                tree = tree_end;
-            }
+        match self.groups[at] {
+            NO_GROUP => self.tokens.len(),
+            group => self.tokens[group as usize].end as usize,
         }
-        end
     }
 
     /// The trees [first, end) printed as rustc prints them: one tree as that
@@ -356,6 +353,9 @@ impl Flat {
         }
     }
 }
+
+/// [`Flat::groups`]' mark of a tree at the top level.
+const NO_GROUP: u32 = u32::MAX;
 
 /// An index or length as the records hold it.
 fn index(n: usize) -> u32 {
@@ -702,7 +702,8 @@ mod tests {
     }
 
     /// Records for `((a) b) c`: a group holding a group holding `a`, then
-    /// `b`, then `c` after the outer group. Only kinds and ends matter here.
+    /// `b`, then `c` after the outer group. Only kinds, ends and the groups
+    /// that hold each tree matter here.
     fn nested_groups() -> Flat {
         let token = |kind, end| Token {
             kind,
@@ -722,7 +723,7 @@ mod tests {
             token(IDENT, 4), // b
             token(IDENT, 5), // c
         ];
-        Flat { tokens, ..Flat::default() }
+        Flat { tokens, groups: vec![NO_GROUP, 0, 1, 0, NO_GROUP], ..Flat::default() }
     }
 
     #[test]

@@ -152,6 +152,19 @@ impl Crate {
         dir.join(format!("lib{}.rlib", self.name))
     }
 
+    /// Compiles the crate as a procedural-macro library, for other crates to
+    /// use through [`Crate::extern_crate`], and returns its path; panics with
+    /// rustc's messages if it does not compile.
+    pub fn build_proc_macro(&self) -> PathBuf {
+        let dir = self.dir();
+        let output = self.rustc(&dir, "proc-macro").output().expect("running rustc");
+        if !output.status.success() {
+            let diagnostics = parse_diagnostics(&String::from_utf8_lossy(&output.stderr));
+            panic!("crate `{}` did not compile:\n{}", self.name, render(&diagnostics));
+        }
+        dir.join(format!("{}{}{}", env::consts::DLL_PREFIX, self.name, env::consts::DLL_SUFFIX))
+    }
+
     /// Compiles the crate as a program, runs it and returns its standard
     /// output; panics with rustc's messages if it does not compile, or with
     /// the program's output if it fails.

@@ -90,7 +90,10 @@ void ImplWriter::where_clause() {
 }
 
 void ImplWriter::impl_trait(Str trait, Span span, bool is_unsafe) {
-  words(is_unsafe ? Str("unsafe impl") : Str("impl"), span);
+  // At the call site, as the rest of an unsafe impl's unsafe code is
+  // (emit_struct.cpp's `place`).
+  if (is_unsafe) ident_token(out_, "unsafe", Span::call_site());
+  ident_token(out_, "impl", span);
   params(span);
   root_path(trait, span);
 }

@@ -177,28 +177,43 @@ class StructWriter {
   // { #[inline] unsafe fn place(__quib_this: *mut Self) -> *mut T {
   //     unsafe { &raw mut (*__quib_this).f }
   // } }
+  // Each `unsafe` and the braces that close its block, fn and impl are at
+  // the call site: the lint `unsafe_code` then sees this crate's unsafe
+  // code as the derive's, as it sees an external macro's, and a user crate
+  // under `#![forbid(unsafe_code)]` can take `mut` access.
   void place(const Field& field) {
     const Span at = field.key->span;
-    w_.words("{ # [ inline ] unsafe fn place ( __quib_this : * mut Self ) -> * mut", at);
+    w_.words("{ # [ inline ]", at);
+    w_.words("unsafe", Span::call_site());
+    w_.words("fn place ( __quib_this : * mut Self ) -> * mut", at);
     out_.copy(field.type);
-    w_.words("{ unsafe { & raw mut ( * __quib_this ) .", at);
+    w_.words("{", at);
+    w_.words("unsafe", Span::call_site());
+    w_.words("{ & raw mut ( * __quib_this ) .", at);
     w_.member(field);
-    w_.words("} } }", at);
+    w_.words("} } }", Span::call_site());
   }
 
   // { #[inline] fn take_field(self) -> T
   //   where Self: R::__private::Sized, T: R::__private::Sized { self.f } }
+  // Only the last field's type can be unsized (every other field of a
+  // struct is `Sized` for the struct to compile), so only its impl asks
+  // for `T: Sized`: each bound is one more predicate for rustc to prove.
   void take(const Field& field) {
     const Span at = field.key->span;
     w_.words("{ # [ inline ] fn take_field ( self ) ->", at);
     out_.copy(field.type);
     w_.words("where Self :", at);
     w_.root_path("__private", at);
-    w_.words(":: Sized ,", at);
-    out_.copy(field.type);
-    w_.words(":", at);
-    w_.root_path("__private", at);
-    w_.words(":: Sized { self .", at);
+    w_.words(":: Sized", at);
+    if (&field == &item_.fields.back()) {
+      w_.words(",", at);
+      out_.copy(field.type);
+      w_.words(":", at);
+      w_.root_path("__private", at);
+      w_.words(":: Sized", at);
+    }
+    w_.words("{ self .", at);
     w_.member(field);
     w_.words("} }", at);
   }
