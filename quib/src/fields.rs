@@ -655,7 +655,6 @@
 
 mod access;
 mod function_form;
-mod generics;
 mod key;
 mod many;
 mod many_mut;
