@@ -328,17 +328,14 @@ fn reproducers_through_the_derive_fail_or_behave_as_the_compiler() {
     run_cases(Form::Derive);
 }
 
-/// The same cases through `quib::fields!`, which holds to them once it is
-/// a thin form of the derive; its `macro_rules!` front end does not yet.
+/// The same cases through `quib::fields!`, the derive's function-like form.
 #[test]
-#[ignore = "until quib::fields! is a thin form of the derive"]
 fn reproducers_through_fields_fail_or_behave_as_the_compiler() {
     run_cases(Form::FieldsMacro);
 }
 
 /// `has_fields!` over derived types where no prelude is in scope.
 #[test]
-#[ignore = "has_fields! writes `#[diagnostic::on_unimplemented]`, which `#![no_implicit_prelude]` leaves unresolved (E0433)"]
 fn has_fields_under_no_implicit_prelude() {
     let source = r#"#![no_implicit_prelude]
 #[derive(::quib::Fields)]
