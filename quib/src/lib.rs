@@ -332,7 +332,9 @@ mod markers;
 mod quib;
 mod quib_str;
 mod spell;
+mod tuples;
 mod value;
+mod visit;
 
 pub use crate::compare::{cmp, eq, eq_str};
 pub use crate::fields::{
@@ -351,6 +353,7 @@ pub use crate::fields::{
 pub use crate::markers::*;
 pub use crate::quib::Quib;
 pub use crate::quib_str::QuibStr;
+pub use crate::visit::{FieldVisitor, FieldVisitorMut, VariantName, VisitFields, VisitFieldsMut};
 
 /// Names the [`Quib`] type of a text.
 ///
