@@ -52,10 +52,14 @@ Text numbered(Str name, uint32_t index) {
 }
 
 // One keyed field as the visit names it: its type, and how its key is
-// written (the struct's alias, or the key spelt out).
+// written. A struct's names the alias, at the key's span, as the struct's
+// other impls do; an enum's spells the key at the call site, as the enum's
+// other impls do.
 struct Visited {
   const Field* field;
   Option<Text> alias;
+  Option<Quib> key;  // without an alias
+  Span at;
 };
 
 class VisitWriter {
@@ -94,13 +98,13 @@ class VisitWriter {
 
   // `R::FieldVisitor<K, T>`, at the key's span.
   void visitor_trait(const Kind& kind, const Visited& visited) {
-    const Span at = visited.field->key->span;
+    const Span at = visited.at;
     w_.root_path(kind.visitor_trait, at);
     w_.words("<", at);
     if (visited.alias) {
       ident_token(out_, *visited.alias, at);
     } else {
-      w_.key(*visited.field->key);
+      w_.key(*visited.key);
     }
     w_.words(",", at);
     out_.copy(visited.field->type);
@@ -121,7 +125,7 @@ class VisitWriter {
   // value that `value()` writes, then `);`.
   template <class Value>
   void call(const Kind& kind, const Visited& visited, Value&& value) {
-    const Span at = visited.field->key->span;
+    const Span at = visited.at;
     w_.words("< __QuibV as", at);
     visitor_trait(kind, visited);
     w_.words("> ::", at);
@@ -134,7 +138,9 @@ class VisitWriter {
   void struct_visit(const Kind& kind) {
     Vec<Visited> fields;
     for (const Field& field : item_.fields) {
-      if (field.key) fields.push_back(Visited{&field, numbered("__QuibKey", field.index)});
+      if (field.key) {
+        fields.push_back(Visited{&field, numbered("__QuibKey", field.index), {}, field.key->span});
+      }
     }
     head(kind, [&] { bounds(kind, fields); });
     for (const Visited& visited : fields) {
@@ -145,6 +151,10 @@ class VisitWriter {
       });
     }
     w_.words("} }", kSite);
+  }
+
+  static Visited spelt(const Field& field) {
+    return Visited{&field, {}, Quib{Text(field.key->text.view()), kSite}, kSite};
   }
 
   // Each keyed field of every variant, once per key and type: two variants
@@ -159,7 +169,7 @@ class VisitWriter {
           seen = seen || (other.field->key->text.view() == field.key->text.view() &&
                           enums::same_tokens(other.field->type, field.type));
         }
-        if (!seen) fields.push_back(Visited{&field, {}});
+        if (!seen) fields.push_back(spelt(field));
       }
     }
     return fields;
@@ -219,7 +229,7 @@ class VisitWriter {
       w_.words("{", kSite);
       for (const Field& field : variant.fields) {
         if (!field.key) continue;
-        call(kind, Visited{&field, {}},
+        call(kind, spelt(field),
              [&] { ident_token(out_, numbered("__quib_", field.index), kSite); });
       }
       w_.words("}", kSite);
