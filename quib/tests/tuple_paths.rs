@@ -4,11 +4,14 @@
 
 use quib::{quib, FieldType, Fields, GetField, GetPath, GetPathMut};
 
+/// Twelve elements, the most that tuples have field impls for.
+type Wide = (u8, u16, u32, u64, i8, i16, i32, i64, char, bool, &'static str, Inner);
+
 #[derive(quib::Fields, Debug, Clone, PartialEq)]
 pub struct Body {
     pub pos: (f32, f32),
     pub one: (String,),
-    pub wide: (u8, u16, u32, u64, i8, i16, i32, i64, char, bool, &'static str, Inner),
+    pub wide: Wide,
 }
 
 #[derive(quib::Fields, Debug, Clone, PartialEq)]

@@ -7,6 +7,9 @@ use quib::{
     FieldVisitor, FieldVisitorMut, QuibStr, VariantName, VisitFields, VisitFieldsMut,
 };
 
+/// Each visited field's key and value, as `Record` and `Take` list them.
+type Seen = Vec<(&'static str, String)>;
+
 /// Records each visited field as its key's text and its value's `Debug`.
 #[derive(Default)]
 struct Record(Vec<(&'static str, String)>);
@@ -27,13 +30,13 @@ impl<K: QuibStr, T: Debug + Default> FieldVisitorMut<K, T> for Take {
     }
 }
 
-fn seen<S: VisitFields<Record> + ?Sized>(s: &S) -> Vec<(&'static str, String)> {
+fn seen<S: VisitFields<Record> + ?Sized>(s: &S) -> Seen {
     let mut record = Record::default();
     s.visit_fields(&mut record);
     record.0
 }
 
-fn taken<S: VisitFieldsMut<Take>>(s: &mut S) -> Vec<(&'static str, String)> {
+fn taken<S: VisitFieldsMut<Take>>(s: &mut S) -> Seen {
     let mut take = Take::default();
     s.visit_fields_mut(&mut take);
     take.0
@@ -106,7 +109,7 @@ fn structs_visit_their_keyed_fields_in_order() {
     let items = [5u16, 6];
     let generic = Generic { name: "g", items, pair: (9u16, "p") };
     let wrapper = Wrapper(3u32, Some(4));
-    let cases: Vec<(&str, Vec<(&'static str, String)>, Vec<(&'static str, String)>)> = vec![
+    let cases: Vec<(&str, Seen, Seen)> = vec![
         (
             "named",
             seen(&named),
@@ -208,7 +211,7 @@ pub enum Never {}
 
 #[test]
 fn enums_visit_the_active_variant() {
-    let cases: Vec<(Shape, &str, Vec<(&'static str, String)>)> = vec![
+    let cases: Vec<(Shape, &str, Seen)> = vec![
         (Shape::Circle { r: 1.5 }, "Circle", vec![show("r", &1.5f64)]),
         (Shape::Segment(1.0, 2.0), "Segment", vec![show("0", &1.0f64), show("1", &2.0f64)]),
         (
@@ -224,7 +227,7 @@ fn enums_visit_the_active_variant() {
         assert_eq!(seen(&shape), want, "{name}");
     }
 
-    let events: Vec<(Event<i8>, &str, Vec<(&'static str, String)>)> = vec![
+    let events: Vec<(Event<i8>, &str, Seen)> = vec![
         (Event::Click { id: 1, at: -2 }, "Click", vec![show("id", &1u64), show("at", &-2i8)]),
         (
             Event::Key { id: 4, code: 5, with: 6 },
@@ -234,7 +237,7 @@ fn enums_visit_the_active_variant() {
         (Event::Gone { id: 6 }, "Gone", vec![show("id", &6u64)]),
     ];
     for (mut event, name, want) in events {
-        assert_eq!((&event).variant_name(), name);
+        assert_eq!(<&Event<i8> as VariantName>::variant_name(&&event), name);
         assert_eq!(seen(&event), want, "{name}");
         assert_eq!(taken(&mut event), want, "{name}, mutably");
         assert_eq!(seen(&event), taken(&mut event), "{name}: every field taken");
