@@ -442,6 +442,7 @@ pub mod __private {
     pub use crate::fields::spelling::check_spellings;
     pub use crate::fields::variant::{CommonType, CommonTypeAt};
     pub use crate::spell::{Level, Spell, Store};
+    pub use crate::tuples::TupleElement;
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;
     // What the derive's output names from the language's own library, by a

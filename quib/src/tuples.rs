@@ -4,9 +4,9 @@
 //! `t.get_mut::<quib!(1)>()`, and so paths through a tuple-typed field,
 //! `s.get_path::<quib!(pos 0)>()`.
 //!
-//! Shared and mutable access only: that is what paths take, and each kind
-//! is 78 impls that every crate using quib pays to check. Moving one
-//! element out of a tuple is `t.0`.
+//! Shared and mutable access only, which is what paths take: each impl
+//! here is one that every crate using quib pays to check (78 elements, and
+//! four impls per length). Moving one element out of a tuple is `t.0`.
 //!
 //! ```
 //! use quib::{quib, Fields};
@@ -25,6 +25,35 @@
 use crate::fields::{Field, Fields, GetField, GetFieldMut};
 use crate::Quib;
 
+/// The element of a tuple that the key `K` names: one impl per length and
+/// index. The field traits have one impl per tuple length over it, rather
+/// than one per element, since every item here costs each crate that uses
+/// quib its checking; for the same reason the element has one method, its
+/// place, from which both borrows are made.
+///
+/// # Safety
+///
+/// `place(this)`, for a `this` that points to a live `Self`, returns a
+/// pointer to one element of `*this`, made without reading or borrowing
+/// anything: `&raw mut (*this).N`.
+#[doc(hidden)]
+#[diagnostic::on_unimplemented(
+    message = "the tuple `{Self}` has no element `{K}`",
+    label = "no element at this index",
+    note = "a tuple's elements are keyed by their index, `quib!(0)` for the first, in tuples of up to twelve elements"
+)]
+pub unsafe trait TupleElement<K> {
+    /// The element's type.
+    type Type;
+
+    /// The element's address inside `*this`.
+    ///
+    /// # Safety
+    ///
+    /// `this` points to a live value of `Self`.
+    unsafe fn place(this: *mut Self) -> *mut Self::Type;
+}
+
 // The keys, spelt as `quib!(0)` to `quib!(11)` spell them.
 type K0 = Quib<(crate::__0,)>;
 type K1 = Quib<(crate::__1,)>;
@@ -39,37 +68,72 @@ type K9 = Quib<(crate::__9,)>;
 type K10 = Quib<(crate::__1, crate::__0,)>;
 type K11 = Quib<(crate::__1, crate::__1,)>;
 
-// One element's impls; `[A B ...]` the tuple's element types.
+// One element's impl; `[A B ...]` the tuple's element types.
 macro_rules! element {
     ([$($T:ident)+] $index:tt $Type:ident $key:ty) => {
-        impl<$($T),+> Field<$key> for ($($T,)+) {
+        // SAFETY: the place is the element `$index` itself, projected
+        // from `this` without a read.
+        unsafe impl<$($T),+> TupleElement<$key> for ($($T,)+) {
             type Type = $Type;
-        }
 
-        impl<$($T),+> GetField<$key> for ($($T,)+) {
             #[inline]
-            fn get_field(&self) -> &$Type {
-                &self.$index
-            }
-        }
-
-        impl<$($T),+> GetFieldMut<$key> for ($($T,)+) {
-            #[inline]
-            fn get_field_mut(&mut self) -> &mut $Type {
-                &mut self.$index
+            unsafe fn place(this: *mut Self) -> *mut $Type {
+                // SAFETY: `this` points to a live tuple, as the caller
+                // promises, so the projection stays inside it.
+                unsafe { &raw mut (*this).$index }
             }
         }
     };
 }
 
-// A tuple's impls: `Fields` once, then each element's.
+// A tuple's impls: the field traits once, over its elements', then each
+// element's. Hidden from the field traits' pages, where the bound on a
+// hidden trait would say nothing.
 macro_rules! tuple {
     ($types:tt $($index:tt $Type:ident $key:ty),+) => {
         tuple!(@fields $types);
         $(element!($types $index $Type $key);)+
     };
     (@fields [$($T:ident)+]) => {
+        #[doc(hidden)]
         impl<$($T),+> Fields for ($($T,)+) {}
+
+        #[doc(hidden)]
+        impl<__K, $($T),+> Field<__K> for ($($T,)+)
+        where
+            Self: TupleElement<__K>,
+        {
+            type Type = <Self as TupleElement<__K>>::Type;
+        }
+
+        #[doc(hidden)]
+        impl<__K, $($T),+> GetField<__K> for ($($T,)+)
+        where
+            Self: TupleElement<__K>,
+        {
+            #[inline]
+            fn get_field(&self) -> &Self::Type {
+                let this = core::ptr::from_ref(self).cast_mut();
+                // SAFETY: `this` comes from `&self`, so it points to a live
+                // tuple, and the element is only read through the shared
+                // borrow made here, which lives as long as `&self`.
+                unsafe { &*<Self as TupleElement<__K>>::place(this) }
+            }
+        }
+
+        #[doc(hidden)]
+        impl<__K, $($T),+> GetFieldMut<__K> for ($($T,)+)
+        where
+            Self: TupleElement<__K>,
+        {
+            #[inline]
+            fn get_field_mut(&mut self) -> &mut Self::Type {
+                // SAFETY: the pointer comes from `&mut self`, so it points to
+                // a live tuple that nothing else borrows while this borrow of
+                // one of its elements lives.
+                unsafe { &mut *<Self as TupleElement<__K>>::place(self) }
+            }
+        }
     };
 }
 
