@@ -1,87 +1,6 @@
-//! Every field visited: `s.visit_fields(&mut v)` hands each keyed field of
-//! `s` to `v`, in declaration order, with the field's key as a type.
-//!
-//! A visitor implements [`FieldVisitor<K, T>`](FieldVisitor) for the keys
-//! and types it visits, usually with one generic impl; the key's text is
-//! `K::STR`. `#[derive(quib::Fields)]` implements [`VisitFields<V>`] for
-//! every visitor `V` that visits each of the type's keyed fields, and
-//! [`VisitFieldsMut<V>`] where the type has `mut` access:
-//!
-//! ```
-//! use core::fmt::{Debug, Write};
-//! use quib::{FieldVisitor, QuibStr, VisitFields};
-//!
-//! #[derive(quib::Fields)]
-//! pub struct Point { pub x: i32, pub y: i32, secret: u8 }
-//!
-//! /// `name: value` for each field, for any type with a visit.
-//! struct Printer(String);
-//!
-//! impl<K: QuibStr, T: Debug> FieldVisitor<K, T> for Printer {
-//!     fn visit(&mut self, value: &T) {
-//!         write!(self.0, "{}: {:?}; ", K::STR, value).unwrap();
-//!     }
-//! }
-//!
-//! let mut printer = Printer(String::new());
-//! Point { x: 1, y: 2, secret: 3 }.visit_fields(&mut printer);
-//! assert_eq!(printer.0, "x: 1; y: 2; "); // `secret` is private: no key, no visit
-//! ```
-//!
-//! The impl calls `v.visit` once per field, written out, so the optimised
-//! code is that of the calls written by hand. For an enum the visit is the
-//! active variant's keyed fields, and [`VariantName`] names the variant.
-//!
-//! # Why a trait of its own
-//!
-//! The visit is not a method of [`Fields`](crate::Fields): that trait has
-//! generic methods, so it cannot be `dyn`, and the traits of
-//! [`has_fields!`](crate::has_fields!) leave it out of their supertraits
-//! for that reason. [`VisitFields<V>`] takes the visitor's type as the
-//! trait's parameter instead of the method's, so it can: one visitor runs
-//! over values of different types behind `&dyn VisitFields<Printer>`.
-//! Bring it into scope (`use quib::VisitFields`) to call the method, or
-//! name it in a bound, as `T: VisitFields<Printer>`.
-//!
-//! ```
-//! # use core::fmt::{Debug, Write};
-//! # use quib::{FieldVisitor, QuibStr, VisitFields};
-//! # struct Printer(String);
-//! # impl<K: QuibStr, T: Debug> FieldVisitor<K, T> for Printer {
-//! #     fn visit(&mut self, value: &T) { write!(self.0, "{}={:?} ", K::STR, value).unwrap(); }
-//! # }
-//! #[derive(quib::Fields)]
-//! pub struct Point { pub x: i32, pub y: i32 }
-//!
-//! #[derive(quib::Fields)]
-//! pub enum Shape { Circle { r: f64 }, Unit }
-//!
-//! let all: [&dyn VisitFields<Printer>; 2] = [&Point { x: 1, y: 2 }, &Shape::Circle { r: 0.5 }];
-//! let mut printer = Printer(String::new());
-//! for value in all {
-//!     value.visit_fields(&mut printer);
-//! }
-//! assert_eq!(printer.0, "x=1 y=2 r=0.5 ");
-//! ```
-//!
-//! A visitor that lacks an impl for one field's key and type is refused at
-//! the call, naming the field's type and key:
-//!
-//! ```compile_fail,E0277
-//! use quib::{FieldVisitor, QuibStr, VisitFields};
-//!
-//! #[derive(quib::Fields)]
-//! pub struct Row { pub id: u64, pub name: String }
-//!
-//! /// Visits numbers only.
-//! struct Sum(u64);
-//! impl<K: QuibStr> FieldVisitor<K, u64> for Sum {
-//!     fn visit(&mut self, value: &u64) { self.0 += value; }
-//! }
-//!
-//! // error: `Sum` visits no field `Quib<...>` of type `String`
-//! Row { id: 1, name: String::new() }.visit_fields(&mut Sum(0));
-//! ```
+//! Every field visited: the traits that `#[derive(quib::Fields)]`
+//! implements (quib_core/src/derive/emit_visit.cpp) for a visit of each
+//! keyed field in turn, and `VariantName`.
 
 /// A visitor of fields keyed `K` of type `T`: [`VisitFields`] calls
 /// `visit` with each such field. `K` is the field's key, a
@@ -109,9 +28,91 @@ pub trait FieldVisitorMut<K, T: ?Sized> {
     fn visit_mut(&mut self, value: &mut T);
 }
 
-/// The fields of a value, visited in turn by `V`: `#[derive(quib::Fields)]`
-/// implements it for every `V` that is a [`FieldVisitor`] of each keyed
-/// field's key and type.
+/// Every field visited: `s.visit_fields(&mut v)` hands each keyed field of
+/// `s` to `v`, in declaration order, with the field's key as a type; for an
+/// enum, the active variant's keyed fields.
+///
+/// A visitor implements [`FieldVisitor<K, T>`](FieldVisitor) for the keys
+/// and types it visits, usually with one generic impl; the key's text is
+/// `K::STR`. `#[derive(quib::Fields)]` implements `VisitFields<V>` for
+/// every visitor `V` that visits each of the type's keyed fields, and
+/// [`VisitFieldsMut<V>`] where the type has `mut` access:
+///
+/// ```
+/// use core::fmt::{Debug, Write};
+/// use quib::{FieldVisitor, QuibStr, VisitFields};
+///
+/// #[derive(quib::Fields)]
+/// pub struct Point { pub x: i32, pub y: i32, secret: u8 }
+///
+/// /// `name: value` for each field, for any type with a visit.
+/// struct Printer(String);
+///
+/// impl<K: QuibStr, T: Debug> FieldVisitor<K, T> for Printer {
+///     fn visit(&mut self, value: &T) {
+///         write!(self.0, "{}: {:?}; ", K::STR, value).unwrap();
+///     }
+/// }
+///
+/// let mut printer = Printer(String::new());
+/// Point { x: 1, y: 2, secret: 3 }.visit_fields(&mut printer);
+/// assert_eq!(printer.0, "x: 1; y: 2; "); // `secret` is private: no key, no visit
+/// ```
+///
+/// The impl calls `v.visit` once per field, written out, so the optimised
+/// code is that of the calls written by hand. For an enum the visit is the
+/// active variant's keyed fields, and [`VariantName`] names the variant.
+///
+/// # Why a trait of its own
+///
+/// The visit is not a method of [`Fields`](crate::Fields): that trait has
+/// generic methods, so it cannot be `dyn`, and the traits of
+/// [`has_fields!`](crate::has_fields!) leave it out of their supertraits
+/// for that reason. [`VisitFields<V>`] takes the visitor's type as the
+/// trait's parameter instead of the method's, so it can: one visitor runs
+/// over values of different types behind `&dyn VisitFields<Printer>`.
+/// Bring it into scope (`use quib::VisitFields`) to call the method, or
+/// name it in a bound, as `T: VisitFields<Printer>`.
+///
+/// ```
+/// # use core::fmt::{Debug, Write};
+/// # use quib::{FieldVisitor, QuibStr, VisitFields};
+/// # struct Printer(String);
+/// # impl<K: QuibStr, T: Debug> FieldVisitor<K, T> for Printer {
+/// #     fn visit(&mut self, value: &T) { write!(self.0, "{}={:?} ", K::STR, value).unwrap(); }
+/// # }
+/// #[derive(quib::Fields)]
+/// pub struct Point { pub x: i32, pub y: i32 }
+///
+/// #[derive(quib::Fields)]
+/// pub enum Shape { Circle { r: f64 }, Unit }
+///
+/// let all: [&dyn VisitFields<Printer>; 2] = [&Point { x: 1, y: 2 }, &Shape::Circle { r: 0.5 }];
+/// let mut printer = Printer(String::new());
+/// for value in all {
+///     value.visit_fields(&mut printer);
+/// }
+/// assert_eq!(printer.0, "x=1 y=2 r=0.5 ");
+/// ```
+///
+/// A visitor that lacks an impl for one field's key and type is refused at
+/// the call, naming the field's type and key:
+///
+/// ```compile_fail,E0277
+/// use quib::{FieldVisitor, QuibStr, VisitFields};
+///
+/// #[derive(quib::Fields)]
+/// pub struct Row { pub id: u64, pub name: String }
+///
+/// /// Visits numbers only.
+/// struct Sum(u64);
+/// impl<K: QuibStr> FieldVisitor<K, u64> for Sum {
+///     fn visit(&mut self, value: &u64) { self.0 += value; }
+/// }
+///
+/// // error: `Sum` visits no field `Quib<...>` of type `String`
+/// Row { id: 1, name: String::new() }.visit_fields(&mut Sum(0));
+/// ```
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no visit of its fields by `{V}`",
     label = "no visit of these fields by this visitor",
@@ -125,6 +126,40 @@ pub trait VisitFields<V: ?Sized> {
 
 /// The fields of a value, visited in turn by `V` and borrowed mutably:
 /// implemented by `#[derive(quib::Fields)]` where the type has `mut` access.
+///
+/// ```
+/// use quib::{FieldVisitorMut, QuibStr, VisitFieldsMut};
+///
+/// #[derive(quib::Fields)]
+/// pub struct Counters { pub hits: u32, pub misses: u32 }
+///
+/// /// Sets every `u32` field to zero.
+/// struct Reset;
+/// impl<K: QuibStr> FieldVisitorMut<K, u32> for Reset {
+///     fn visit_mut(&mut self, value: &mut u32) { *value = 0; }
+/// }
+///
+/// let mut counters = Counters { hits: 3, misses: 1 };
+/// counters.visit_fields_mut(&mut Reset);
+/// assert_eq!((counters.hits, counters.misses), (0, 0));
+/// ```
+///
+/// A type whose `access(...)` leaves out `mut` has no mutable visit:
+///
+/// ```compile_fail,E0599
+/// use quib::{FieldVisitorMut, QuibStr, VisitFieldsMut};
+///
+/// #[derive(quib::Fields)]
+/// #[fields(access(ref))]
+/// pub struct Counters { pub hits: u32, pub misses: u32 }
+///
+/// struct Reset;
+/// impl<K: QuibStr> FieldVisitorMut<K, u32> for Reset {
+///     fn visit_mut(&mut self, value: &mut u32) { *value = 0; }
+/// }
+///
+/// Counters { hits: 3, misses: 1 }.visit_fields_mut(&mut Reset);
+/// ```
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no mutable visit of its fields by `{V}`",
     label = "no mutable visit of these fields by this visitor",
