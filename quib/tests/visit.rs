@@ -87,6 +87,13 @@ pub struct Wrapper<T>(pub T, pub Option<T>)
 where
     T: Default,;
 
+// An unsized last field, visited through the unsized type.
+#[derive(quib::Fields)]
+pub struct Tail<T: ?Sized> {
+    pub n: u8,
+    pub rest: T,
+}
+
 // Shared access only: a visit, no mutable one.
 #[derive(quib::Fields)]
 #[fields(access(ref))]
@@ -109,6 +116,7 @@ fn structs_visit_their_keyed_fields_in_order() {
     let items = [5u16, 6];
     let generic = Generic { name: "g", items, pair: (9u16, "p") };
     let wrapper = Wrapper(3u32, Some(4));
+    let tail: &Tail<[u8]> = &Tail { n: 1, rest: [2, 3] };
     let cases: Vec<(&str, Seen, Seen)> = vec![
         (
             "named",
@@ -139,6 +147,7 @@ fn structs_visit_their_keyed_fields_in_order() {
         ),
         ("where clause", seen(&wrapper), vec![show("0", &wrapper.0), show("1", &wrapper.1)]),
         ("read only", seen(&ReadOnly { a: 5 }), vec![show("a", &5u8)]),
+        ("unsized", seen(tail), vec![show("n", &tail.n), show("rest", &tail.rest)]),
         // Through references, and behind `dyn`.
         ("by reference", seen(&&mut Unit), vec![]),
         ("dyn", seen(&tuple as &dyn VisitFields<Record>), seen(&tuple)),
