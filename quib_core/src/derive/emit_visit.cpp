@@ -67,7 +67,9 @@ class VisitWriter {
   VisitWriter(const Item& item, Output& out) noexcept : w_(item, out), out_(out), item_(item) {}
 
   // `impl<params, __QuibV: ?Sized> R::Trait<__QuibV> for Name<args>
-  //  where __QuibV: bounds, predicates {` up to the method's body.
+  //  where __QuibV: bounds, predicates {` up to the method's body. The
+  // type's parameters as ImplWriter::params writes them, with the visitor's
+  // after them (a lifetime must come first, and this is a type).
   template <class Bounds>
   void head(const Kind& kind, Bounds&& bounds) {
     w_.words("impl <", kSite);
@@ -96,7 +98,7 @@ class VisitWriter {
     w_.words("__quib_visitor : & mut __QuibV ) {", kSite);
   }
 
-  // `R::FieldVisitor<K, T>`, at the key's span.
+  // `R::FieldVisitor<K, T>`, at `visited.at`.
   void visitor_trait(const Kind& kind, const Visited& visited) {
     const Span at = visited.at;
     w_.root_path(kind.visitor_trait, at);
