@@ -342,7 +342,9 @@ mod markers;
 mod quib;
 mod quib_str;
 mod spell;
+mod tuples;
 mod value;
+mod visit;
 
 pub use crate::compare::{cmp, eq, eq_str};
 pub use crate::fields::{
@@ -362,6 +364,7 @@ pub use crate::fields::{
 pub use crate::markers::*;
 pub use crate::quib::Quib;
 pub use crate::quib_str::QuibStr;
+pub use crate::visit::{FieldVisitor, FieldVisitorMut, VariantName, VisitFields, VisitFieldsMut};
 
 /// Names the [`Quib`] type of a text.
 ///
@@ -445,6 +448,7 @@ pub mod __private {
     pub use crate::from_fields::{FieldSlot, IntoParts, TakeField};
     pub use crate::fields::variant::{CommonType, CommonTypeAt};
     pub use crate::spell::{Level, Spell, Store};
+    pub use crate::tuples::TupleElement;
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;
     // What the derive's output names from the language's own library, by a

@@ -94,7 +94,13 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "# [ doc = \"The fields' keys, in declaration order: none.\\n\\nEach key is a type, which "
        "compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: one marker per "
        "byte of the field's name.\" ] impl ::quib ::FieldNames for @[U] U @c { const NAMES : & "
-       "'static [ & 'static str ] = & [ ] ; } } ;"},
+       "'static [ & 'static str ] = & [ ] ; } "
+       // The visits.
+       "impl < __QuibV : ? ::quib ::__private ::Sized , > ::quib ::VisitFields < __QuibV > for "
+       "@[U] U @c where __QuibV : , { # [ inline ] fn visit_fields ( & self , __quib_visitor : & "
+       "mut __QuibV ) { } } impl < __QuibV : ? ::quib ::__private ::Sized , > ::quib "
+       "::VisitFieldsMut < __QuibV > for @[U] U @c where __QuibV : , { # [ inline ] fn "
+       "visit_fields_mut ( & mut self , __quib_visitor : & mut __QuibV ) { } } } ;"},
       // Shared access only; the private `y` is in the pattern and has no key.
       {"#[fields(access(ref))] pub struct P { pub x: f64, y: f64 }",
        "@c const _ : ( ) = { impl ::quib ::Fields for @[P] P @c { } "
@@ -111,7 +117,13 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "# [ doc = \"The fields' keys, in declaration order: `quib!(x)`.\\n\\nEach key is a type, "
        "which compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: one "
        "marker per byte of the field's name.\" ] impl ::quib ::FieldNames for @[P] P @c { const "
-       "NAMES : & 'static [ & 'static str ] = & [ @[x] \"x\" , @c ] ; } } ;"},
+       "NAMES : & 'static [ & 'static str ] = & [ @[x] \"x\" , @c ] ; } "
+       // The visits.
+       "impl < __QuibV : ? ::quib ::__private ::Sized , > ::quib ::VisitFields < __QuibV > for "
+       "@[P] P @c where __QuibV : ::quib @[x] ::FieldVisitor < __QuibKey0 , @[f64] f64 @[x] > @c "
+       ", { # [ inline ] fn visit_fields ( & self , __quib_visitor : & mut __QuibV ) { @[x] < "
+       "__QuibV as @c ::quib @[x] ::FieldVisitor < __QuibKey0 , @[f64] f64 @[x] > > ::visit ( "
+       "__quib_visitor , @c & self . @[x] x ) ; @c } } } ;"},
       // A tuple struct, by value besides shared, under the path given: the
       // private field 0 has no key, field 1 is read as `self.1`.
       {"#[fields(access(ref, into), crate = $crate)] pub struct T(u8, pub u16);",
@@ -132,7 +144,14 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "# [ doc = \"The fields' keys, in declaration order: `quib!(1)`.\\n\\nEach key is a type, "
        "which compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: one "
        "marker per byte of the field's name.\" ] impl @[$crate] $crate @c ::FieldNames for @[T] T "
-       "@c { const NAMES : & 'static [ & 'static str ] = & [ @[u16] \"1\" , @c ] ; } } ;"},
+       "@c { const NAMES : & 'static [ & 'static str ] = & [ @[u16] \"1\" , @c ] ; } "
+       // The visits.
+       "impl < __QuibV : ? @[$crate] $crate @c ::__private ::Sized , > @[$crate] $crate @c "
+       "::VisitFields < __QuibV > for @[T] T @c where __QuibV : @[$crate] $crate @[u16] "
+       "::FieldVisitor < __QuibKey1 , u16 > @c , { # [ inline ] fn visit_fields ( & self , "
+       "__quib_visitor : & mut __QuibV ) { @[u16] < __QuibV as @[$crate] $crate @[u16] "
+       "::FieldVisitor < __QuibKey1 , u16 > > ::visit ( __quib_visitor , @c & self . @[u16] 1 ) "
+       "; @c } } } ;"},
       // The default access: all five traits per key.
       {"pub struct Q { pub a: u8 }",
        "@c const _ : ( ) = { impl ::quib ::Fields for @[Q] Q @c { } "
@@ -156,7 +175,18 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "# [ doc = \"The fields' keys, in declaration order: `quib!(a)`.\\n\\nEach key is a type, "
        "which compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: one "
        "marker per byte of the field's name.\" ] impl ::quib ::FieldNames for @[Q] Q @c { const "
-       "NAMES : & 'static [ & 'static str ] = & [ @[a] \"a\" , @c ] ; } } ;"},
+       "NAMES : & 'static [ & 'static str ] = & [ @[a] \"a\" , @c ] ; } "
+       // The visits.
+       "impl < __QuibV : ? ::quib ::__private ::Sized , > ::quib ::VisitFields < __QuibV > for "
+       "@[Q] Q @c where __QuibV : ::quib @[a] ::FieldVisitor < __QuibKey0 , @[u8] u8 @[a] > @c , "
+       "{ # [ inline ] fn visit_fields ( & self , __quib_visitor : & mut __QuibV ) { @[a] < "
+       "__QuibV as @c ::quib @[a] ::FieldVisitor < __QuibKey0 , @[u8] u8 @[a] > > ::visit ( "
+       "__quib_visitor , @c & self . @[a] a ) ; @c } } impl < __QuibV : ? ::quib ::__private "
+       "::Sized , > ::quib ::VisitFieldsMut < __QuibV > for @[Q] Q @c where __QuibV : ::quib "
+       "@[a] ::FieldVisitorMut < __QuibKey0 , @[u8] u8 @[a] > @c , { # [ inline ] fn "
+       "visit_fields_mut ( & mut self , __quib_visitor : & mut __QuibV ) { @[a] < __QuibV as @c "
+       "::quib @[a] ::FieldVisitorMut < __QuibKey0 , @[u8] u8 @[a] > > ::visit_mut ( "
+       "__quib_visitor , @c & mut self . @[a] a ) ; @c } } } ;"},
       // By value: only the last field's type can be unsized, so only its
       // impl asks for it to be `Sized`.
       {"#[fields(access(ref, into))] pub struct V<T: ?Sized> { pub a: u8, pub b: T }",
@@ -188,10 +218,19 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "::quib @[b] ::__private ::Sized { self . b } } "
        "@c "
        "# [ doc = \"The fields' keys, in declaration order: `quib!(a)`, `quib!(b)`.\\n\\nEach key "
-       "is a type, which compiler messages print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: "
+       "is a type, which compiler messages print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: "
        "one marker per byte of the field's name.\" ] impl < @[T] T @c : @[?] ? @[Sized] Sized @c , > "
        "::quib ::FieldNames for @[V] V @c < @[T] T @c , > { const NAMES : & 'static [ & 'static str "
-       "] = & [ @[a] \"a\" , @[b] \"b\" , @c ] ; } } ;"},
+       "] = & [ @[a] \"a\" , @[b] \"b\" , @c ] ; } "
+       // The visit: the type's parameters, then the visitor's.
+       "impl < @[T] T @c : @[?] ? @[Sized] Sized @c , __QuibV : ? ::quib ::__private ::Sized , > "
+       "::quib ::VisitFields < __QuibV > for @[V] V @c < @[T] T @c , > where __QuibV : ::quib @[a] "
+       "::FieldVisitor < __QuibKey0 , @[u8] u8 @[a] > @c + ::quib @[b] ::FieldVisitor < "
+       "__QuibKey1 , @[T] T @[b] > @c , { # [ inline ] fn visit_fields ( & self , __quib_visitor : "
+       "& mut __QuibV ) { @[a] < __QuibV as @c ::quib @[a] ::FieldVisitor < __QuibKey0 , @[u8] u8 "
+       "@[a] > > ::visit ( __quib_visitor , @c & self . @[a] a ) ; @[b] < __QuibV as @c ::quib "
+       "@[b] ::FieldVisitor < __QuibKey1 , @[T] T @[b] > > ::visit ( __quib_visitor , @c & self . "
+       "@[b] b ) ; @c } } } ;"},
       // Generics without their defaults, the where clause on every impl and
       // the pattern, a key renamed to a text that is no identifier.
       {"#[fields(access(ref, mut), rename(a = \"a b\"))] struct S<'a, T: Clone = u8, const N: "
@@ -236,7 +275,24 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "one marker per byte of the field's name.\" ] impl < @['a] '@[a] a @c , @[T] T @c : "
        "@[Clone] Clone @c , const @[N] N @c : @[usize] usize @c , > ::quib ::FieldNames for @[S] S "
        "@c < @['a] '@[a] a @c , @[T] T @c , @[N] N @c , > where @[T] T @[:] : @['a] '@[a] a @c { "
-       "const NAMES : & 'static [ & 'static str ] = & [ @[\"a b\"] \"a b\" , @c ] ; } } ;"},
+       "const NAMES : & 'static [ & 'static str ] = & [ @[\"a b\"] \"a b\" , @c ] ; } "
+       // The visits.
+       "impl < @['a] '@[a] a @c , @[T] T @c : @[Clone] Clone @c , const @[N] N @c : @[usize] "
+       "usize @c , __QuibV : ? ::quib ::__private ::Sized , > ::quib ::VisitFields < __QuibV > "
+       "for @[S] S @c < @['a] '@[a] a @c , @[T] T @c , @[N] N @c , > where __QuibV : ::quib "
+       "@[\"a b\"] ::FieldVisitor < __QuibKey0 , @[&] &@['a] '@[a] a @[T] T @[\"a b\"] > @c , "
+       "@[T] T @[:] : @['a] '@[a] a @c { # [ inline ] fn visit_fields ( & self , __quib_visitor "
+       ": & mut __QuibV ) { @[\"a b\"] < __QuibV as @c ::quib @[\"a b\"] ::FieldVisitor < "
+       "__QuibKey0 , @[&] &@['a] '@[a] a @[T] T @[\"a b\"] > > ::visit ( __quib_visitor , @c & "
+       "self . @[a] a @[\"a b\"] ) ; @c } } impl < @['a] '@[a] a @c , @[T] T @c : @[Clone] Clone "
+       "@c , const @[N] N @c : @[usize] usize @c , __QuibV : ? ::quib ::__private ::Sized , > "
+       "::quib ::VisitFieldsMut < __QuibV > for @[S] S @c < @['a] '@[a] a @c , @[T] T @c , @[N] "
+       "N @c , > where __QuibV : ::quib @[\"a b\"] ::FieldVisitorMut < __QuibKey0 , @[&] &@['a] "
+       "'@[a] a @[T] T @[\"a b\"] > @c , @[T] T @[:] : @['a] '@[a] a @c { # [ inline ] fn "
+       "visit_fields_mut ( & mut self , __quib_visitor : & mut __QuibV ) { @[\"a b\"] < __QuibV "
+       "as @c ::quib @[\"a b\"] ::FieldVisitorMut < __QuibKey0 , @[&] &@['a] '@[a] a @[T] T "
+       "@[\"a b\"] > > ::visit_mut ( __quib_visitor , @c & mut self . @[a] a @[\"a b\"] ) ; @c } "
+       "} } ;"},
   };
   for (const Row& row : rows) check(row);
 }

@@ -107,6 +107,14 @@ const std::string kSome = kOption + " ::Some (__quib_value)";
 const std::string kNone = kOption + " ::None";
 const std::string kInline = "# [inline] fn ";
 
+// `::quib ::FieldVisitor < key , ⟨type⟩ >`, and the call of its `visit`.
+std::string visitor(const std::string& key, const std::string& type) {
+  return "::quib ::FieldVisitor < " + key + " , ⟨" + type + "⟩ >";
+}
+std::string visit(const std::string& key, const std::string& type, const std::string& value) {
+  return "< __QuibV as " + visitor(key, type) + " > ::visit (__quib_visitor , " + value + ") ;";
+}
+
 TEST_F(EmitEnumTest, NamedTupleAndUnitVariantsWithSharedAccess) {
   const std::string source = "#[fields(access(ref))] enum Shape { Circle { r: f64 }, Segment(f64, f32), Empty }";
   const std::string circle = key("Circle"), segment = key("Segment"), empty = key("Empty");
@@ -133,7 +141,21 @@ TEST_F(EmitEnumTest, NamedTupleAndUnitVariantsWithSharedAccess) {
             get(segment, key("1"), "f32", "Self ::⟨Segment⟩ {1 : __quib_value , ..}") +
             "impl ::quib ::Variant < " + empty + " > " + of_shape + kInline +
                 "matches_variant (& self) -> ::quib ::__private ::bool {"
-                "::quib ::__private ::matches ! (self , Self ::⟨Empty⟩)}} "
+                "::quib ::__private ::matches ! (self , Self ::⟨Empty⟩)}} " +
+            // The visit (no mutable one with shared access), then the
+            // variant's name.
+            "impl < __QuibV : ? ::quib ::__private ::Sized , > ::quib ::VisitFields < __QuibV > "
+            "for ⟨Shape⟩ where __QuibV : " + visitor(key("r"), "f64") + " + " +
+                visitor(key("0"), "f64") + " + " + visitor(key("1"), "f32") + " , {" + kInline +
+                "visit_fields (& self , __quib_visitor : & mut __QuibV) {match self {"
+                "Self ::⟨Circle⟩ {⟨r⟩ : __quib_0 ,} => {" + visit(key("r"), "f64", "__quib_0") +
+                "} , Self ::⟨Segment⟩ {⟨0⟩ : __quib_0 , ⟨1⟩ : __quib_1 ,} => {" +
+                visit(key("0"), "f64", "__quib_0") + " " + visit(key("1"), "f32", "__quib_1") +
+                "} , Self ::⟨Empty⟩ => {} ,}}} "
+            "impl ::quib ::VariantName " + of_shape + kInline +
+                "variant_name (& self) -> & 'static ::quib ::__private ::str {match self {"
+                "Self ::⟨Circle⟩ {..} => \"Circle\" , Self ::⟨Segment⟩ {..} => \"Segment\" , "
+                "Self ::⟨Empty⟩ => \"Empty\" ,}}} "
             "impl ::quib ::FieldNames " + of_shape +
                 "const NAMES : & 'static [& 'static ::quib ::__private ::str] = & [] ;} "
             "impl ::quib ::VariantNames " + of_shape +
@@ -297,9 +319,18 @@ TEST_F(EmitEnumTest, ConvertMakesTheCommonFieldsASource) {
             std::string::npos);
 }
 
-TEST_F(EmitEnumTest, AnEnumWithoutVariantsHasOnlyItsLists) {
+TEST_F(EmitEnumTest, AnEnumWithoutVariantsHasItsListsAndEmptyMatches) {
   EXPECT_EQ(expand("enum Never {}"),
             "const _ : () = {impl ::quib ::Fields for ⟨Never⟩ {} "
+            // Visits and a name that match `*self`, which has no variant.
+            "impl < __QuibV : ? ::quib ::__private ::Sized , > ::quib ::VisitFields < __QuibV > "
+            "for ⟨Never⟩ where __QuibV : , {# [inline] fn visit_fields (& self , __quib_visitor : "
+            "& mut __QuibV) {match * self {}}} "
+            "impl < __QuibV : ? ::quib ::__private ::Sized , > ::quib ::VisitFieldsMut < __QuibV > "
+            "for ⟨Never⟩ where __QuibV : , {# [inline] fn visit_fields_mut (& mut self , "
+            "__quib_visitor : & mut __QuibV) {match * self {}}} "
+            "impl ::quib ::VariantName for ⟨Never⟩ {# [inline] fn variant_name (& self) -> & "
+            "'static ::quib ::__private ::str {match * self {}}} "
             "impl ::quib ::FieldNames for ⟨Never⟩ {"
             "const NAMES : & 'static [& 'static ::quib ::__private ::str] = & [] ;} "
             "impl ::quib ::VariantNames for ⟨Never⟩ {"

@@ -40,10 +40,12 @@ use crate::Quib;
 /// let outer = Outer { a: Middle { b: Inner { c: 7 } }, pair: (1, Inner { c: 9 }) };
 /// assert_eq!(abc(&outer), 7);
 /// assert_eq!(*outer.get_path::<quib!(a b c)>(), 7);
+/// assert_eq!(*outer.get_path::<quib!(pair 1 c)>(), 9);
 /// ```
 ///
-/// Each step needs field impls on the type it starts from: `quib!(pair 1
-/// c)` does not compile above, as the tuple type `(u8, Inner)` has none.
+/// Each step needs field impls on the type it starts from. A tuple's
+/// elements have them, keyed by index, for tuples of up to twelve elements:
+/// `quib!(pair 1 c)` above reaches `outer.pair.1.c`.
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no path of fields `{P}` to borrow",
     label = "no field at some step of this path",
@@ -224,13 +226,13 @@ path!(A B C D E F G H I J K L);
 /// *outer.get_path_mut::<quib!(a c)>() += 1;
 /// ```
 ///
-/// A step into a type without field impls, here a tuple:
+/// A step into a type without field impls, here an array:
 ///
 /// ```compile_fail,E0277
 /// use quib::{quib, Fields};
 /// #[derive(quib::Fields)]
-/// pub struct Outer { pub pair: (u8, u8) }
-/// let _ = Outer { pair: (1, 2) }.get_path::<quib!(pair 1)>();
+/// pub struct Outer { pub items: [u8; 2] }
+/// let _ = Outer { items: [1, 2] }.get_path::<quib!(items 1)>();
 /// ```
 ///
 /// A path of thirteen keys, one more than the impls take:

@@ -3,6 +3,7 @@
 #include "emit_enum.hpp"
 
 #include "emit_enum_writer.hpp"
+#include "emit_visit.hpp"
 #include "read_parts.hpp"
 
 namespace quib::derive {
@@ -158,6 +159,7 @@ void EnumWriter::write() {
     }
     for (const TokenTree& common : item_.options.common) common_impls(common);
     if (item_.options.convert) convert_impls();
+    emit_enum_visits(item_, out_);
     names_impls();
   });
   punct(';');

@@ -1,5 +1,6 @@
 #include "emit.hpp"
 #include "emit_convert.hpp"
+#include "emit_visit.hpp"
 
 // A struct's impls. Soundness rests on checks the compiler makes in this
 // output, not on the reading of the item:
@@ -80,6 +81,7 @@ class StructWriter {
       if (field.key) field_impls(field);
     }
     names_impl();
+    emit_struct_visits(item_, out_);
     // Inside this block, so that the conversion names the keys by the
     // aliases declared above rather than spelling each again.
     if (item_.options.convert) emit_convert(item_, out_, KeyTypes::Aliases);
