@@ -141,8 +141,11 @@ pub struct Tail<T: ?Sized> {
 fn a_struct_whose_last_field_may_be_unsized() {
     assert_eq!(Tail { n: 1, tail: String::from("t") }.into_field::<quib!(tail)>(), "t");
     assert_eq!(Tail { n: 2, tail: 0u8 }.into_field::<quib!(n)>(), 2);
+    // An unsized value is read through the field trait's own method: the
+    // generic methods of `Fields` ask for `Self: Sized`.
     let boxed: Box<Tail<[u8]>> = Box::new(Tail { n: 3, tail: [1, 2] });
-    assert_eq!((*boxed.get::<quib!(n)>(), boxed.get::<quib!(tail)>()), (3, &[1u8, 2][..]));
+    let (n, tail) = (GetField::<quib!(n)>::get_field(&*boxed), GetField::<quib!(tail)>::get_field(&*boxed));
+    assert_eq!((*n, tail), (3, &[1u8, 2][..]));
 }
 
 // ---------------------------------------------------------------------------

@@ -123,7 +123,7 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "@[P] P @c where __QuibV : ::quib @[x] ::FieldVisitor < __QuibKey0 , @[f64] f64 @[x] > @c "
        ", { # [ inline ] fn visit_fields ( & self , __quib_visitor : & mut __QuibV ) { @[x] < "
        "__QuibV as @c ::quib @[x] ::FieldVisitor < __QuibKey0 , @[f64] f64 @[x] > > ::visit ( "
-       "__quib_visitor , @c & self . @[x] x ) ; @c } } } ;"},
+       "@c __quib_visitor @[x] , @c & self . @[x] x ) ; @c } } } ;"},
       // A tuple struct, by value besides shared, under the path given: the
       // private field 0 has no key, field 1 is read as `self.1`.
       {"#[fields(access(ref, into), crate = $crate)] pub struct T(u8, pub u16);",
@@ -150,7 +150,7 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "::VisitFields < __QuibV > for @[T] T @c where __QuibV : @[$crate] $crate @[u16] "
        "::FieldVisitor < __QuibKey1 , u16 > @c , { # [ inline ] fn visit_fields ( & self , "
        "__quib_visitor : & mut __QuibV ) { @[u16] < __QuibV as @[$crate] $crate @[u16] "
-       "::FieldVisitor < __QuibKey1 , u16 > > ::visit ( __quib_visitor , @c & self . @[u16] 1 ) "
+       "::FieldVisitor < __QuibKey1 , u16 > > ::visit ( @c __quib_visitor @[u16] , @c & self . @[u16] 1 ) "
        "; @c } } } ;"},
       // The default access: all five traits per key.
       {"pub struct Q { pub a: u8 }",
@@ -181,12 +181,12 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "@[Q] Q @c where __QuibV : ::quib @[a] ::FieldVisitor < __QuibKey0 , @[u8] u8 @[a] > @c , "
        "{ # [ inline ] fn visit_fields ( & self , __quib_visitor : & mut __QuibV ) { @[a] < "
        "__QuibV as @c ::quib @[a] ::FieldVisitor < __QuibKey0 , @[u8] u8 @[a] > > ::visit ( "
-       "__quib_visitor , @c & self . @[a] a ) ; @c } } impl < __QuibV : ? ::quib ::__private "
+       "@c __quib_visitor @[a] , @c & self . @[a] a ) ; @c } } impl < __QuibV : ? ::quib ::__private "
        "::Sized , > ::quib ::VisitFieldsMut < __QuibV > for @[Q] Q @c where __QuibV : ::quib "
        "@[a] ::FieldVisitorMut < __QuibKey0 , @[u8] u8 @[a] > @c , { # [ inline ] fn "
        "visit_fields_mut ( & mut self , __quib_visitor : & mut __QuibV ) { @[a] < __QuibV as @c "
        "::quib @[a] ::FieldVisitorMut < __QuibKey0 , @[u8] u8 @[a] > > ::visit_mut ( "
-       "__quib_visitor , @c & mut self . @[a] a ) ; @c } } } ;"},
+       "@c __quib_visitor @[a] , @c & mut self . @[a] a ) ; @c } } } ;"},
       // By value: only the last field's type can be unsized, so only its
       // impl asks for it to be `Sized`.
       {"#[fields(access(ref, into))] pub struct V<T: ?Sized> { pub a: u8, pub b: T }",
@@ -228,8 +228,8 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "::FieldVisitor < __QuibKey0 , @[u8] u8 @[a] > @c + ::quib @[b] ::FieldVisitor < "
        "__QuibKey1 , @[T] T @[b] > @c , { # [ inline ] fn visit_fields ( & self , __quib_visitor : "
        "& mut __QuibV ) { @[a] < __QuibV as @c ::quib @[a] ::FieldVisitor < __QuibKey0 , @[u8] u8 "
-       "@[a] > > ::visit ( __quib_visitor , @c & self . @[a] a ) ; @[b] < __QuibV as @c ::quib "
-       "@[b] ::FieldVisitor < __QuibKey1 , @[T] T @[b] > > ::visit ( __quib_visitor , @c & self . "
+       "@[a] > > ::visit ( @c __quib_visitor @[a] , @c & self . @[a] a ) ; @[b] < __QuibV as @c ::quib "
+       "@[b] ::FieldVisitor < __QuibKey1 , @[T] T @[b] > > ::visit ( @c __quib_visitor @[b] , @c & self . "
        "@[b] b ) ; @c } } } ;"},
       // Generics without their defaults, the where clause on every impl and
       // the pattern, a key renamed to a text that is no identifier.
@@ -283,7 +283,7 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "@[\"a b\"] ::FieldVisitor < __QuibKey0 , @[&] &@['a] '@[a] a @[T] T @[\"a b\"] > @c , "
        "@[T] T @[:] : @['a] '@[a] a @c { # [ inline ] fn visit_fields ( & self , __quib_visitor "
        ": & mut __QuibV ) { @[\"a b\"] < __QuibV as @c ::quib @[\"a b\"] ::FieldVisitor < "
-       "__QuibKey0 , @[&] &@['a] '@[a] a @[T] T @[\"a b\"] > > ::visit ( __quib_visitor , @c & "
+       "__QuibKey0 , @[&] &@['a] '@[a] a @[T] T @[\"a b\"] > > ::visit ( @c __quib_visitor @[\"a b\"] , @c & "
        "self . @[a] a @[\"a b\"] ) ; @c } } impl < @['a] '@[a] a @c , @[T] T @c : @[Clone] Clone "
        "@c , const @[N] N @c : @[usize] usize @c , __QuibV : ? ::quib ::__private ::Sized , > "
        "::quib ::VisitFieldsMut < __QuibV > for @[S] S @c < @['a] '@[a] a @c , @[T] T @c , @[N] "
@@ -291,7 +291,7 @@ TEST_F(DeriveFieldsTest, WritesTheImplsOfAStruct) {
        "'@[a] a @[T] T @[\"a b\"] > @c , @[T] T @[:] : @['a] '@[a] a @c { # [ inline ] fn "
        "visit_fields_mut ( & mut self , __quib_visitor : & mut __QuibV ) { @[\"a b\"] < __QuibV "
        "as @c ::quib @[\"a b\"] ::FieldVisitorMut < __QuibKey0 , @[&] &@['a] '@[a] a @[T] T "
-       "@[\"a b\"] > > ::visit_mut ( __quib_visitor , @c & mut self . @[a] a @[\"a b\"] ) ; @c } "
+       "@[\"a b\"] > > ::visit_mut ( @c __quib_visitor @[\"a b\"] , @c & mut self . @[a] a @[\"a b\"] ) ; @c } "
        "} } ;"},
   };
   for (const Row& row : rows) check(row);

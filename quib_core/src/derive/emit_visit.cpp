@@ -132,7 +132,11 @@ class VisitWriter {
     visitor_trait(kind, visited);
     w_.words("> ::", at);
     w_.words(kind.visit, at);
-    w_.words("( __quib_visitor ,", at);
+    w_.words("(", at);
+    // A local: at the call site, as where it is declared, or hygiene parts
+    // the two when the derive is written by a `macro_rules!` (`fields!`).
+    w_.words("__quib_visitor", kSite);
+    w_.words(",", at);
     value();
     w_.words(") ;", at);
   }
