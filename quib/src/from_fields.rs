@@ -127,6 +127,97 @@ pub trait FromFields<S>: Sized {
     fn from_fields(source: S) -> Self;
 }
 
+/// A field of a conversion's target built from the source's field under the
+/// same key, for a field marked `#[fields(nested)]` (or named in the type's
+/// `nested(...)`): `Address` from any value it [can be built
+/// from](FromFields), `Option<Home>` from an `Option` of such, and a
+/// collection of such from any [`IntoIterator`] of values each converts from.
+///
+/// `#[derive(quib::Fields)]` with `convert` implements it for its type;
+/// quib implements it for [`Option`] and, with the `alloc` feature (on by
+/// default), for `Box`, `Vec`, `VecDeque`, `LinkedList`, `BTreeSet` and
+/// `BinaryHeap`. A
+/// collection or wrapper of one's own implements it as these do:
+///
+/// ```
+/// # #[derive(quib::Fields)] #[fields(convert)] pub struct Line { pub text: String }
+/// pub struct Lines(Vec<Line>);
+/// impl<I: IntoIterator> quib::ConvertField<I> for Lines
+/// where
+///     Line: quib::ConvertField<I::Item>,
+/// {
+///     fn convert_field(source: I) -> Self {
+///         Lines(source.into_iter().map(Line::convert_field).collect())
+///     }
+/// }
+/// # use quib::ConvertField;
+/// # let lines = Lines::convert_field([Line { text: "a".into() }]);
+/// # assert_eq!(lines.0[0].text, "a");
+/// ```
+#[diagnostic::on_unimplemented(
+    message = "the field of type `{Self}` cannot be built from the source's field of type `{S}`",
+    label = "no conversion from `{S}`",
+    note = "a `nested` field is built from the source's field under the same key: a type with `#[fields(convert)]` from a value it can be built from, an `Option` from an `Option`, a collection from any `IntoIterator` of such values"
+)]
+pub trait ConvertField<S>: Sized {
+    /// Builds the field from the source's field.
+    fn convert_field(source: S) -> Self;
+}
+
+impl<T: ConvertField<S>, S> ConvertField<Option<S>> for Option<T> {
+    #[inline]
+    fn convert_field(source: Option<S>) -> Self {
+        source.map(T::convert_field)
+    }
+}
+
+#[cfg(feature = "alloc")]
+mod collections {
+    use super::ConvertField;
+    use alloc::boxed::Box;
+    use alloc::collections::{BTreeSet, BinaryHeap, LinkedList, VecDeque};
+    use alloc::vec::Vec;
+
+    impl<T: ConvertField<S>, S> ConvertField<Box<S>> for Box<T> {
+        #[inline]
+        fn convert_field(source: Box<S>) -> Self {
+            Box::new(T::convert_field(*source))
+        }
+    }
+
+    // Each collection from any `IntoIterator`, element by element: for a
+    // `Vec` from a `Vec` whose elements have the same size, `collect`
+    // reuses the source's buffer, as the loop written by hand does.
+    macro_rules! collection {
+        ($($name:ident $(: $bound:path)?),*) => {$(
+            impl<T: ConvertField<I::Item> $(+ $bound)?, I: IntoIterator> ConvertField<I> for $name<T> {
+                #[inline]
+                fn convert_field(source: I) -> Self {
+                    source.into_iter().map(T::convert_field).collect()
+                }
+            }
+        )*};
+    }
+    collection!(Vec, VecDeque, LinkedList, BTreeSet: Ord, BinaryHeap: Ord);
+}
+
+/// Taking a value apart moves its fields out, which a type with `Drop`
+/// forbids (its `drop` would not run): a type with `#[fields(convert)]`
+/// implements this trait, which conflicts with the impl for every type with
+/// `Drop` below, so that the error says so at the `convert` option, rather
+/// than the moves' own errors in the expansion. Drop `convert` from such a
+/// type, or implement [`FromFields`] for its targets by hand.
+#[allow(drop_bounds)]
+pub trait ConvertCannotTakeApartATypeWithDrop {
+    /// Called in `into_parts`, so that the conflict stops the checking of
+    /// the moves there.
+    #[inline(always)]
+    fn taken_apart() {}
+}
+
+#[allow(drop_bounds)]
+impl<T: Drop> ConvertCannotTakeApartATypeWithDrop for T {}
+
 /// A source of a conversion, taken apart into its fields.
 pub trait IntoParts: Sized {
     /// One slot per field of the source, in declaration order.

@@ -75,7 +75,9 @@
 //!   version tested.
 //!
 //! No other crates: `quib` is `no_std`, needs no allocator, and depends only
-//! on `quib_macros`.
+//! on `quib_macros`. Its feature `alloc` (on by default) links the `alloc`
+//! crate for the conversions of `nested` fields into `Box` and collections;
+//! nothing allocates unless such a conversion runs.
 //!
 //! # Build cost
 //!
@@ -324,6 +326,9 @@
 #![deny(unsafe_op_in_unsafe_fn)]
 #![warn(missing_docs)]
 
+#[cfg(feature = "alloc")]
+extern crate alloc;
+
 mod compare;
 pub mod fields;
 mod from_fields;
@@ -340,7 +345,7 @@ pub use crate::fields::{
     VariantNames,
 };
 pub use crate::fields::{GetMany, GetPath, GetPathMut};
-pub use crate::from_fields::FromFields;
+pub use crate::from_fields::{ConvertField, FromFields};
 /// `#[derive(quib::Fields)]`: the field access of [`fields!`](macro@fields)
 /// as a derive, beside the trait of the same name.
 pub use quib_derive::Fields;
@@ -435,7 +440,9 @@ pub mod __private {
         Slot,
     };
     pub use crate::fields::names::{count, ident_text, texts};
-    pub use crate::from_fields::{FieldSlot, IntoParts, TakeField};
+    pub use crate::from_fields::{
+        ConvertCannotTakeApartATypeWithDrop, FieldSlot, IntoParts, TakeField,
+    };
     pub use crate::fields::spelling::check_spellings;
     pub use crate::fields::variant::{CommonType, CommonTypeAt};
     pub use crate::spell::{Level, Spell, Store};

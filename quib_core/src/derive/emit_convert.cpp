@@ -171,6 +171,41 @@ void take_field_trait(Writer& w, const Field& field) {
   w.p('>');
 }
 
+// `< __S as R :: Field < K > > :: Type`: the type of the source's field that
+// a `nested` field is built from.
+void source_field_type(Writer& w, const Field& field) {
+  w.p('<');
+  w.id("__S");
+  w.id("as");
+  w.root_item("Field");
+  w.p('<');
+  w.key(field);
+  w.p('>');
+  w.p('>');
+  w.sep();
+  w.id("Type");
+}
+
+// `R :: __private :: TakeField < K , T >`, T the target's field type, or
+// for a `nested` field the source's.
+void taken_trait(Writer& w, const Field& field) {
+  if (!field.options.nested) return take_field_trait(w, field);
+  w.hidden("TakeField");
+  w.p('<');
+  w.key(field);
+  w.p(',');
+  source_field_type(w, field);
+  w.p('>');
+}
+
+// `R :: ConvertField < < __S as R :: Field < K > > :: Type >`.
+void convert_field_trait(Writer& w, const Field& field) {
+  w.root_item("ConvertField");
+  w.p('<');
+  source_field_type(w, field);
+  w.p('>');
+}
+
 // Whether every field has a key, so that a source can give them all.
 bool all_keyed(const Item& item) noexcept {
   for (const Field& field : item.fields) {
@@ -179,8 +214,37 @@ bool all_keyed(const Item& item) noexcept {
   return true;
 }
 
+// `< Self as R :: __private :: ConvertCannotTakeApartATypeWithDrop > ::
+// taken_apart ( ) ;`: for a type with `Drop`, the impl below conflicts with
+// quib's impl for every such type, and this call then stops the checking
+// of the moves after it, so that the conflict is the one error.
+void no_drop_call(Writer& w) {
+  w.p('<');
+  w.id("Self");
+  w.id("as");
+  w.hidden("ConvertCannotTakeApartATypeWithDrop");
+  w.p('>');
+  w.sep();
+  w.id("taken_apart");
+  w.open(Delimiter::Parenthesis);
+  w.close();
+  w.p(';');
+}
+
 void source_side(Writer& w, const Item& item) {
   const Vec<Field>& fields = item.fields;
+  // `impl < P > R :: __private :: ConvertCannotTakeApartATypeWithDrop for
+  // Name < A > where W { }`, at the `convert` option: the error for a type
+  // with `Drop`, which cannot be taken apart.
+  w.id("impl");
+  w.params();
+  w.hidden("ConvertCannotTakeApartATypeWithDrop");
+  w.id("for");
+  w.self_type();
+  w.where_clause();
+  w.open(Delimiter::Brace);
+  w.close();
+
   // The slots: untaken ones are dropped, never read.
   w.id("pub");
   w.id("struct");
@@ -220,6 +284,7 @@ void source_side(Writer& w, const Item& item) {
   w.arrow();
   parts_type(w, item);
   w.open(Delimiter::Brace);
+  no_drop_call(w);
   w.id("let");
   w.id("Self");
   w.open(Delimiter::Brace);
@@ -356,7 +421,27 @@ void target_side(Writer& w, const Item& item) {
   if (fields.size() == 0) w.hidden("IntoParts");
   for (uint32_t i = 0; i < fields.size(); ++i) {
     if (i != 0) w.p('+');
-    take_field_trait(w, fields[i]);
+    if (fields[i].options.nested) {
+      w.root_item("Field");
+      w.p('<');
+      w.key(fields[i]);
+      w.p('>');
+      w.p('+');
+    }
+    taken_trait(w, fields[i]);
+  }
+  // A `nested` field's own type is built from the source's field's, which
+  // `Field` leaves unsized and the traits that take it by value need sized.
+  for (const Field& field : fields) {
+    if (!field.options.nested) continue;
+    w.p(',');
+    source_field_type(w, field);
+    w.p(':');
+    w.hidden("Sized");
+    w.p(',');
+    w.copy(field.type);
+    w.p(':');
+    convert_field_trait(w, field);
   }
   w.open(Delimiter::Brace);
   w.attribute("inline");
@@ -388,12 +473,23 @@ void target_side(Writer& w, const Item& item) {
   w.id("Self");
   w.open(Delimiter::Brace);
   for (uint32_t i = 0; i < fields.size(); ++i) {
-    w.member(fields[i]);
+    const Field& field = fields[i];
+    w.member(field);
     w.p(':');
+    if (field.options.nested) {
+      w.p('<');
+      w.copy(field.type);
+      w.id("as");
+      convert_field_trait(w, field);
+      w.p('>');
+      w.sep();
+      w.id("convert_field");
+      w.open(Delimiter::Parenthesis);
+    }
     w.p('<');
     w.id("__S");
     w.id("as");
-    take_field_trait(w, fields[i]);
+    taken_trait(w, field);
     w.p('>');
     w.sep();
     w.id("take_field");
@@ -402,9 +498,48 @@ void target_side(Writer& w, const Item& item) {
     w.id("mut");
     w.id("__quib_parts");
     w.close();
+    if (field.options.nested) w.close();
     w.p(',');
   }
   w.close();  // Self { ... }
+  w.close();  // fn
+  w.close();  // impl
+
+  // The type as a `nested` field of another target.
+  w.attribute("doc", "hidden");
+  w.id("impl");
+  params_and_source(w, item.generics);
+  w.root_item("ConvertField");
+  w.p('<');
+  w.id("__S");
+  w.p('>');
+  w.id("for");
+  w.self_type();
+  open_where(w, item.generics);
+  w.id("Self");
+  w.p(':');
+  w.root_item("FromFields");
+  w.p('<');
+  w.id("__S");
+  w.p('>');
+  w.open(Delimiter::Brace);
+  w.attribute("inline", "always");
+  w.id("fn");
+  w.id("convert_field");
+  w.open(Delimiter::Parenthesis);
+  w.id("source");
+  w.p(':');
+  w.id("__S");
+  w.close();
+  w.arrow();
+  w.id("Self");
+  w.open(Delimiter::Brace);
+  self_as_from_fields(w);
+  w.sep();
+  w.id("from_fields");
+  w.open(Delimiter::Parenthesis);
+  w.id("source");
+  w.close();
   w.close();  // fn
   w.close();  // impl
 }

@@ -198,7 +198,15 @@ class StructWriter {
     out_.copy(field.type);
     w_.words(":", at);
     w_.root_path("__private", at);
-    w_.words(":: Sized { self .", at);
+    w_.words(":: Sized {", at);
+    // With `convert`, a type with `Drop` is refused once, at that option
+    // (emit_convert); this call stops the checking of the move here too.
+    if (item_.options.convert) {
+      w_.words("< Self as", at);
+      w_.root_path("__private", at);
+      w_.words(":: ConvertCannotTakeApartATypeWithDrop > :: taken_apart ( ) ;", at);
+    }
+    w_.words("self .", at);
     w_.member(field);
     w_.words("} }", at);
   }
