@@ -487,3 +487,84 @@ extern "C" fn taken_twice() -> ! {
 /// ```
 #[cfg(doctest)]
 struct RefusedConversions;
+
+/// What the derive refuses in a conversion, each case beside the control
+/// that compiles after it.
+///
+/// A type with `Drop` cannot be taken apart: the one error is at its
+/// `convert` option, a conflict with quib's impl for types with `Drop`:
+///
+/// ```compile_fail,E0119
+/// #[derive(quib::Fields)]
+/// #[fields(convert, access(ref))]
+/// pub struct Guard { pub id: u32, pub inner: Vec<u8> }
+/// impl Drop for Guard {
+///     fn drop(&mut self) {}
+/// }
+/// ```
+///
+/// A target field that the source lacks, and a field whose type differs
+/// from the source's without `nested`:
+///
+/// ```compile_fail,E0277
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Source { pub id: u32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Target { pub id: u32, pub name: String }
+/// let _ = Target::from_fields(Source { id: 1 });
+/// ```
+///
+/// ```compile_fail,E0277
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct GeoRow { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Geo { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Row { pub at: GeoRow }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Report { pub at: Geo }
+/// let _ = Report::from_fields(Row { at: GeoRow { lat: 1 } });
+/// ```
+///
+/// A `nested` field whose source field does not convert into it, and a
+/// collection built from what is no `IntoIterator`:
+///
+/// ```compile_fail,E0277
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Geo { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Row { pub at: u32 }
+/// #[derive(quib::Fields)] #[fields(convert, nested(at))] pub struct Report { pub at: Geo }
+/// let _ = Report::from_fields(Row { at: 1 });
+/// ```
+///
+/// ```compile_fail,E0277
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Geo { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Row { pub at: Geo }
+/// #[derive(quib::Fields)] #[fields(convert, nested(at))] pub struct Report { pub at: Vec<Geo> }
+/// let _ = Report::from_fields(Row { at: Geo { lat: 1 } });
+/// ```
+///
+/// `nested` without `convert`, and a misspelt name in `nested(...)`, are the
+/// derive's own errors, at the option and at the name:
+///
+/// ```compile_fail
+/// #[derive(quib::Fields)] pub struct Report { #[fields(nested)] pub at: u8 }
+/// ```
+///
+/// ```compile_fail
+/// #[derive(quib::Fields)] #[fields(convert, nested(a))] pub struct Report { pub at: u8 }
+/// ```
+///
+/// The control: the same types without `Drop`, and each nested field from
+/// a source field it converts from, through `Option` and `Vec`:
+///
+/// ```
+/// #[derive(quib::Fields)]
+/// #[fields(convert, access(ref))]
+/// pub struct Guard { pub id: u32, pub inner: Vec<u8> }
+///
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct GeoRow { pub lat: i32, pub note: String }
+/// #[derive(quib::Fields, Debug, PartialEq)] #[fields(convert)] pub struct Geo { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)]
+/// pub struct Row { pub at: GeoRow, pub before: Option<GeoRow>, pub trail: [GeoRow; 1] }
+/// #[derive(quib::Fields, Debug, PartialEq)] #[fields(convert, nested(at, before, trail))]
+/// pub struct Report { pub at: Geo, pub before: Option<Geo>, pub trail: Vec<Geo> }
+/// let row = |lat| GeoRow { lat, note: String::new() };
+/// let report = Report::from_fields(Row { at: row(1), before: None, trail: [row(2)] });
+/// assert_eq!(report, Report { at: Geo { lat: 1 }, before: None, trail: vec![Geo { lat: 2 }] });
+/// ```
+#[cfg(doctest)]
+struct RefusedDerivedConversions;
