@@ -454,6 +454,7 @@ pub mod __private {
     pub use core::matches;
     pub use core::option::Option;
     pub use core::marker::Sized;
+    pub use core::mem::drop;
     pub use core::primitive::{bool, str};
 }
 

@@ -2,7 +2,8 @@
 //! marked `nested` is built from the source's field under the same key by
 //! that field's own conversion, through `Option`, `Box` and collections, to
 //! any depth. Drops are counted: every field of every source is moved into
-//! the target or dropped, once.
+//! the target or dropped, once, and a source's rest before the nested
+//! conversions of its fields.
 
 use std::cell::RefCell;
 use std::collections::{BTreeSet, VecDeque};
@@ -132,15 +133,17 @@ fn row(home: bool) -> Row {
 fn nested_fields_are_built_and_the_rest_dropped_once_in_declaration_order() {
     for home in [true, false] {
         let user = User::from_fields(row(home));
-        // The fields not taken, each dropped once, innermost source first
-        // as each nested conversion drops its own source's rest: `addr`'s
-        // geo point, then `addr`'s note; the same for `home`; each line's
-        // street in order; then the row's own skipped `audit`.
-        let mut expected = vec!["addr.geo.source", "addr.note"];
+        // The fields not taken, each dropped once. Each conversion drops
+        // its own source's rest before it runs the nested ones (which could
+        // unwind): the row's skipped `audit` first, then for `addr` its note
+        // and then, in the conversion of its geo point, that one's source;
+        // the same for `home`; then each line's street in order, and the
+        // boxed point's source.
+        let mut expected = vec!["audit", "addr.note", "addr.geo.source"];
         if home {
-            expected.extend(["home.geo.source", "home.note"]);
+            expected.extend(["home.note", "home.geo.source"]);
         }
-        expected.extend(["l0.street", "l1.street", "t1.street", "t0.street", "boxed.source", "audit"]);
+        expected.extend(["l0.street", "l1.street", "t1.street", "t0.street", "boxed.source"]);
         assert_eq!(drops(), expected, "home: {home}");
 
         let address = |tag| Address {

@@ -270,7 +270,9 @@ TEST_F(EmitConvertTest, WritesBothSidesOfAStruct) {
       // A field `nested` on the field and one named in the type's
       // `nested(...)`: each bound by the source's field of its key, whatever
       // its type (`Field`'s, sized), and its own type built from that by
-      // `ConvertField`; every target also converts as a nested field.
+      // `ConvertField`. Every field is taken into a local and the parts
+      // dropped before the nested conversions run. Every target also
+      // converts as a nested field.
       {"#[fields(convert, nested(h))] pub struct U<T> { #[fields(nested)] pub a: A, pub h: Option<T> }", "@[convert] # [ allow ( dead_code , clippy ::elidable_lifetime_names , clippy "
        "::inline_always , clippy ::init_numbered_fields , clippy ::multiple_bound_locations , "
        "clippy ::needless_lifetimes , clippy ::type_repetition_in_bounds ) ] const _ : ( ) = { "
@@ -318,23 +320,24 @@ TEST_F(EmitConvertTest, WritesBothSidesOfAStruct) {
        "@[convert] : @c ::quib @[convert] ::ConvertField < < __S as @c ::quib @[convert] ::Field "
        "< @c ::quib @[h] ::Quib < ( @c ::quib @[h] ::__h , ) > @[convert] > > ::Type > { # [ "
        "inline ] fn from_fields ( source : __S ) -> Self { let mut __quib_parts = @c ::quib "
-       "@[convert] ::__private ::IntoParts ::into_parts ( source ) ; Self { @[a] a @[convert] : < "
-       "@[A] A @[convert] as @c ::quib @[convert] ::ConvertField < < __S as @c ::quib @[convert] "
-       "::Field < @c ::quib @[a] ::Quib < ( @c ::quib @[a] ::__a , ) > @[convert] > > ::Type > > "
-       "::convert_field ( < __S as @c ::quib @[convert] ::__private ::TakeField < @c ::quib @[a] "
-       "::Quib < ( @c ::quib @[a] ::__a , ) > @[convert] , < __S as @c ::quib @[convert] ::Field "
-       "< @c ::quib @[a] ::Quib < ( @c ::quib @[a] ::__a , ) > @[convert] > > ::Type > > "
-       "::take_field ( & mut __quib_parts ) ) , @[h] h @[convert] : < @[Option] Option @[<] < "
-       "@[T] T @[>] > @[convert] as @c ::quib @[convert] ::ConvertField < < __S as @c ::quib "
-       "@[convert] ::Field < @c ::quib @[h] ::Quib < ( @c ::quib @[h] ::__h , ) > @[convert] > > "
-       "::Type > > ::convert_field ( < __S as @c ::quib @[convert] ::__private ::TakeField < @c "
-       "::quib @[h] ::Quib < ( @c ::quib @[h] ::__h , ) > @[convert] , < __S as @c ::quib "
-       "@[convert] ::Field < @c ::quib @[h] ::Quib < ( @c ::quib @[h] ::__h , ) > @[convert] > > "
-       "::Type > > ::take_field ( & mut __quib_parts ) ) , } } } # [ doc ( hidden ) ] impl < @[T] "
-       "T @[convert] , __S , > @c ::quib @[convert] ::ConvertField < __S > for @[U] U @[convert] "
-       "< @[T] T @[convert] , > where Self : @c ::quib @[convert] ::FromFields < __S > { # [ "
-       "inline ( always ) ] fn convert_field ( source : __S ) -> Self { < Self as @c ::quib "
-       "@[convert] ::FromFields < __S > > ::from_fields ( source ) } } } ;"},
+       "@[convert] ::__private ::IntoParts ::into_parts ( source ) ; let __quib_0 = < __S as @c "
+       "::quib @[convert] ::__private ::TakeField < @c ::quib @[a] ::Quib < ( @c ::quib @[a] "
+       "::__a , ) > @[convert] , < __S as @c ::quib @[convert] ::Field < @c ::quib @[a] ::Quib < "
+       "( @c ::quib @[a] ::__a , ) > @[convert] > > ::Type > > ::take_field ( & mut __quib_parts "
+       ") ; let __quib_1 = < __S as @c ::quib @[convert] ::__private ::TakeField < @c ::quib @[h] "
+       "::Quib < ( @c ::quib @[h] ::__h , ) > @[convert] , < __S as @c ::quib @[convert] ::Field "
+       "< @c ::quib @[h] ::Quib < ( @c ::quib @[h] ::__h , ) > @[convert] > > ::Type > > "
+       "::take_field ( & mut __quib_parts ) ; @c ::quib @[convert] ::__private ::drop ( "
+       "__quib_parts ) ; Self { @[a] a @[convert] : < @[A] A @[convert] as @c ::quib @[convert] "
+       "::ConvertField < < __S as @c ::quib @[convert] ::Field < @c ::quib @[a] ::Quib < ( @c "
+       "::quib @[a] ::__a , ) > @[convert] > > ::Type > > ::convert_field ( __quib_0 ) , @[h] h "
+       "@[convert] : < @[Option] Option @[<] < @[T] T @[>] > @[convert] as @c ::quib @[convert] "
+       "::ConvertField < < __S as @c ::quib @[convert] ::Field < @c ::quib @[h] ::Quib < ( @c "
+       "::quib @[h] ::__h , ) > @[convert] > > ::Type > > ::convert_field ( __quib_1 ) , } } } # "
+       "[ doc ( hidden ) ] impl < @[T] T @[convert] , __S , > @c ::quib @[convert] ::ConvertField "
+       "< __S > for @[U] U @[convert] < @[T] T @[convert] , > where Self : @c ::quib @[convert] "
+       "::FromFields < __S > { # [ inline ( always ) ] fn convert_field ( source : __S ) -> Self "
+       "{ < Self as @c ::quib @[convert] ::FromFields < __S > > ::from_fields ( source ) } } } ;"},
   };
   for (const Row& row : rows) check(row);
 }

@@ -206,6 +206,14 @@ void convert_field_trait(Writer& w, const Field& field) {
   w.p('>');
 }
 
+// Whether any field is built by a nested conversion.
+bool has_nested(const Item& item) noexcept {
+  for (const Field& field : item.fields) {
+    if (field.options.nested) return true;
+  }
+  return false;
+}
+
 // Whether every field has a key, so that a source can give them all.
 bool all_keyed(const Item& item) noexcept {
   for (const Field& field : item.fields) {
@@ -470,6 +478,40 @@ void target_side(Writer& w, const Item& item) {
   w.id("source");
   w.close();
   w.p(';');
+  // `< __S as TakeField < K , T > > :: take_field ( & mut __quib_parts )`.
+  auto take = [&](const Field& field) {
+    w.p('<');
+    w.id("__S");
+    w.id("as");
+    taken_trait(w, field);
+    w.p('>');
+    w.sep();
+    w.id("take_field");
+    w.open(Delimiter::Parenthesis);
+    w.p('&');
+    w.id("mut");
+    w.id("__quib_parts");
+    w.close();
+  };
+  // With `nested` fields, every field is taken into a local and the parts
+  // (the source's rest) dropped before any nested conversion runs: those
+  // can unwind, and parts still alive then would keep their flags in
+  // memory for the unwinding path.
+  const bool nested = has_nested(item);
+  if (nested) {
+    for (uint32_t i = 0; i < fields.size(); ++i) {
+      w.id("let");
+      w.local(i);
+      w.p('=');
+      take(fields[i]);
+      w.p(';');
+    }
+    w.hidden("drop");
+    w.open(Delimiter::Parenthesis);
+    w.id("__quib_parts");
+    w.close();
+    w.p(';');
+  }
   w.id("Self");
   w.open(Delimiter::Brace);
   for (uint32_t i = 0; i < fields.size(); ++i) {
@@ -485,20 +527,13 @@ void target_side(Writer& w, const Item& item) {
       w.sep();
       w.id("convert_field");
       w.open(Delimiter::Parenthesis);
+      w.local(i);
+      w.close();
+    } else if (nested) {
+      w.local(i);
+    } else {
+      take(field);
     }
-    w.p('<');
-    w.id("__S");
-    w.id("as");
-    taken_trait(w, field);
-    w.p('>');
-    w.sep();
-    w.id("take_field");
-    w.open(Delimiter::Parenthesis);
-    w.p('&');
-    w.id("mut");
-    w.id("__quib_parts");
-    w.close();
-    if (field.options.nested) w.close();
     w.p(',');
   }
   w.close();  // Self { ... }
