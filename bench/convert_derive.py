@@ -30,7 +30,9 @@ sources') are the target's backwards and one more, against the four
 `From` impls written by hand (the `Vec` by `into_iter().map(Into::into)
 .collect()`). `nested_base` is the structs with `#[derive(quib::Fields)]`
 alone; `nested` adds `convert` and `nested(...)` to each and the call;
-`nested_hand` adds the `From` impls instead.
+`nested_hand` adds the `From` impls instead; `nested_flat` is `nested` with
+the target's nested fields typed as the source's (no field nested), what
+the conversions cost without the nested steps.
 
 Checking is rustc's instructions under callgrind with `--emit=metadata`:
 the conversion costs `keyed` - `base`, the hand-written one `hand` - `base`.
@@ -241,14 +243,15 @@ def program(mode, size):
 # structs and a `Vec` of the first.
 NESTED_SIZE = 50
 NESTED = (("a", "PartA", 6), ("b", "PartB", 5), ("c", "PartC", 4))
-NESTED_MODES = ("nested_base", "nested", "nested_hand")
+NESTED_MODES = ("nested_base", "nested", "nested_flat", "nested_hand")
 NESTED_PROGRAMS = ("none", "nested", "hand")
 
 
-def nested_structs(convert_options):
+def nested_structs(convert_options, flat=False):
     """The structs of the nested conversion, each with `#[derive(quib::Fields)]`
     and, when `convert_options` is a function, `#[fields(...)]` of what it
-    gives for the struct's nested fields."""
+    gives for the struct's nested fields. `flat`: the target's nested fields
+    typed as the source's, so that no field is nested."""
     def struct(name, fields, nested):
         head = ["#[derive(quib::Fields)]"]
         if convert_options is not None:
@@ -265,6 +268,9 @@ def nested_structs(convert_options):
     row = [(n, ty if ty in ("u64", "String") else ty.replace("Vec<PartA>", "Vec<PartARow>") if
             ty.startswith("Vec") else ty + "Row") for n, ty in target]
     nested = [field for field, _, _ in NESTED] + ["lines"]
+    if flat:
+        lines += struct("Target", row, [])
+        return lines + struct("Row", list(reversed(row)) + [("extra", "String")], []), target
     lines += struct("Target", target, nested)
     lines += struct("Row", list(reversed(row)) + [("extra", "String")], [])
     return lines, target
@@ -298,9 +304,10 @@ def nested_hand():
 
 def nested_source(mode):
     lines = ["#![allow(dead_code)]"]
-    structs_, _ = nested_structs(nested_options if mode == "nested" else None)
+    structs_, _ = nested_structs(nested_options if mode in ("nested", "nested_flat") else None,
+                                 mode == "nested_flat")
     lines += structs_
-    if mode == "nested":
+    if mode in ("nested", "nested_flat"):
         lines += ["pub fn convert_nested(s: Row) -> Target {", "    Target::from_fields(s)", "}"]
     if mode == "nested_hand":
         lines += nested_hand()
@@ -369,6 +376,7 @@ def measure_nested(rustc, deps, release, quib, jobs=None):
 
 def report_nested(ir, timed):
     n = ir["nested"] - ir["nested_base"]
+    f = ir["nested_flat"] - ir["nested_base"]
     h = ir["nested_hand"] - ir["nested_base"]
     k = (timed["nested"] - timed["none"]) / RUNS
     r = (timed["hand"] - timed["none"]) / RUNS
@@ -384,6 +392,8 @@ def report_nested(ir, timed):
                 user_crate.mark(n / h <= CHECK_TARGET)),
             "| run time, Ir per call | %.1f | %.1f | %.2fx | <= %.2fx | %s |" % (
                 k, r, k / r, RUN_TARGET, user_crate.mark(k / r <= RUN_TARGET)),
+            "| the same crate with the target's nested fields typed as the source's, so "
+            "that no field is nested, Ir | %s | | %.2fx | | |" % ("{:,}".format(f), f / h),
             "", "(the structs with their access impls: %s Ir)" % "{:,}".format(ir["nested_base"])]
 
 
