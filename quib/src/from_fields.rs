@@ -431,7 +431,8 @@ extern "C" fn taken_twice() -> ! {
 /// ```
 ///
 /// A source with `Drop` cannot be taken apart, even with no key but `Copy`
-/// ones, as moving out of it would skip its `drop`:
+/// ones, as moving out of it would skip its `drop` (the derive makes this
+/// one conflict at the `convert` option instead, below):
 ///
 /// ```compile_fail,E0509
 /// pub struct Guard { pub id: u32, inner: Vec<u8> }
