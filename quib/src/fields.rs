@@ -274,7 +274,9 @@
 //! (see [`ConvertField`](crate::ConvertField)). A source's fields that the
 //! target does not take are dropped before its nested conversions run. A
 //! type with `Drop` cannot be taken apart, so it cannot have `convert`:
-//! implement [`FromFields`](crate::FromFields) by hand for its targets.
+//! implement [`FromFields`](crate::FromFields) by hand for its targets; so
+//! too for a type that holds itself through a nested field (a tree), whose
+//! bounds would be a cycle (E0275).
 //!
 //! ```
 //! #[derive(quib::Fields)] #[fields(convert)]

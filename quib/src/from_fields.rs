@@ -150,6 +150,10 @@
 //!   `FromIterator` overlaps with `Option` (itself a `FromIterator`); impls
 //!   per shape of the target type cannot. A collection of the user's own
 //!   implements `ConvertField` as quib's do, in a few lines.
+//! - The nested step is proved by the impls' where clauses, so a type that
+//!   holds itself through a nested field (a tree) is a cycle that the trait
+//!   solver does not accept (E0275): such a type's conversion is written by
+//!   hand, recursing in its body.
 //! - The source's field type is read through `Field`'s associated type, for
 //!   `nested` fields alone, and written out in full everywhere it is used:
 //!   each bound and call names its types, so that nothing is left to
@@ -591,6 +595,18 @@ struct RefusedConversions;
 /// #[derive(quib::Fields)] #[fields(convert)] pub struct Row { pub at: Geo }
 /// #[derive(quib::Fields)] #[fields(convert, nested(at))] pub struct Report { pub at: Vec<Geo> }
 /// let _ = Report::from_fields(Row { at: Geo { lat: 1 } });
+/// ```
+///
+/// A type that holds itself through a nested field, a tree, is a cycle to
+/// the trait solver: that `Tree` converts needs that `Tree` converts.
+/// Implement `FromFields` for it by hand, recursing in the body:
+///
+/// ```compile_fail,E0275
+/// #[derive(quib::Fields)] #[fields(convert)]
+/// pub struct TreeRow { pub name: String, pub children: Vec<TreeRow> }
+/// #[derive(quib::Fields)] #[fields(convert, nested(children))]
+/// pub struct Tree { pub name: String, pub children: Vec<Tree> }
+/// let _ = Tree::from_fields(TreeRow { name: String::new(), children: Vec::new() });
 /// ```
 ///
 /// `nested` without `convert`, and a misspelt name in `nested(...)`, are the
