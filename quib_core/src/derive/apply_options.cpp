@@ -100,8 +100,9 @@ Status check_nested(const Item& item) {
   for (const Field& field : item.fields) {
     if (field.options.nested) {
       return Error(*field.options.nested,
-                   join(kWho, "`nested` builds the field in a conversion, which the type "
-                              "asks for with `convert`: `#[fields(convert)]` on the struct"));
+                   join(kWho,
+                        "`nested` builds the field in a conversion, which the type "
+                        "asks for with `convert`: `#[fields(convert)]` on the struct"));
     }
   }
   return {};

@@ -1,7 +1,9 @@
 // The conversion's tokens, written from the item model alone: the source
-// side (parts, `IntoParts`, one `TakeField` per key) inside one `const _`,
-// then the target side (`from_fields`, and `FromFields` when every field has
-// a key). The layout is quib/src/from_fields.rs's, token for token.
+// side (the impl a type with `Drop` conflicts on, parts, `IntoParts`, one
+// `TakeField` per key) inside one `const _`, then the target side
+// (`from_fields`, and `FromFields` and `ConvertField` when every field has
+// a key; a `nested` field through the source's field type and
+// `ConvertField`). The layout is quib/src/from_fields.rs's, token for token.
 #include "emit_convert.hpp"
 
 #include "../text.hpp"
@@ -369,6 +371,79 @@ void self_as_from_fields(Writer& w) {
   w.p('>');
 }
 
+// The bounds after `__S :` in a target's `FromFields` impl: each field's
+// `TakeField` in one predicate, then for each `nested` field its
+// conversion's predicates.
+void target_bounds(Writer& w, const Vec<Field>& fields) {
+  if (fields.size() == 0) w.hidden("IntoParts");
+  for (uint32_t i = 0; i < fields.size(); ++i) {
+    if (i != 0) w.p('+');
+    if (fields[i].options.nested) {
+      w.root_item("Field");
+      w.p('<');
+      w.key(fields[i]);
+      w.p('>');
+      w.p('+');
+    }
+    taken_trait(w, fields[i]);
+  }
+  // A `nested` field's own type is built from the source's field's, which
+  // `Field` leaves unsized and the traits that take it by value need sized.
+  for (const Field& field : fields) {
+    if (!field.options.nested) continue;
+    w.p(',');
+    source_field_type(w, field);
+    w.p(':');
+    w.hidden("Sized");
+    w.p(',');
+    w.copy(field.type);
+    w.p(':');
+    convert_field_trait(w, field);
+  }
+}
+
+// `impl < P , __S , > R :: ConvertField < __S > for Name < A > where W ,
+// Self : R :: FromFields < __S > { ... }`: the type as a `nested` field of
+// another target.
+void convert_field_impl(Writer& w, const Item& item) {
+  w.attribute("doc", "hidden");
+  w.id("impl");
+  params_and_source(w, item.generics);
+  w.root_item("ConvertField");
+  w.p('<');
+  w.id("__S");
+  w.p('>');
+  w.id("for");
+  w.self_type();
+  open_where(w, item.generics);
+  w.id("Self");
+  w.p(':');
+  w.root_item("FromFields");
+  w.p('<');
+  w.id("__S");
+  w.p('>');
+  w.open(Delimiter::Brace);
+  w.attribute("inline", "always");
+  w.id("fn");
+  w.id("convert_field");
+  w.open(Delimiter::Parenthesis);
+  w.id("source");
+  w.p(':');
+  w.id("__S");
+  w.close();
+  w.arrow();
+  w.id("Self");
+  w.open(Delimiter::Brace);
+  self_as_from_fields(w);
+  w.sep();
+  w.id("from_fields");
+  w.open(Delimiter::Parenthesis);
+  w.id("source");
+  w.close();
+  w.close();  // fn
+  w.close();  // impl
+}
+
 void target_side(Writer& w, const Item& item) {
   // `T::from_fields(s)` without an import, whether or not `T` can be built.
   w.id("impl");
@@ -426,31 +501,7 @@ void target_side(Writer& w, const Item& item) {
   open_where(w, item.generics);
   w.id("__S");
   w.p(':');
-  if (fields.size() == 0) w.hidden("IntoParts");
-  for (uint32_t i = 0; i < fields.size(); ++i) {
-    if (i != 0) w.p('+');
-    if (fields[i].options.nested) {
-      w.root_item("Field");
-      w.p('<');
-      w.key(fields[i]);
-      w.p('>');
-      w.p('+');
-    }
-    taken_trait(w, fields[i]);
-  }
-  // A `nested` field's own type is built from the source's field's, which
-  // `Field` leaves unsized and the traits that take it by value need sized.
-  for (const Field& field : fields) {
-    if (!field.options.nested) continue;
-    w.p(',');
-    source_field_type(w, field);
-    w.p(':');
-    w.hidden("Sized");
-    w.p(',');
-    w.copy(field.type);
-    w.p(':');
-    convert_field_trait(w, field);
-  }
+  target_bounds(w, fields);
   w.open(Delimiter::Brace);
   w.attribute("inline");
   w.id("fn");
@@ -540,43 +591,7 @@ void target_side(Writer& w, const Item& item) {
   w.close();  // fn
   w.close();  // impl
 
-  // The type as a `nested` field of another target.
-  w.attribute("doc", "hidden");
-  w.id("impl");
-  params_and_source(w, item.generics);
-  w.root_item("ConvertField");
-  w.p('<');
-  w.id("__S");
-  w.p('>');
-  w.id("for");
-  w.self_type();
-  open_where(w, item.generics);
-  w.id("Self");
-  w.p(':');
-  w.root_item("FromFields");
-  w.p('<');
-  w.id("__S");
-  w.p('>');
-  w.open(Delimiter::Brace);
-  w.attribute("inline", "always");
-  w.id("fn");
-  w.id("convert_field");
-  w.open(Delimiter::Parenthesis);
-  w.id("source");
-  w.p(':');
-  w.id("__S");
-  w.close();
-  w.arrow();
-  w.id("Self");
-  w.open(Delimiter::Brace);
-  self_as_from_fields(w);
-  w.sep();
-  w.id("from_fields");
-  w.open(Delimiter::Parenthesis);
-  w.id("source");
-  w.close();
-  w.close();  // fn
-  w.close();  // impl
+  convert_field_impl(w, item);
 }
 
 }  // namespace convert
