@@ -374,6 +374,18 @@ def measure_nested(rustc, deps, release, quib, jobs=None):
     return report_nested(ir, timed)
 
 
+def measure_nested_alone(quib=None, jobs=None):
+    """The nested conversion's rows alone, as bench/run reports them."""
+    quib = os.path.abspath(quib or os.path.join(ROOT, "quib"))
+    shutil.rmtree(os.path.join(OUT, "out"), ignore_errors=True)
+    manifest_dir = os.path.join(OUT, "nested_base")
+    readback.write_crate(manifest_dir, "cd_nested_base", "lib", nested_source("nested_base"), quib)
+    manifest = os.path.join(manifest_dir, "Cargo.toml")
+    deps = user_crate.quib_artifacts(manifest, os.path.join(OUT, "cargo"), False)
+    release = user_crate.quib_artifacts(manifest, os.path.join(OUT, "cargo"), True)
+    return measure_nested(readback.rustc_path(), deps, release, quib, jobs)
+
+
 def report_nested(ir, timed):
     n = ir["nested"] - ir["nested_base"]
     f = ir["nested_flat"] - ir["nested_base"]
