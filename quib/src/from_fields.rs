@@ -287,7 +287,8 @@ pub trait IntoParts: Sized {
 #[diagnostic::on_unimplemented(
     message = "`{Self}` gives no field named by `{K}` of type `{T}`",
     label = "no such field to convert from",
-    note = "`from_fields` takes each field of the target, by value, from the field of the source under the same key and with the same type"
+    note = "`from_fields` takes each field of the target, by value, from the field of the source under the same key and with the same type",
+    note = "the key spells the target field's name, one marker per byte: `Quib<(quib::__i, quib::__d)>` is the field `id`"
 )]
 #[doc(hidden)]
 pub trait TakeField<K, T>: IntoParts {
