@@ -26,6 +26,17 @@ each size it writes crates that depend on `quib` (bench/target/convert_derive/):
     `#[derive(quib::Fields)]`, without and with `#[fields(convert)]`, the
     latter with the same function: what the derive itself costs.
 
+And a nested conversion through the derive itself (`nested_*` crates): a
+target of 50 fields, three of them structs built by their own conversion
+and one a `Vec` of such, from a source whose fields (and the nested
+sources') are the target's backwards and one more, against the four
+`From` impls written by hand (the `Vec` by `into_iter().map(Into::into)
+.collect()`). `nested_base` is the structs with `#[derive(quib::Fields)]`
+alone; `nested` adds `convert` and `nested(...)` to each and the call;
+`nested_hand` adds the `From` impls instead; `nested_flat` is `nested` with
+the target's nested fields typed as the source's (no field nested), what
+the conversions cost without the nested steps.
+
 Checking is rustc's instructions under callgrind with `--emit=metadata`:
 the conversion costs `keyed` - `base`, the hand-written one `hand` - `base`.
 The run time is measured as in bench/convert.py: instructions under
@@ -245,6 +256,176 @@ def program(mode, size):
     return "\n".join(lines) + "\n"
 
 
+# The nested conversion: the target's plain fields, then three nested
+# structs and a `Vec` of the first.
+NESTED_SIZE = 50
+NESTED = (("a", "PartA", 6), ("b", "PartB", 5), ("c", "PartC", 4))
+NESTED_MODES = ("nested_base", "nested", "nested_flat", "nested_hand")
+NESTED_PROGRAMS = ("none", "nested", "hand")
+
+
+def nested_structs(convert_options, flat=False):
+    """The structs of the nested conversion, each with `#[derive(quib::Fields)]`
+    and, when `convert_options` is a function, `#[fields(...)]` of what it
+    gives for the struct's nested fields. `flat`: the target's nested fields
+    typed as the source's, so that no field is nested."""
+    def struct(name, fields, nested):
+        head = ["#[derive(quib::Fields)]"]
+        if convert_options is not None:
+            head.append("#[fields(%s)]" % convert_options(nested))
+        return head + ["pub struct %s {" % name] + ["    pub %s: %s," % f for f in fields] + ["}"]
+    lines = []
+    for _, name, size in NESTED:
+        own = [("%s_%d" % (name.lower(), i), convert.kind(i)) for i in range(size)]
+        lines += struct(name, own, [])
+        lines += struct(name + "Row", list(reversed(own)) + [("extra", "String")], [])
+    plain = NESTED_SIZE - len(NESTED) - 1
+    target = [(n, convert.kind(i)) for i, n in enumerate(convert.names(plain))]
+    target += [(field, name) for field, name, _ in NESTED] + [("lines", "Vec<PartA>")]
+    row = [(n, ty if ty in ("u64", "String") else ty.replace("Vec<PartA>", "Vec<PartARow>") if
+            ty.startswith("Vec") else ty + "Row") for n, ty in target]
+    nested = [field for field, _, _ in NESTED] + ["lines"]
+    if flat:
+        lines += struct("Target", row, [])
+        return lines + struct("Row", list(reversed(row)) + [("extra", "String")], []), target
+    lines += struct("Target", target, nested)
+    lines += struct("Row", list(reversed(row)) + [("extra", "String")], [])
+    return lines, target
+
+
+def nested_options(nested):
+    return "convert, nested(%s)" % ", ".join(nested) if nested else "convert"
+
+
+def nested_hand():
+    """The four `From` impls, each a struct expression written out."""
+    lines = []
+    for _, name, size in NESTED:
+        fields = ["%s_%d" % (name.lower(), i) for i in range(size)]
+        lines += ["impl From<%sRow> for %s {" % (name, name),
+                  "    fn from(s: %sRow) -> %s {" % (name, name),
+                  "        %s { %s }" % (name, ", ".join("%s: s.%s" % (f, f) for f in fields)),
+                  "    }", "}"]
+    _, target = nested_structs(None)
+    values = []
+    for n, ty in target:
+        if ty in ("u64", "String"):
+            values.append("%s: s.%s" % (n, n))
+        elif ty.startswith("Vec"):
+            values.append("%s: s.%s.into_iter().map(Into::into).collect()" % (n, n))
+        else:
+            values.append("%s: s.%s.into()" % (n, n))
+    return lines + ["impl From<Row> for Target {", "    fn from(s: Row) -> Target {",
+                    "        Target { %s }" % ", ".join(values), "    }", "}"]
+
+
+def nested_source(mode):
+    lines = ["#![allow(dead_code)]"]
+    structs_, _ = nested_structs(nested_options if mode in ("nested", "nested_flat") else None,
+                                 mode == "nested_flat")
+    lines += structs_
+    if mode in ("nested", "nested_flat"):
+        lines += ["pub fn convert_nested(s: Row) -> Target {", "    Target::from_fields(s)", "}"]
+    if mode == "nested_hand":
+        lines += nested_hand()
+    return "\n".join(lines) + "\n"
+
+
+def nested_program(mode):
+    structs_, target = nested_structs(nested_options)
+    lines = (["#![allow(dead_code)]"] + structs_ + nested_hand()
+             + ["#[inline(never)]", "fn convert_nested(s: Row) -> Target {",
+                "    Target::from_fields(s)", "}",
+                "#[inline(never)]", "fn convert_hand(s: Row) -> Target {", "    Target::from(s)",
+                "}"])
+
+    def part_row(name, size):
+        return "%sRow { %s, extra: String::new() }" % (name, ", ".join(
+            "%s_%d: %s" % (name.lower(), i, "i as u64" if convert.kind(i) == "u64"
+                           else "String::new()") for i in range(size)))
+    values = []
+    for n, ty in target:
+        if ty == "u64":
+            values.append("%s: i as u64" % n)
+        elif ty == "String":
+            values.append("%s: String::new()" % n)
+        elif ty.startswith("Vec"):
+            values.append("%s: vec![%s]" % (n, ", ".join([part_row("PartA", NESTED[0][2])] * 3)))
+        else:
+            size = [s for _, name, s in NESTED if name == ty][0]
+            values.append("%s: %s" % (n, part_row(ty, size)))
+    call = {"none": "core::hint::black_box(s);",
+            "nested": "core::hint::black_box(convert_nested(core::hint::black_box(s)));",
+            "hand": "core::hint::black_box(convert_hand(core::hint::black_box(s)));"}[mode]
+    lines += ["fn main() {", "    for i in 0..%d {" % RUNS,
+              "        let s = Row { %s, extra: String::new() };" % ", ".join(values),
+              "        " + call, "    }", "}"]
+    return "\n".join(lines) + "\n"
+
+
+def nested_run(rustc, release, mode):
+    directory = os.path.join(OUT, "run_nested_%s" % mode)
+    os.makedirs(directory, exist_ok=True)
+    with open(os.path.join(directory, "main.rs"), "w") as f:
+        f.write(nested_program(mode))
+    binary = os.path.join(directory, "run")
+    run([rustc, "--edition=2021", "main.rs", "-C", "opt-level=3", "-o", binary] + release,
+        cwd=directory)
+    profile = os.path.join(directory, "run.cg")
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, binary])
+    return convert.cg_profile.total(profile)
+
+
+def measure_nested(rustc, deps, release, quib, jobs=None):
+    for mode in NESTED_MODES:
+        readback.write_crate(os.path.join(OUT, mode), "cd_" + mode, "lib", nested_source(mode),
+                             quib)
+
+    def check(mode):
+        return user_crate.check_instructions(rustc, deps, os.path.join(OUT, mode), "cd",
+                                             os.path.join(OUT, "out", mode))
+    with futures.ThreadPoolExecutor(jobs or 6) as pool:
+        ir = dict(zip(NESTED_MODES, pool.map(check, NESTED_MODES)))
+        timed = dict(zip(NESTED_PROGRAMS,
+                         pool.map(lambda m: nested_run(rustc, release, m), NESTED_PROGRAMS)))
+    return report_nested(ir, timed)
+
+
+def measure_nested_alone(quib=None, jobs=None):
+    """The nested conversion's rows alone, as bench/run reports them."""
+    quib = os.path.abspath(quib or os.path.join(ROOT, "quib"))
+    shutil.rmtree(os.path.join(OUT, "out"), ignore_errors=True)
+    manifest_dir = os.path.join(OUT, "nested_base")
+    readback.write_crate(manifest_dir, "cd_nested_base", "lib", nested_source("nested_base"), quib)
+    manifest = os.path.join(manifest_dir, "Cargo.toml")
+    deps = user_crate.quib_artifacts(manifest, os.path.join(OUT, "cargo"), False)
+    release = user_crate.quib_artifacts(manifest, os.path.join(OUT, "cargo"), True)
+    return measure_nested(readback.rustc_path(), deps, release, quib, jobs)
+
+
+def report_nested(ir, timed):
+    n = ir["nested"] - ir["nested_base"]
+    f = ir["nested_flat"] - ir["nested_base"]
+    h = ir["nested_hand"] - ir["nested_base"]
+    k = (timed["nested"] - timed["none"]) / RUNS
+    r = (timed["hand"] - timed["none"]) / RUNS
+    return ["", "A nested conversion through the derive: a target of %d fields, three of them "
+            "structs built by their own conversion and one a `Vec` of such, against the four "
+            "`From` impls written by hand; checking less the structs with their access impls, "
+            "and the run time of %s conversions as above:" % (NESTED_SIZE, "{:,}".format(RUNS)),
+            "",
+            "| measure | derive, `nested` | by hand | ratio | target | |",
+            "|---|---:|---:|---:|---:|---|",
+            "| checking the conversions, Ir | %s | %s | %.2fx | <= %.1fx | %s |" % (
+                "{:,}".format(n), "{:,}".format(h), n / h, CHECK_TARGET,
+                user_crate.mark(n / h <= CHECK_TARGET)),
+            "| run time, Ir per call | %.1f | %.1f | %.2fx | <= %.2fx | %s |" % (
+                k, r, k / r, RUN_TARGET, user_crate.mark(k / r <= RUN_TARGET)),
+            "| the same crate with the target's nested fields typed as the source's, so "
+            "that no field is nested, Ir | %s | | %.2fx | | |" % ("{:,}".format(f), f / h),
+            "", "(the structs with their access impls: %s Ir)" % "{:,}".format(ir["nested_base"])]
+
+
 def crate_dir(mode, size):
     return os.path.join(OUT, "%s_%d" % (mode, size))
 
@@ -300,7 +481,7 @@ def measure(quib=None, jobs=None):
     runs = [(m, s) for s in SIZES for m in PROGRAMS]
     with futures.ThreadPoolExecutor(jobs or 6) as pool:
         timed = dict(zip(runs, pool.map(lambda j: run_instructions(rustc, release, *j), runs)))
-    return report(quib, ir, code, timed)
+    return report(quib, ir, code, timed) + measure_nested(rustc, deps, release, quib, jobs)
 
 
 def report(quib, ir, code, timed):

@@ -325,6 +325,37 @@
 //! let t = Target::from_fields(Source { a: 1, b: String::new() });
 //! ```
 //!
+//! Through `#[derive(quib::Fields)]`, a target's field whose type differs
+//! from the source's is built by conversion where the target asks for it,
+//! with `#[fields(nested)]` on the field or `nested(field, ...)` on the type:
+//! a type with `convert` from any value it can be built from, an `Option`
+//! from an `Option` of such, a collection from any `IntoIterator` of such
+//! (see [`ConvertField`](crate::ConvertField)). A source's fields that the
+//! target does not take are dropped before its nested conversions run. A
+//! type with `Drop` cannot be taken apart, so it cannot have `convert`:
+//! implement [`FromFields`](crate::FromFields) by hand for its targets; so
+//! too for a type that holds itself through a nested field (a tree), whose
+//! bounds would be a cycle (E0275).
+//!
+//! ```
+//! #[derive(quib::Fields)] #[fields(convert)]
+//! pub struct LineRow { pub text: String, pub width: u8 }
+//! #[derive(quib::Fields, Debug, PartialEq)] #[fields(convert)]
+//! pub struct Line { pub text: String }
+//! #[derive(quib::Fields)] #[fields(convert)]
+//! pub struct PageRow { pub title: String, pub lines: Vec<LineRow>, pub footer: Option<LineRow> }
+//! #[derive(quib::Fields, Debug, PartialEq)] #[fields(convert, nested(lines, footer))]
+//! pub struct Page { pub title: String, pub lines: Vec<Line>, pub footer: Option<Line> }
+//!
+//! let row = PageRow {
+//!     title: "t".into(),
+//!     lines: vec![LineRow { text: "a".into(), width: 1 }],
+//!     footer: None,
+//! };
+//! let page = Page::from_fields(row);
+//! assert_eq!(page.lines, [Line { text: "a".into() }]);
+//! ```
+//!
 //! # The names of the keys
 //!
 //! [`FieldNames::NAMES`] lists a type's keys as texts, in declaration

@@ -2,15 +2,27 @@
 //! `#[fields(convert)]`: `T::from_fields(s)` builds `T` from any `s` that has
 //! each of `T`'s fields under the same key, by value and with the same type,
 //! and drops the rest of `s`. Every type with `convert` is both a source and
-//! a target.
+//! a target. A target's field marked `nested` (`#[fields(nested)]` on it, or
+//! named in the type's `nested(...)`) takes the source's field under its key
+//! whatever its type, and builds its own from it by [`ConvertField`]: a type
+//! with `convert` from any value it can be built from, `Option<T>` from an
+//! `Option` of such, a collection from any `IntoIterator` of such, to any
+//! depth.
 //!
 //! # What the compiler checks
 //!
 //! - The source is taken apart by one exhaustive by-value pattern, `let Self
 //!   { a: __quib_0, b: __quib_1 } = self;` with no `..`: a field the derive
-//!   did not see (one an attribute macro added after it) is E0027, a source
-//!   with `Drop` is E0509, and a packed source's fields are moved out to
-//!   aligned places as the compiler's own moves do.
+//!   did not see (one an attribute macro added after it) is E0027, and a
+//!   packed source's fields are moved out to aligned places as the
+//!   compiler's own moves do. A source with `Drop` cannot be taken apart
+//!   (E0509 in the pattern): every source implements
+//!   `ConvertCannotTakeApartATypeWithDrop`, which quib implements for every
+//!   `T: Drop`, so that such a type is one conflict (E0119) at its `convert`
+//!   option, naming the trait; `into_parts` (and every by-value accessor of a
+//!   type with `convert`) calls that trait's function before its moves, and a
+//!   body that names a conflicting impl is not borrow-checked, so the E0509s
+//!   that would follow are not reported.
 //! - The target is built by one struct expression naming every field, so a
 //!   field the derive did not see is E0063.
 //! - The fields the target does not take stay in their slots and are dropped
@@ -45,11 +57,13 @@
 //!     clippy::needless_lifetimes, clippy::type_repetition_in_bounds)]
 //! const _: () = {
 //!     // The source side, always.
+//!     impl<P> R::__private::ConvertCannotTakeApartATypeWithDrop for Name<A> where W {}
 //!     pub struct __QuibParts<P>(R::__private::FieldSlot<T_0>, ...,) where W;
 //!     impl<P> R::__private::IntoParts for Name<A> where W {
 //!         type Parts = __QuibParts<A>;
 //!         #[inline(always)]
 //!         fn into_parts(self) -> __QuibParts<A> {
+//!             <Self as R::__private::ConvertCannotTakeApartATypeWithDrop>::taken_apart();
 //!             let Self { m_0: __quib_0, ..., } = self;
 //!             __QuibParts(R::__private::FieldSlot::new(__quib_0), ...,)
 //!         }
@@ -79,17 +93,38 @@
 //!             Self { m_0: <__S as R::__private::TakeField<K_0, T_0>>::take_field(&mut __quib_parts), ..., }
 //!         }
 //!     }
+//!     // and then, as a nested field of other targets:
+//!     #[doc(hidden)]
+//!     impl<P, __S,> R::ConvertField<__S> for Name<A> where W, Self: R::FromFields<__S> {
+//!         #[inline(always)]
+//!         fn convert_field(source: __S) -> Self { <Self as R::FromFields<__S>>::from_fields(source) }
+//!     }
 //! };
 //! ```
+//!
+//! A `nested` field `i` names the source's field type `F_i`, `<__S as
+//! R::Field<K_i>>::Type` (the access impls' `Field`, which every source with
+//! a key has). Its bound in the one predicate is `R::Field<K_i> +
+//! R::__private::TakeField<K_i, F_i>`, and after that predicate come `F_i:
+//! R::__private::Sized, T_i: R::ConvertField<F_i>` (`Field` leaves its type
+//! unsized). A target with a `nested` field takes every field into a local
+//! first, `let __quib_i = <__S as R::__private::TakeField<K_i, F_i or
+//! T_i>>::take_field(&mut __quib_parts);`, then drops the parts,
+//! `R::__private::drop(__quib_parts);`, and builds `Self { m_i: __quib_i,
+//! ..., }` with `<T_i as R::ConvertField<F_i>>::convert_field(__quib_i)` for
+//! each `nested` field: the source's rest is dropped before the nested
+//! conversions run, which can unwind (a `Vec`'s allocation), so that no
+//! unwinding path needs the parts and their flags fold away as without
+//! `nested`.
 //!
 //! The `,` after `W` is there only when `W` does not end in one; without a
 //! where clause it is `where __S: ...`. A struct without fields has
 //! `__QuibParts<P>() where W;`, `let Self {} = self;` and `__QuibParts()`,
 //! and as a target the bound `__S: R::__private::IntoParts` and the body
 //! `let _ = R::__private::IntoParts::into_parts(source); Self {}`. A target
-//! with a field without a key has no `FromFields` impl: `from_fields` is
-//! then the error "`Name` cannot be built from `S` by field name", the
-//! trait's own. The lints allowed are those the expansion's own forms set
+//! with a field without a key has no `FromFields` impl (nor `ConvertField`):
+//! `from_fields` is then the error "`Name` cannot be built from `S` by field
+//! name", the trait's own. The lints allowed are those the expansion's own forms set
 //! off in a user's crate under clippy's pedantic and nursery groups.
 //!
 //! # Why this shape (bench/convert_derive.py)
@@ -106,6 +141,23 @@
 //!   the struct expression written out, with no check or flag left.
 //! - `into_parts` and `take_field` are `#[inline(always)]`: the slots are
 //!   folded away only once the conversion is one function.
+//! - The nested step is a trait of the target's field type, `ConvertField<S>`,
+//!   implemented by each type's derive and by quib for `Option<T>`, `Box<T>`
+//!   and each collection of `alloc`. One blanket impl for every `T:
+//!   FromFields<S>` beside the impls for `Option` and the collections would
+//!   overlap as far as coherence can tell (a crate may implement
+//!   `FromFields<Local>` for `Vec<u8>`), and a blanket impl over every
+//!   `FromIterator` overlaps with `Option` (itself a `FromIterator`); impls
+//!   per shape of the target type cannot. A collection of the user's own
+//!   implements `ConvertField` as quib's do, in a few lines.
+//! - The nested step is proved by the impls' where clauses, so a type that
+//!   holds itself through a nested field (a tree) is a cycle that the trait
+//!   solver does not accept (E0275): such a type's conversion is written by
+//!   hand, recursing in its body.
+//! - The source's field type is read through `Field`'s associated type, for
+//!   `nested` fields alone, and written out in full everywhere it is used:
+//!   each bound and call names its types, so that nothing is left to
+//!   inference, however many nested types share keys or field types.
 //! - Checking costs one impl with a body per source key and one bound and
 //!   one call per target field: about 0.7 M and 0.5 M instructions of rustc
 //!   each. Every alternative that matches keys by trait selection needs a
@@ -127,7 +179,103 @@ pub trait FromFields<S>: Sized {
     fn from_fields(source: S) -> Self;
 }
 
+/// A field of a conversion's target built from the source's field under the
+/// same key, for a field marked `#[fields(nested)]` (or named in the type's
+/// `nested(...)`): `Address` from any value it [can be built
+/// from](FromFields), `Option<Home>` from an `Option` of such, and a
+/// collection of such from any [`IntoIterator`] of values each converts from.
+///
+/// `#[derive(quib::Fields)]` with `convert` implements it for its type;
+/// quib implements it for [`Option`] and, with the `alloc` feature (on by
+/// default), for `Box`, `Vec`, `VecDeque`, `LinkedList`, `BTreeSet` and
+/// `BinaryHeap`. A
+/// collection or wrapper of one's own implements it as these do:
+///
+/// ```
+/// # #[derive(quib::Fields)] #[fields(convert)] pub struct Line { pub text: String }
+/// pub struct Lines(Vec<Line>);
+/// impl<I: IntoIterator> quib::ConvertField<I> for Lines
+/// where
+///     Line: quib::ConvertField<I::Item>,
+/// {
+///     fn convert_field(source: I) -> Self {
+///         Lines(source.into_iter().map(Line::convert_field).collect())
+///     }
+/// }
+/// # use quib::ConvertField;
+/// # let lines = Lines::convert_field([Line { text: "a".into() }]);
+/// # assert_eq!(lines.0[0].text, "a");
+/// ```
+#[diagnostic::on_unimplemented(
+    message = "the field of type `{Self}` cannot be built from the source's field of type `{S}`",
+    label = "no conversion from `{S}`",
+    note = "a `nested` field is built from the source's field under the same key: a type with `#[fields(convert)]` from a value it can be built from, an `Option` from an `Option`, a collection from any `IntoIterator` of such values"
+)]
+pub trait ConvertField<S>: Sized {
+    /// Builds the field from the source's field.
+    fn convert_field(source: S) -> Self;
+}
+
+impl<T: ConvertField<S>, S> ConvertField<Option<S>> for Option<T> {
+    #[inline]
+    fn convert_field(source: Option<S>) -> Self {
+        source.map(T::convert_field)
+    }
+}
+
+#[cfg(feature = "alloc")]
+mod collections {
+    use super::ConvertField;
+    use alloc::boxed::Box;
+    use alloc::collections::{BTreeSet, BinaryHeap, LinkedList, VecDeque};
+    use alloc::vec::Vec;
+
+    impl<T: ConvertField<S>, S> ConvertField<Box<S>> for Box<T> {
+        #[inline]
+        fn convert_field(source: Box<S>) -> Self {
+            Box::new(T::convert_field(*source))
+        }
+    }
+
+    // Each collection from any `IntoIterator`, element by element: for a
+    // `Vec` from a `Vec` whose elements have the same size, `collect`
+    // reuses the source's buffer, as the loop written by hand does.
+    macro_rules! collection {
+        ($($name:ident $(: $bound:path)?),*) => {$(
+            impl<T: ConvertField<I::Item> $(+ $bound)?, I: IntoIterator> ConvertField<I> for $name<T> {
+                #[inline]
+                fn convert_field(source: I) -> Self {
+                    source.into_iter().map(T::convert_field).collect()
+                }
+            }
+        )*};
+    }
+    collection!(Vec, VecDeque, LinkedList, BTreeSet: Ord, BinaryHeap: Ord);
+}
+
+/// Taking a value apart moves its fields out, which a type with `Drop`
+/// forbids (its `drop` would not run): a type with `#[fields(convert)]`
+/// implements this trait, which conflicts with the impl for every type with
+/// `Drop` below, so that the error says so at the `convert` option, rather
+/// than the moves' own errors in the expansion. Drop `convert` from such a
+/// type, or implement [`FromFields`] for its targets by hand.
+#[allow(drop_bounds)]
+#[doc(hidden)]
+pub trait ConvertCannotTakeApartATypeWithDrop {
+    /// Called in `into_parts`, so that the conflict stops the checking of
+    /// the moves there.
+    #[inline(always)]
+    fn taken_apart() {}
+}
+
+#[allow(drop_bounds)]
+impl<T: Drop> ConvertCannotTakeApartATypeWithDrop for T {}
+
+// The machinery below is `#[doc(hidden)]`, so that rustdoc leaves its impls
+// off the pages of the user's types (they are there to be checked, not read).
+
 /// A source of a conversion, taken apart into its fields.
+#[doc(hidden)]
 pub trait IntoParts: Sized {
     /// One slot per field of the source, in declaration order.
     type Parts;
@@ -139,8 +287,10 @@ pub trait IntoParts: Sized {
 #[diagnostic::on_unimplemented(
     message = "`{Self}` gives no field named by `{K}` of type `{T}`",
     label = "no such field to convert from",
-    note = "`from_fields` takes each field of the target, by value, from the field of the source under the same key and with the same type"
+    note = "`from_fields` takes each field of the target, by value, from the field of the source under the same key and with the same type",
+    note = "the key spells the target field's name, one marker per byte: `Quib<(quib::__i, quib::__d)>` is the field `id`"
 )]
+#[doc(hidden)]
 pub trait TakeField<K, T>: IntoParts {
     /// Takes the field's value out of its slot.
     fn take_field(parts: &mut Self::Parts) -> T;
@@ -153,6 +303,7 @@ pub trait TakeField<K, T>: IntoParts {
 /// that once a conversion is inlined the optimiser knows every flag (each is
 /// set and read in one function) and removes the checks and the drops of the
 /// slots taken.
+#[doc(hidden)]
 pub struct FieldSlot<T> {
     full: bool,
     value: core::mem::MaybeUninit<T>,
@@ -285,7 +436,8 @@ extern "C" fn taken_twice() -> ! {
 /// ```
 ///
 /// A source with `Drop` cannot be taken apart, even with no key but `Copy`
-/// ones, as moving out of it would skip its `drop`:
+/// ones, as moving out of it would skip its `drop` (the derive makes this
+/// one conflict at the `convert` option instead, below):
 ///
 /// ```compile_fail,E0509
 /// pub struct Guard { pub id: u32, inner: Vec<u8> }
@@ -396,3 +548,96 @@ extern "C" fn taken_twice() -> ! {
 /// ```
 #[cfg(doctest)]
 struct RefusedConversions;
+
+/// What the derive refuses in a conversion, each case beside the control
+/// that compiles after it.
+///
+/// A type with `Drop` cannot be taken apart: the one error is at its
+/// `convert` option, a conflict with quib's impl for types with `Drop`:
+///
+/// ```compile_fail,E0119
+/// #[derive(quib::Fields)]
+/// #[fields(convert, access(ref))]
+/// pub struct Guard { pub id: u32, pub inner: Vec<u8> }
+/// impl Drop for Guard {
+///     fn drop(&mut self) {}
+/// }
+/// ```
+///
+/// A target field that the source lacks, and a field whose type differs
+/// from the source's without `nested`:
+///
+/// ```compile_fail,E0277
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Source { pub id: u32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Target { pub id: u32, pub name: String }
+/// let _ = Target::from_fields(Source { id: 1 });
+/// ```
+///
+/// ```compile_fail,E0277
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct GeoRow { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Geo { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Row { pub at: GeoRow }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Report { pub at: Geo }
+/// let _ = Report::from_fields(Row { at: GeoRow { lat: 1 } });
+/// ```
+///
+/// A `nested` field whose source field does not convert into it, and a
+/// collection built from what is no `IntoIterator`:
+///
+/// ```compile_fail,E0277
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Geo { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Row { pub at: u32 }
+/// #[derive(quib::Fields)] #[fields(convert, nested(at))] pub struct Report { pub at: Geo }
+/// let _ = Report::from_fields(Row { at: 1 });
+/// ```
+///
+/// ```compile_fail,E0277
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Geo { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct Row { pub at: Geo }
+/// #[derive(quib::Fields)] #[fields(convert, nested(at))] pub struct Report { pub at: Vec<Geo> }
+/// let _ = Report::from_fields(Row { at: Geo { lat: 1 } });
+/// ```
+///
+/// A type that holds itself through a nested field, a tree, is a cycle to
+/// the trait solver: that `Tree` converts needs that `Tree` converts.
+/// Implement `FromFields` for it by hand, recursing in the body:
+///
+/// ```compile_fail,E0275
+/// #[derive(quib::Fields)] #[fields(convert)]
+/// pub struct TreeRow { pub name: String, pub children: Vec<TreeRow> }
+/// #[derive(quib::Fields)] #[fields(convert, nested(children))]
+/// pub struct Tree { pub name: String, pub children: Vec<Tree> }
+/// let _ = Tree::from_fields(TreeRow { name: String::new(), children: Vec::new() });
+/// ```
+///
+/// `nested` without `convert`, and a misspelt name in `nested(...)`, are the
+/// derive's own errors, at the option and at the name:
+///
+/// ```compile_fail
+/// #[derive(quib::Fields)] pub struct Report { #[fields(nested)] pub at: u8 }
+/// ```
+///
+/// ```compile_fail
+/// #[derive(quib::Fields)] #[fields(convert, nested(a))] pub struct Report { pub at: u8 }
+/// ```
+///
+/// The control: the same types without `Drop`, and each nested field from
+/// a source field it converts from, through `Option` and `Vec`:
+///
+/// ```
+/// #[derive(quib::Fields)]
+/// #[fields(convert, access(ref))]
+/// pub struct Guard { pub id: u32, pub inner: Vec<u8> }
+///
+/// #[derive(quib::Fields)] #[fields(convert)] pub struct GeoRow { pub lat: i32, pub note: String }
+/// #[derive(quib::Fields, Debug, PartialEq)] #[fields(convert)] pub struct Geo { pub lat: i32 }
+/// #[derive(quib::Fields)] #[fields(convert)]
+/// pub struct Row { pub at: GeoRow, pub before: Option<GeoRow>, pub trail: [GeoRow; 1] }
+/// #[derive(quib::Fields, Debug, PartialEq)] #[fields(convert, nested(at, before, trail))]
+/// pub struct Report { pub at: Geo, pub before: Option<Geo>, pub trail: Vec<Geo> }
+/// let row = |lat| GeoRow { lat, note: String::new() };
+/// let report = Report::from_fields(Row { at: row(1), before: None, trail: [row(2)] });
+/// assert_eq!(report, Report { at: Geo { lat: 1 }, before: None, trail: vec![Geo { lat: 2 }] });
+/// ```
+#[cfg(doctest)]
+struct RefusedDerivedConversions;

@@ -75,7 +75,9 @@
 //!   version tested.
 //!
 //! No other crates: `quib` is `no_std`, needs no allocator, and depends only
-//! on `quib_macros`.
+//! on `quib_macros`. Its feature `alloc` (on by default) links the `alloc`
+//! crate for the conversions of `nested` fields into `Box` and collections;
+//! nothing allocates unless such a conversion runs.
 //!
 //! # Build cost
 //!
@@ -334,6 +336,9 @@
 #![deny(unsafe_op_in_unsafe_fn)]
 #![warn(missing_docs)]
 
+#[cfg(feature = "alloc")]
+extern crate alloc;
+
 mod compare;
 pub mod fields;
 mod from_fields;
@@ -352,7 +357,7 @@ pub use crate::fields::{
     VariantNames,
 };
 pub use crate::fields::{GetMany, GetPath, GetPathMut};
-pub use crate::from_fields::FromFields;
+pub use crate::from_fields::{ConvertField, FromFields};
 /// `#[derive(quib::Fields)]`: field access by name for a struct or an enum,
 /// beside the trait of the same name; see the [`fields`](mod@fields)
 /// module. [`fields!`](macro@fields) is its function-like form.
@@ -445,7 +450,9 @@ macro_rules! field_key {
 #[doc(hidden)]
 pub mod __private {
     pub use crate::compare::{assert_eq, assert_eq_str, assert_ne, assert_ne_str};
-    pub use crate::from_fields::{FieldSlot, IntoParts, TakeField};
+    pub use crate::from_fields::{
+        ConvertCannotTakeApartATypeWithDrop, FieldSlot, IntoParts, TakeField,
+    };
     pub use crate::fields::variant::{CommonType, CommonTypeAt};
     pub use crate::spell::{Level, Spell, Store};
     pub use crate::tuples::TupleElement;
@@ -457,6 +464,7 @@ pub mod __private {
     pub use core::matches;
     pub use core::option::Option;
     pub use core::marker::Sized;
+    pub use core::mem::drop;
     pub use core::primitive::{bool, str};
     // The same for `has_fields!`, whose output also stands in the user's
     // modules.

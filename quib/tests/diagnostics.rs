@@ -511,3 +511,55 @@ fn each_refusal_is_reported_once_in_its_words_where_marked() {
     }
     assert!(failures.is_empty(), "{}", failures.join("\n----\n"));
 }
+
+/// A conversion's misuses are each one error, in words, in the user's file:
+/// a type with `Drop` at its `convert` option (whatever access it has), a
+/// target field that the source lacks, or a `nested` field that the
+/// source's field does not convert into, at the call.
+#[test]
+fn a_conversion_misuse_is_one_error_in_words() {
+    const DROP: &str = "conflicting implementations of trait \
+                        `quib::__private::ConvertCannotTakeApartATypeWithDrop`";
+    let cases = [
+        (
+            "#[derive(quib::Fields)]\n\
+             #[fields(convert)]\n\
+             pub struct Guard { pub id: u32, pub inner: Vec<u8> }\n\
+             impl Drop for Guard { fn drop(&mut self) {} }\n",
+            2,
+            DROP,
+        ),
+        (
+            "#[derive(quib::Fields)]\n\
+             #[fields(access(ref), convert, common(id))]\n\
+             pub enum E { A { id: String }, B { id: String, n: u8 } }\n\
+             impl Drop for E { fn drop(&mut self) {} }\n",
+            2,
+            DROP,
+        ),
+        (
+            "#[derive(quib::Fields)] #[fields(convert)] pub struct Source { pub id: u32 }\n\
+             #[derive(quib::Fields)] #[fields(convert)] pub struct Target { pub id: u32, pub name: String }\n\
+             pub fn f(s: Source) -> Target { Target::from_fields(s) }\n",
+            3,
+            "`Source` gives no field named by `Quib<(quib::__n, quib::__a, quib::__m, quib::__e)>` of type `String`",
+        ),
+        (
+            "#[derive(quib::Fields)] #[fields(convert)] pub struct Source { pub at: u32 }\n\
+             #[derive(quib::Fields)] #[fields(convert)] pub struct Geo { pub lat: i32 }\n\
+             #[derive(quib::Fields)] #[fields(convert, nested(at))] pub struct Target { pub at: Geo }\n\
+             pub fn f(s: Source) -> Target { Target::from_fields(s) }\n",
+            4,
+            // The innermost bound that fails: the field's own conversion.
+            "`u32` gives no field named by `Quib<(quib::__l, quib::__a, quib::__t)>` of type `i32`",
+        ),
+    ];
+    for (i, (source, line, message)) in cases.iter().enumerate() {
+        let diagnostics = check(&format!("convert_misuse_{i}"), source);
+        let errors = errors(&diagnostics);
+        let all = render(&diagnostics);
+        assert_eq!(errors.len(), 1, "{source}\n{all}");
+        assert!(errors[0].message.starts_with(message), "{source}\n{all}");
+        assert!(shown_at(errors[0], *line), "{source}\n{all}");
+    }
+}

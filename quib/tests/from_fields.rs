@@ -4,7 +4,10 @@
 //! laid out for reading: without the lint allowances and the one `const _`
 //! around the target side, each bound of a target its own predicate, and
 //! keys written `::quib::quib!(name)` where the derive spells the same type
-//! out. The access impls, which these tests do not use, are left out.
+//! out. The access impls, which these tests do not use, are left out, and so
+//! are the items for a type with `Drop` and for nested conversions (the
+//! trait that such a type conflicts on, `ConvertField`), which
+//! quib/tests/nested_convert.rs tests through the derive.
 
 use std::cell::RefCell;
 use std::panic::{catch_unwind, AssertUnwindSafe};

@@ -290,9 +290,14 @@ TEST_F(EmitEnumTest, ConvertMakesTheCommonFieldsASource) {
       "#[fields(convert, common(id, name))] enum E { A { id: u64, name: String }, "
       "B { name: String, id: u64, extra: u8 }, C { id: u32, name: String } }");
   const std::string slot = "::quib ::__private ::FieldSlot";
+  const std::string no_drop =
+      "< Self as ::quib ::__private ::ConvertCannotTakeApartATypeWithDrop > ::taken_apart () ; ";
   for (const std::string& want : std::vector<std::string>{
+           // At the `convert` option: the conflict for an enum with `Drop`.
+           "⟨impl⟩ ::quib ⟨::__private ::ConvertCannotTakeApartATypeWithDrop for E {}⟩",
            "impl ::quib ::__private ::IntoParts for ⟨E⟩ {type Parts = (" + slot + " < ⟨u64⟩ > , " + slot +
-               " < ⟨String⟩ > ,) ; # [inline (always)] fn into_parts (self) -> Self ::Parts {match self {"
+               " < ⟨String⟩ > ,) ; # [inline (always)] fn into_parts (self) -> Self ::Parts {" + no_drop +
+               "match self {"
                "Self ::⟨A⟩ {⟨id⟩ : __quib_0 , ⟨name⟩ : __quib_1 ,} | "
                "Self ::⟨B⟩ {⟨id⟩ : __quib_0 , ⟨name⟩ : __quib_1 , ..} => (" + slot +
                " ::new (__quib_0) , " + slot + " ::new (__quib_1) ,) , "
@@ -307,15 +312,25 @@ TEST_F(EmitEnumTest, ConvertMakesTheCommonFieldsASource) {
        }) {
     EXPECT_NE(text.find(want), std::string::npos) << want << "\nin: " << text;
   }
+  // Every move out of the enum names the same trait first: the take of each
+  // common field and each variant field, and `into_parts`.
+  size_t calls = 0;
+  for (size_t at = text.find(no_drop); at != std::string::npos; at = text.find(no_drop, at + 1)) {
+    ++calls;
+  }
+  EXPECT_EQ(calls, 2 + 7 + 1);
   const size_t parts = text.find("IntoParts");
   EXPECT_EQ(text.substr(parts, text.find("TakeField") - parts).find("None"), std::string::npos);
   // One variant: a `let`; no common field: the parts are `()`.
   EXPECT_NE(expand("#[fields(convert, common(0))] enum One { A(u8) }")
-                .find("fn into_parts (self) -> Self ::Parts {let Self ::⟨A⟩ {0 : __quib_0 ,} = self ; "
+                .find("fn into_parts (self) -> Self ::Parts {" + no_drop +
+                      "let Self ::⟨A⟩ {0 : __quib_0 ,} = self ; "
                       "(::quib ::__private ::FieldSlot ::new (__quib_0) ,)}"),
             std::string::npos);
   EXPECT_NE(expand("#[fields(convert)] enum Bare { A { x: u8 }, B }")
-                .find("type Parts = () ; # [inline (always)] fn into_parts (self) -> Self ::Parts {}"),
+                .find("type Parts = () ; # [inline (always)] fn into_parts (self) -> Self ::Parts {< "
+                      "Self as ::quib ::__private ::ConvertCannotTakeApartATypeWithDrop > "
+                      "::taken_apart () ;}"),
             std::string::npos);
 }
 

@@ -23,7 +23,8 @@ using testing::TestHost;
 // The model in one line, each run as the host prints it:
 //   struct S <'a: 'b | T: Clone = u8 | const N: usize> where (T: Copy) named
 //   {pub a: u8 => a @a; b: u8}
-// A field's key is shown with the source under its span.
+// A field's key is shown with the source under its span, and `nested` with
+// the source under the option's.
 class Summary {
  public:
   explicit Summary(const TestHost& host) : host_(host) {}
@@ -75,6 +76,7 @@ class Summary {
       if (f.name) s += to_std(f.name->text()) + ": ";
       s += host_.print(f.type);
       if (f.key) s += " => " + to_std(f.key->text.view()) + " @" + host_.source_text(f.key->span);
+      if (f.options.nested) s += " nested @" + host_.source_text(*f.options.nested);
     }
     return s + (style == Style::Named ? " }" : " )");
   }
@@ -200,6 +202,10 @@ TEST_F(ReadItemTest, AppliesTheOptions) {
        "struct S unit convert crate = $crate"},
       {"#[fields(crate = ::my::quib, convert)] struct S;",
        "struct S unit convert crate = :: my :: quib"},
+      {"#[fields(convert, nested(b, r#c))] #[fields(nested(b))] struct S { #[fields(nested)] pub "
+       "a: A, pub b: Vec<B>, pub c: C, pub d: D }",
+       "struct S named { pub a: A => a @a nested @nested; pub b: Vec < B > => b @b nested @b; pub "
+       "c: C => c @c nested @r#c; pub d: D => d @d } convert"},
   };
   for (const GoodRow& row : rows) check(row);
 }
@@ -227,7 +233,8 @@ struct BadRow {
 
 constexpr std::string_view kStructOptions =
     "`#[fields(...)]` on a struct takes `access(ref, mut, into)`, `skip(field, ...)`, "
-    "`expose(field, ...)`, `rename(field = new_name, ...)` and `convert`, separated by commas";
+    "`expose(field, ...)`, `rename(field = new_name, ...)`, `convert` and `nested(field, ...)`, "
+    "separated by commas";
 
 TEST_F(ReadItemTest, RefusesMalformedItemsAtTheirTokens) {
   const BadRow rows[] = {
@@ -273,8 +280,11 @@ TEST_F(ReadItemTest, RefusesMalformedItemsAtTheirTokens) {
       {"enum E { #[fields⟨(skip)⟩] A }",
        "quib::Fields: `#[fields(...)]` goes on the enum or on a variant's field, not on a variant"},
       {"enum E { A { #[fields(⟨skip⟩)] a: u8 } }",
-       "quib::Fields: `skip`, `expose` and `rename` are options of a struct's fields; an enum's "
-       "variants and their fields are all public and keyed by their names as declared"},
+       "quib::Fields: `skip`, `expose`, `rename` and `nested` are options of a struct's fields; an "
+       "enum's variants and their fields are all public and keyed by their names as declared"},
+      {"enum E { A { #[fields(⟨nested⟩)] a: u8 } }",
+       "quib::Fields: `skip`, `expose`, `rename` and `nested` are options of a struct's fields; an "
+       "enum's variants and their fields are all public and keyed by their names as declared"},
   };
   for (const BadRow& row : rows) check_error(row.source, row.message);
 }
@@ -295,9 +305,21 @@ TEST_F(ReadItemTest, RefusesUnknownAndMalformedOptionsAtTheirTokens) {
       {"#[fields(⟨skip_all⟩)] enum E {}", unknown_enum},
       {"#[fields(⟨common⟩(a))] struct S;", common},
       {"#[fields(⟨rename⟩(a = b))] enum E { A { a: u8 } }",
-       "quib::Fields: `skip`, `expose` and `rename` are options of a struct; an enum's variants "
-       "and "
-       "their fields are all public and keyed by their names as declared"},
+       "quib::Fields: `skip`, `expose`, `rename` and `nested` are options of a struct; an enum's "
+       "variants and their fields are all public and keyed by their names as declared, and an "
+       "enum is no target of a conversion"},
+      {"#[fields(convert, ⟨nested⟩(a))] enum E { A { a: u8 } }",
+       "quib::Fields: `skip`, `expose`, `rename` and `nested` are options of a struct; an enum's "
+       "variants and their fields are all public and keyed by their names as declared, and an "
+       "enum is no target of a conversion"},
+      {"#[fields(convert, nested(⟨adress⟩))] struct S { pub address: A }",
+       "quib::Fields: `adress` in `nested(...)` is not a field of `S`"},
+      {"#[fields(nested(⟨address⟩))] struct S { pub address: A }",
+       "quib::Fields: `nested` builds the field in a conversion, which the type asks for with "
+       "`convert`: `#[fields(convert)]` on the struct"},
+      {"struct S { #[fields(⟨nested⟩)] pub address: A }",
+       "quib::Fields: `nested` builds the field in a conversion, which the type asks for with "
+       "`convert`: `#[fields(convert)]` on the struct"},
       {"#[fields(access(ref, ⟨move⟩))] struct S;",
        "quib::Fields: unknown access `move`; `access(...)` lists `ref`, `mut` and `into`, "
        "separated "
@@ -345,8 +367,7 @@ TEST_F(ReadItemTest, RefusesUnknownAndMalformedOptionsAtTheirTokens) {
       {"#[fields(crate = ⟨,⟩)] struct S;", "quib::Fields: expected a path after `crate =`"},
       {"struct S { #[fields(⟨hide⟩)] pub a: u8 }",
        "quib::Fields: unknown field option `hide`; `#[fields(...)]` on a field takes `skip`, "
-       "`expose` "
-       "and `rename = new_name`, separated by commas"},
+       "`expose`, `rename = new_name` and `nested`, separated by commas"},
       {"struct S { #[fields(⟨rename⟩)] pub a: u8 }",
        "quib::Fields: write the new name as `rename = new_name`; the new name is an identifier, a "
        "string literal or an integer"},

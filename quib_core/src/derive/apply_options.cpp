@@ -1,8 +1,9 @@
 #include "read_parts.hpp"
 
-// The type's `skip(...)`, `expose(...)` and `rename(...)` name fields; here
-// each name is matched to its field once, as the compiler matches names (`a`
-// and `r#a` are one field), and the field carries the option from then on.
+// The type's `skip(...)`, `expose(...)`, `rename(...)` and `nested(...)` name
+// fields; here each name is matched to its field once, as the compiler
+// matches names (`a` and `r#a` are one field), and the field carries the
+// option from then on.
 // Then every field gets its key, or none.
 namespace quib::derive {
 namespace {
@@ -92,6 +93,21 @@ Status check_distinct(const Vec<Field>& fields) {
   return {};
 }
 
+// `nested` says how a conversion builds the field: without `convert` there
+// is none.
+Status check_nested(const Item& item) {
+  if (item.options.convert) return {};
+  for (const Field& field : item.fields) {
+    if (field.options.nested) {
+      return Error(*field.options.nested,
+                   join(kWho,
+                        "`nested` builds the field in a conversion, which the type "
+                        "asks for with `convert`: `#[fields(convert)]` on the struct"));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Status apply_options(Item& item) {
@@ -105,6 +121,11 @@ Status apply_options(Item& item) {
     Result<Field*> field = find_field(item, name, "expose");
     if (!field) return move(field).error();
     if (!(*field)->options.expose) (*field)->options.expose = name.span();
+  }
+  for (const TokenTree& name : options.nested) {
+    Result<Field*> field = find_field(item, name, "nested");
+    if (!field) return move(field).error();
+    if (!(*field)->options.nested) (*field)->options.nested = name.span();
   }
   for (const ItemOptions::Rename& rename : options.rename) {
     Result<Field*> field = find_field(item, rename.from, "rename");
@@ -122,6 +143,7 @@ Status apply_options(Item& item) {
     return {};
   }
   if (Status bad = give_keys(item.fields, false)) return bad;
+  if (Status bad = check_nested(item)) return bad;
   return check_distinct(item.fields);
 }
 

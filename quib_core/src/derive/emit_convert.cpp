@@ -1,7 +1,9 @@
 // The conversion's tokens, written from the item model alone: the source
-// side (parts, `IntoParts`, one `TakeField` per key) inside one `const _`,
-// then the target side (`from_fields`, and `FromFields` when every field has
-// a key). The layout is quib/src/from_fields.rs's, token for token.
+// side (the impl a type with `Drop` conflicts on, parts, `IntoParts`, one
+// `TakeField` per key) inside one `const _`, then the target side
+// (`from_fields`, and `FromFields` and `ConvertField` when every field has
+// a key; a `nested` field through the source's field type and
+// `ConvertField`). The layout is quib/src/from_fields.rs's, token for token.
 #include "emit_convert.hpp"
 
 #include "../text.hpp"
@@ -171,6 +173,49 @@ void take_field_trait(Writer& w, const Field& field) {
   w.p('>');
 }
 
+// `< __S as R :: Field < K > > :: Type`: the type of the source's field that
+// a `nested` field is built from.
+void source_field_type(Writer& w, const Field& field) {
+  w.p('<');
+  w.id("__S");
+  w.id("as");
+  w.root_item("Field");
+  w.p('<');
+  w.key(field);
+  w.p('>');
+  w.p('>');
+  w.sep();
+  w.id("Type");
+}
+
+// `R :: __private :: TakeField < K , T >`, T the target's field type, or
+// for a `nested` field the source's.
+void taken_trait(Writer& w, const Field& field) {
+  if (!field.options.nested) return take_field_trait(w, field);
+  w.hidden("TakeField");
+  w.p('<');
+  w.key(field);
+  w.p(',');
+  source_field_type(w, field);
+  w.p('>');
+}
+
+// `R :: ConvertField < < __S as R :: Field < K > > :: Type >`.
+void convert_field_trait(Writer& w, const Field& field) {
+  w.root_item("ConvertField");
+  w.p('<');
+  source_field_type(w, field);
+  w.p('>');
+}
+
+// Whether any field is built by a nested conversion.
+bool has_nested(const Item& item) noexcept {
+  for (const Field& field : item.fields) {
+    if (field.options.nested) return true;
+  }
+  return false;
+}
+
 // Whether every field has a key, so that a source can give them all.
 bool all_keyed(const Item& item) noexcept {
   for (const Field& field : item.fields) {
@@ -179,8 +224,37 @@ bool all_keyed(const Item& item) noexcept {
   return true;
 }
 
+// `< Self as R :: __private :: ConvertCannotTakeApartATypeWithDrop > ::
+// taken_apart ( ) ;`: for a type with `Drop`, the impl below conflicts with
+// quib's impl for every such type, and this call then stops the checking
+// of the moves after it, so that the conflict is the one error.
+void no_drop_call(Writer& w) {
+  w.p('<');
+  w.id("Self");
+  w.id("as");
+  w.hidden("ConvertCannotTakeApartATypeWithDrop");
+  w.p('>');
+  w.sep();
+  w.id("taken_apart");
+  w.open(Delimiter::Parenthesis);
+  w.close();
+  w.p(';');
+}
+
 void source_side(Writer& w, const Item& item) {
   const Vec<Field>& fields = item.fields;
+  // `impl < P > R :: __private :: ConvertCannotTakeApartATypeWithDrop for
+  // Name < A > where W { }`, at the `convert` option: the error for a type
+  // with `Drop`, which cannot be taken apart.
+  w.id("impl");
+  w.params();
+  w.hidden("ConvertCannotTakeApartATypeWithDrop");
+  w.id("for");
+  w.self_type();
+  w.where_clause();
+  w.open(Delimiter::Brace);
+  w.close();
+
   // The slots: untaken ones are dropped, never read.
   w.id("pub");
   w.id("struct");
@@ -220,6 +294,7 @@ void source_side(Writer& w, const Item& item) {
   w.arrow();
   parts_type(w, item);
   w.open(Delimiter::Brace);
+  no_drop_call(w);
   w.id("let");
   w.id("Self");
   w.open(Delimiter::Brace);
@@ -296,6 +371,79 @@ void self_as_from_fields(Writer& w) {
   w.p('>');
 }
 
+// The bounds after `__S :` in a target's `FromFields` impl: each field's
+// `TakeField` in one predicate, then for each `nested` field its
+// conversion's predicates.
+void target_bounds(Writer& w, const Vec<Field>& fields) {
+  if (fields.size() == 0) w.hidden("IntoParts");
+  for (uint32_t i = 0; i < fields.size(); ++i) {
+    if (i != 0) w.p('+');
+    if (fields[i].options.nested) {
+      w.root_item("Field");
+      w.p('<');
+      w.key(fields[i]);
+      w.p('>');
+      w.p('+');
+    }
+    taken_trait(w, fields[i]);
+  }
+  // A `nested` field's own type is built from the source's field's, which
+  // `Field` leaves unsized and the traits that take it by value need sized.
+  for (const Field& field : fields) {
+    if (!field.options.nested) continue;
+    w.p(',');
+    source_field_type(w, field);
+    w.p(':');
+    w.hidden("Sized");
+    w.p(',');
+    w.copy(field.type);
+    w.p(':');
+    convert_field_trait(w, field);
+  }
+}
+
+// `impl < P , __S , > R :: ConvertField < __S > for Name < A > where W ,
+// Self : R :: FromFields < __S > { ... }`: the type as a `nested` field of
+// another target.
+void convert_field_impl(Writer& w, const Item& item) {
+  w.attribute("doc", "hidden");
+  w.id("impl");
+  params_and_source(w, item.generics);
+  w.root_item("ConvertField");
+  w.p('<');
+  w.id("__S");
+  w.p('>');
+  w.id("for");
+  w.self_type();
+  open_where(w, item.generics);
+  w.id("Self");
+  w.p(':');
+  w.root_item("FromFields");
+  w.p('<');
+  w.id("__S");
+  w.p('>');
+  w.open(Delimiter::Brace);
+  w.attribute("inline", "always");
+  w.id("fn");
+  w.id("convert_field");
+  w.open(Delimiter::Parenthesis);
+  w.id("source");
+  w.p(':');
+  w.id("__S");
+  w.close();
+  w.arrow();
+  w.id("Self");
+  w.open(Delimiter::Brace);
+  self_as_from_fields(w);
+  w.sep();
+  w.id("from_fields");
+  w.open(Delimiter::Parenthesis);
+  w.id("source");
+  w.close();
+  w.close();  // fn
+  w.close();  // impl
+}
+
 void target_side(Writer& w, const Item& item) {
   // `T::from_fields(s)` without an import, whether or not `T` can be built.
   w.id("impl");
@@ -353,11 +501,7 @@ void target_side(Writer& w, const Item& item) {
   open_where(w, item.generics);
   w.id("__S");
   w.p(':');
-  if (fields.size() == 0) w.hidden("IntoParts");
-  for (uint32_t i = 0; i < fields.size(); ++i) {
-    if (i != 0) w.p('+');
-    take_field_trait(w, fields[i]);
-  }
+  target_bounds(w, fields);
   w.open(Delimiter::Brace);
   w.attribute("inline");
   w.id("fn");
@@ -385,15 +529,12 @@ void target_side(Writer& w, const Item& item) {
   w.id("source");
   w.close();
   w.p(';');
-  w.id("Self");
-  w.open(Delimiter::Brace);
-  for (uint32_t i = 0; i < fields.size(); ++i) {
-    w.member(fields[i]);
-    w.p(':');
+  // `< __S as TakeField < K , T > > :: take_field ( & mut __quib_parts )`.
+  auto take = [&](const Field& field) {
     w.p('<');
     w.id("__S");
     w.id("as");
-    take_field_trait(w, fields[i]);
+    taken_trait(w, field);
     w.p('>');
     w.sep();
     w.id("take_field");
@@ -402,11 +543,55 @@ void target_side(Writer& w, const Item& item) {
     w.id("mut");
     w.id("__quib_parts");
     w.close();
+  };
+  // With `nested` fields, every field is taken into a local and the parts
+  // (the source's rest) dropped before any nested conversion runs: those
+  // can unwind, and parts still alive then would keep their flags in
+  // memory for the unwinding path.
+  const bool nested = has_nested(item);
+  if (nested) {
+    for (uint32_t i = 0; i < fields.size(); ++i) {
+      w.id("let");
+      w.local(i);
+      w.p('=');
+      take(fields[i]);
+      w.p(';');
+    }
+    w.hidden("drop");
+    w.open(Delimiter::Parenthesis);
+    w.id("__quib_parts");
+    w.close();
+    w.p(';');
+  }
+  w.id("Self");
+  w.open(Delimiter::Brace);
+  for (uint32_t i = 0; i < fields.size(); ++i) {
+    const Field& field = fields[i];
+    w.member(field);
+    w.p(':');
+    if (field.options.nested) {
+      w.p('<');
+      w.copy(field.type);
+      w.id("as");
+      convert_field_trait(w, field);
+      w.p('>');
+      w.sep();
+      w.id("convert_field");
+      w.open(Delimiter::Parenthesis);
+      w.local(i);
+      w.close();
+    } else if (nested) {
+      w.local(i);
+    } else {
+      take(field);
+    }
     w.p(',');
   }
   w.close();  // Self { ... }
   w.close();  // fn
   w.close();  // impl
+
+  convert_field_impl(w, item);
 }
 
 }  // namespace convert

@@ -1,8 +1,9 @@
 // The conversions of `#[fields(convert)]`: a struct as a source, taken apart
 // by one exhaustive by-value pattern into flagged slots with one `TakeField`
 // impl per key, and as a target, built by one struct expression from any
-// source that gives each of its keys (quib/src/from_fields.rs gives the
-// tokens and why).
+// source that gives each of its keys, a `nested` field by converting the
+// source's field of its key (quib/src/from_fields.rs gives the tokens and
+// why).
 #pragma once
 
 #include "../host_tokens.hpp"

@@ -92,7 +92,11 @@ void EnumWriter::field_impls(const Variant& variant, const Field& field, Str fie
     impl(trait(kind.trait));
     method(kind.method, kind.receiver, [&] {
       option_of(kind.receiver, field.type);
-      group(Delimiter::Brace, [&] { select_field(variant, field); });
+      group(Delimiter::Brace, [&] {
+        // As for a common field below.
+        if (kind.receiver == Receiver::Value && item_.options.convert) no_drop_call();
+        select_field(variant, field);
+      });
     });
     out_.close();
   }
@@ -167,7 +171,13 @@ void EnumWriter::common_impls(const TokenTree& common) {
     method(kind.method, kind.receiver, [&] {
       reference(kind.receiver);
       out_.copy(first.type);
-      group(Delimiter::Brace, [&] { select_common(key_of, kind.via); });
+      group(Delimiter::Brace, [&] {
+        // With `convert`, a type with `Drop` is refused once, at that
+        // option (emit_enum_convert); this call stops the checking of the
+        // move here too.
+        if (kind.receiver == Receiver::Value && item_.options.convert) no_drop_call();
+        select_common(key_of, kind.via);
+      });
     });
     out_.close();
   }

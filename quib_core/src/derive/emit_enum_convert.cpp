@@ -14,6 +14,22 @@ void EnumWriter::inline_always() {
   });
 }
 
+// `<Self as R::__private::ConvertCannotTakeApartATypeWithDrop>::taken_apart();`:
+// for an enum with `Drop`, whose impl of that trait conflicts with quib's,
+// it stops the checking of the moves after it, so that the conflict is the
+// one error.
+void EnumWriter::no_drop_call() {
+  punct('<');
+  ident("Self");
+  ident("as");
+  private_path("ConvertCannotTakeApartATypeWithDrop");
+  punct('>');
+  colon2_token(out_, kHere);
+  ident("taken_apart");
+  group(Delimiter::Parenthesis, [] {});
+  punct(';');
+}
+
 // `__quib_0`, `__quib_1`, ...: the common field at `index` bound by value.
 void EnumWriter::part_binding(size_t index) {
   char name[17] = {'_', '_', 'q', 'u', 'i', 'b', '_'};
@@ -86,6 +102,16 @@ void EnumWriter::convert_impls() {
   auto common_type_of = [&](size_t i) -> const Tokens& {
     return find_field(item_.variants[0], key_text(commons[i].text()))->type;
   };
+  // At the `convert` option: for an enum with `Drop`, which cannot be taken
+  // apart, this impl conflicts with quib's for every type with `Drop`, and
+  // the call in `into_parts` stops the checking of the moves there.
+  const Span at = *item_.options.convert;
+  w_.words("impl", at);
+  w_.params(at);
+  w_.root_path("__private", at);
+  w_.words(":: ConvertCannotTakeApartATypeWithDrop", at);
+  w_.for_item(at);
+  w_.words("{ }", at);
   impl([&] { private_path("IntoParts"); });
   ident("type");
   ident("Parts");
@@ -109,6 +135,7 @@ void EnumWriter::convert_impls() {
   colon2_token(out_, kHere);
   ident("Parts");
   group(Delimiter::Brace, [&] {
+    no_drop_call();
     // No common field: the parts are `()`, and `self` is dropped whole.
     if (commons.empty()) return;
     if (item_.variants.size() == 1) {

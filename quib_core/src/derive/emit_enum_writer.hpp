@@ -89,6 +89,7 @@ class EnumWriter {
   void common_type(const Field& first, const Variant& variant, const Field& field, Str via,
                    Value&& value);
   void inline_always();
+  void no_drop_call();
   void part_binding(size_t index);
   void parts_pattern(const Variant& variant);
   bool like_first(const Variant& variant) const;

@@ -215,7 +215,15 @@ class StructWriter {
       w_.root_path("__private", at);
       w_.words(":: Sized", at);
     }
-    w_.words("{ self .", at);
+    w_.words("{", at);
+    // With `convert`, a type with `Drop` is refused once, at that option
+    // (emit_convert); this call stops the checking of the move here too.
+    if (item_.options.convert) {
+      w_.words("< Self as", at);
+      w_.root_path("__private", at);
+      w_.words(":: ConvertCannotTakeApartATypeWithDrop > :: taken_apart ( ) ;", at);
+    }
+    w_.words("self .", at);
     w_.member(field);
     w_.words("} }", at);
   }

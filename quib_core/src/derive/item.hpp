@@ -56,12 +56,15 @@ struct Visibility {
 };
 
 // The helper attribute's per-field options, `#[fields(skip)]`,
-// `#[fields(expose)]`, `#[fields(rename = new_name)]`, merged over every
+// `#[fields(expose)]`, `#[fields(rename = new_name)]`, `#[fields(nested)]`, merged over every
 // `#[fields(...)]` on the field and then with the type's `skip(...)`,
-// `expose(...)` and `rename(...)` for this field.
+// `expose(...)`, `rename(...)` and `nested(...)` for this field.
 struct FieldOptions {
   Option<Span> skip;  // where it was asked for, if it was
   Option<Span> expose;
+  // `nested`: with `convert`, the field is built by conversion from the
+  // source's field of the same key, whatever its type.
+  Option<Span> nested;
   // The new name: an ident, a string literal or an integer literal.
   Option<TokenTree> rename;
 };
@@ -102,12 +105,14 @@ struct ItemOptions {
     TokenTree from;
     TokenTree to;
   };
-  // The names as written in skip(...), expose(...), rename(...) (already
-  // applied to the fields) and common(...), each an ident or an integer.
+  // The names as written in skip(...), expose(...), rename(...), nested(...)
+  // (already applied to the fields) and common(...), each an ident or an
+  // integer.
   Vec<TokenTree> skip;
   Vec<TokenTree> expose;
   Vec<Rename> rename;
   Vec<TokenTree> common;  // enums only
+  Vec<TokenTree> nested;  // structs only, applied to the fields as `skip`
   Option<Span> convert;   // the option's span, if given
   // `crate = path`: the path the output names quib by (`$crate` from
   // `fields!`); `::quib` when absent.

@@ -88,12 +88,12 @@ Status refuse_variant_field_options(const Vec<Field>& fields) {
     const Option<Span> at = o.skip     ? o.skip
                             : o.expose ? o.expose
                             : o.rename ? Option<Span>(o.rename->span())
-                                       : Option<Span>();
+                                       : o.nested;
     if (at) {
       return Error(*at, join(kWho,
-                             "`skip`, `expose` and `rename` are options of a struct's fields; "
-                             "an enum's variants and their fields are all public and keyed by "
-                             "their names as declared"));
+                             "`skip`, `expose`, `rename` and `nested` are options of a "
+                             "struct's fields; an enum's variants and their fields are all "
+                             "public and keyed by their names as declared"));
     }
   }
   return {};

@@ -3,20 +3,22 @@
 
 // The helper attribute `#[fields(...)]`: on the type, a comma-separated list
 // of options (`access(ref, mut)`, `skip(a, b)`, `rename(a = b)`, `convert`,
-// ...); on a field, `skip`, `expose` and `rename = new_name`. Other
+// `nested(a)`, ...); on a field, `skip`, `expose`, `rename = new_name` and
+// `nested`. Other
 // attributes are stepped over: the derive repeats none of them.
 namespace quib::derive {
 namespace {
 
 constexpr Str kStructOptions =
     "`#[fields(...)]` on a struct takes `access(ref, mut, into)`, `skip(field, ...)`, "
-    "`expose(field, ...)`, `rename(field = new_name, ...)` and `convert`, separated by commas";
+    "`expose(field, ...)`, `rename(field = new_name, ...)`, `convert` and `nested(field, ...)`, "
+    "separated by commas";
 constexpr Str kEnumOptions =
     "`#[fields(...)]` on an enum takes `access(ref, mut, into)`, `common(field, ...)` and "
     "`convert`, separated by commas";
 constexpr Str kFieldOptions =
-    "`#[fields(...)]` on a field takes `skip`, `expose` and `rename = new_name`, separated by "
-    "commas";
+    "`#[fields(...)]` on a field takes `skip`, `expose`, `rename = new_name` and `nested`, "
+    "separated by commas";
 constexpr Str kAccessKinds = "`access(...)` lists `ref`, `mut` and `into`, separated by commas";
 constexpr Str kNewName = "the new name is an identifier, a string literal or an integer";
 
@@ -160,15 +162,17 @@ Status read_root(Cursor& c, const TokenTree& option, ItemOptions& options) {
   return {};
 }
 
-// The options that one kind of item does not take: `skip`, `expose` and
-// `rename` on an enum, `common` on a struct.
+// The options that one kind of item does not take: `skip`, `expose`,
+// `rename` and `nested` on an enum, `common` on a struct.
 Status refuse_for_kind(const TokenTree& option, Str word, Item::Kind kind) {
-  const bool struct_only = word == "skip" || word == "expose" || word == "rename";
+  const bool struct_only =
+      word == "skip" || word == "expose" || word == "rename" || word == "nested";
   if (struct_only && kind == Item::Kind::Enum) {
     return Error(option.span(), join(kWho,
-                                     "`skip`, `expose` and `rename` are options of a struct; an "
-                                     "enum's variants and their fields are all public and keyed "
-                                     "by their names as declared"));
+                                     "`skip`, `expose`, `rename` and `nested` are options of a "
+                                     "struct; an enum's variants and their fields are all public "
+                                     "and keyed by their names as declared, and an enum is no "
+                                     "target of a conversion"));
   }
   if (word == "common" && kind == Item::Kind::Struct) {
     return Error(option.span(), join(kWho,
@@ -179,8 +183,8 @@ Status refuse_for_kind(const TokenTree& option, Str word, Item::Kind kind) {
   return {};
 }
 
-// `rename(...)`, `skip(...)`, `expose(...)` or `common(...)`, or an unknown
-// option.
+// `rename(...)`, `skip(...)`, `expose(...)`, `nested(...)` or `common(...)`,
+// or an unknown option.
 Status read_list_option(Cursor& c, const TokenTree& option, Str word, Item::Kind kind,
                         ItemOptions& options) {
   if (Status bad = refuse_for_kind(option, word, kind)) return bad;
@@ -191,6 +195,7 @@ Status read_list_option(Cursor& c, const TokenTree& option, Str word, Item::Kind
   }
   Vec<TokenTree>* names = word == "skip"     ? &options.skip
                           : word == "expose" ? &options.expose
+                          : word == "nested" ? &options.nested
                           : word == "common" ? &options.common
                                              : nullptr;
   if (names == nullptr) {
@@ -227,6 +232,8 @@ Status read_field_option(Cursor& c, FieldOptions& options) {
     options.skip = option->span();
   } else if (word == "expose") {
     options.expose = option->span();
+  } else if (word == "nested") {
+    options.nested = option->span();
   } else if (word == "rename") {
     if (!c.eat_punct('=')) {
       return Error(option->span(),
