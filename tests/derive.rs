@@ -146,8 +146,9 @@ fn main() {
             expect: Expect::Prints("drop 9 aligned true\n1 [2, 3, 4]\n"),
         },
         Case {
-            // A `Drop` type cannot be taken apart (E0509) when it has no
-            // keyed field at all ...
+            // A `Drop` type cannot be taken apart, refused at `convert`
+            // (E0119 on the trait that says so), when it has no keyed
+            // field at all ...
             name: "drop_source_without_keyed_fields",
             head: "",
             source: r#"
@@ -156,7 +157,7 @@ impl Drop for Guard { fn drop(&mut self) { println!("guard"); } }
 form! { #[fields(convert)] pub struct Nothing; }
 fn main() { let _n = Nothing::from_fields(Guard { inner: vec![1] }); }
 "#,
-            expect: Expect::Fails("E0509"),
+            expect: Expect::Fails("ConvertCannotTakeApartATypeWithDrop"),
         },
         Case {
             // ... or only `Copy` keyed fields.
@@ -168,7 +169,7 @@ impl Drop for Guard { fn drop(&mut self) { println!("guard"); } }
 form! { #[fields(convert)] pub struct Id { pub id: u32 } }
 fn main() { let id = Id::from_fields(Guard { id: 1, inner: vec![1] }); println!("{}", id.id); }
 "#,
-            expect: Expect::Fails("E0509"),
+            expect: Expect::Fails("ConvertCannotTakeApartATypeWithDrop"),
         },
         Case {
             // By-value access to a `Copy` field of a `Drop` type either
@@ -368,7 +369,7 @@ fn each_derive_error_is_reported_once_at_its_tokens() {
         ),
         (
             "#[derive(quib::Fields)]\npub struct S { #[fields(⟨hide⟩)] pub a: u8 }",
-            "quib::Fields: unknown field option `hide`; `#[fields(...)]` on a field takes `skip`, `expose` and `rename = new_name`",
+            "quib::Fields: unknown field option `hide`; `#[fields(...)]` on a field takes `skip`, `expose`, `rename = new_name` and `nested`",
         ),
         (
             "#[derive(quib::Fields)]\n#[fields(common(id))]\npub enum E { A { id: u8 }, ⟨B⟩ { n: u8 } }",
@@ -379,10 +380,10 @@ fn each_derive_error_is_reported_once_at_its_tokens() {
             "the field `id` that `common(...)` names is `u8` in the variant `A` but `u16` in the variant `B`",
         ),
         (
-            // The compiler's own check; it also blames each field it would
-            // move (`a`, with a second E0509 and a suggestion to clone).
+            // Once, at the option: the derive's impl of a trait that quib
+            // implements for every `Drop` type conflicts.
             "#[derive(quib::Fields)]\n#[fields(⟨convert⟩)]\npub struct S { pub a: String }\nimpl Drop for S { fn drop(&mut self) {} }",
-            "cannot move out of type `S`, which implements the `Drop` trait",
+            "conflicting implementations of trait `quib::__private::ConvertCannotTakeApartATypeWithDrop` for type `S`",
         ),
         (
             "#[derive(quib::Fields)]\n⟨union⟩ U { a: u8 }",

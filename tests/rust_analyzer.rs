@@ -616,7 +616,7 @@ fn the_derive_dylib_holds_one_derive() {
 fn names_doc(keys: &str) -> String {
     format!(
         "\"The fields' keys, in declaration order: {keys}.\\n\\nEach key is a type, which compiler messages \
-         print as `Quib<(quib::__i, quib::__d,)>` for `quib!(id)`: one marker per byte of the field's name.\""
+         print as `Quib<(quib::__i, quib::__d)>` for `quib!(id)`: one marker per byte of the field's name.\""
     )
 }
 
@@ -629,12 +629,17 @@ fn the_derive_expands_to_its_tokens() {
     let derive = derive_dylib();
     let lint = "# [ allow ( dead_code , clippy :: multiple_bound_locations ) ]";
     let names = "const NAMES : & ' static [ & ' static str ]";
+    let visitor = "impl < __QuibV : ? :: quib :: __private :: Sized , >";
+    let visit = "# [ inline ] fn visit_fields ( & self , __quib_visitor : & mut __QuibV )";
     let cases = [
         (
             "pub struct U;",
             format!(
                 "const _ : () = {{ impl :: quib :: Fields for U {{}} {lint} fn __quib_exact ( __quib_this : & U ) \
-                 {{ let U {{}} = __quib_this ; }} # [ doc = {} ] impl :: quib :: FieldNames for U {{ {names} = & [] ; }} }} ;",
+                 {{ let U {{}} = __quib_this ; }} # [ doc = {} ] impl :: quib :: FieldNames for U {{ {names} = & [] ; }} \
+                 {visitor} :: quib :: VisitFields < __QuibV > for U where __QuibV : , {{ {visit} {{}} }} \
+                 {visitor} :: quib :: VisitFieldsMut < __QuibV > for U where __QuibV : , \
+                 {{ # [ inline ] fn visit_fields_mut ( & mut self , __quib_visitor : & mut __QuibV ) {{}} }} }} ;",
                 names_doc("none")
             ),
         ),
@@ -646,7 +651,9 @@ fn the_derive_expands_to_its_tokens() {
                  type __QuibKey0 = :: quib :: Quib < ( :: quib :: __x , ) > ; \
                  # [ doc ( hidden ) ] impl :: quib :: Field < __QuibKey0 > for P {{ type Type = f64 ; }} \
                  # [ doc ( hidden ) ] impl :: quib :: GetField < __QuibKey0 > for P {{ # [ inline ] fn get_field ( & self ) -> & f64 {{ & self . x }} }} \
-                 # [ doc = {} ] impl :: quib :: FieldNames for P {{ {names} = & [ \"x\" , ] ; }} }} ;",
+                 # [ doc = {} ] impl :: quib :: FieldNames for P {{ {names} = & [ \"x\" , ] ; }} \
+                 {visitor} :: quib :: VisitFields < __QuibV > for P where __QuibV : :: quib :: FieldVisitor < __QuibKey0 , f64 > , \
+                 {{ {visit} {{ < __QuibV as :: quib :: FieldVisitor < __QuibKey0 , f64 > > :: visit ( __quib_visitor , & self . x ) ; }} }} }} ;",
                 names_doc("`quib!(x)`")
             ),
         ),
@@ -686,7 +693,7 @@ fn a_derive_error_is_one_compile_error_at_its_token() {
         (
             "#[fields(⟨hide)] pub struct S { pub a: u8 }",
             "quib::Fields: unknown option `hide`; `#[fields(...)]` on a struct takes `access(ref, mut, into)`, \
-             `skip(field, ...)`, `expose(field, ...)`, `rename(field = new_name, ...)` and `convert`, separated by commas",
+             `skip(field, ...)`, `expose(field, ...)`, `rename(field = new_name, ...)`, `convert` and `nested(field, ...)`, separated by commas",
         ),
     ];
     let mut failures = Vec::new();

@@ -289,7 +289,7 @@ fn derived(item: &str, message: &'static str) -> [Refusal; 2] {
     ]
 }
 
-const STRUCT_OPTIONS: &str = "`#[fields(...)]` on a struct takes `access(ref, mut, into)`, `skip(field, ...)`, `expose(field, ...)`, `rename(field = new_name, ...)` and `convert`, separated by commas";
+const STRUCT_OPTIONS: &str = "`#[fields(...)]` on a struct takes `access(ref, mut, into)`, `skip(field, ...)`, `expose(field, ...)`, `rename(field = new_name, ...)`, `convert` and `nested(field, ...)`, separated by commas";
 
 /// Every refusal of the derive (through both forms) and of `has_fields!`,
 /// with what the user reads and the tokens it points at.
@@ -300,9 +300,9 @@ fn refusals() -> Vec<Refusal> {
     let common_on_struct = leak(format!(
         "quib::Fields: `common(...)` is an option of an enum: it names the fields that every variant has; {STRUCT_OPTIONS}"
     ));
-    let enum_only = "quib::Fields: `skip`, `expose` and `rename` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared";
+    let enum_only = "quib::Fields: `skip`, `expose`, `rename` and `nested` are options of a struct; an enum's variants and their fields are all public and keyed by their names as declared, and an enum is no target of a conversion";
     let no_variants = "quib::Fields: an enum without variants has no common fields: leave out `common(...)`";
-    let field_options = "`#[fields(...)]` on a field takes `skip`, `expose` and `rename = new_name`, separated by commas";
+    let field_options = "`#[fields(...)]` on a field takes `skip`, `expose`, `rename = new_name` and `nested`, separated by commas";
     let new_name = "the new name is an identifier, a string literal or an integer";
     let items: Vec<[Refusal; 2]> = vec![
         // The item.
