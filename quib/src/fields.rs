@@ -305,10 +305,11 @@
 //! `convert` is an option because its code costs each struct about as
 //! much to compile as its other impls together (`BENCHMARKS.md`). It needs
 //! no `access(...)` kind: the target is built by a struct expression and
-//! the source taken apart by one exhaustive pattern, so a source with
-//! `impl Drop` and a field that is not `Copy` is the compiler's E0509
-//! ("cannot move out of type `S`, which implements the `Drop` trait"), at
-//! the `convert` option. A field of the target without a key (private,
+//! the source taken apart by one exhaustive pattern. A type with `impl
+//! Drop` cannot be taken apart without skipping its `drop`, so `convert`
+//! on it is refused once, at the option, as a conflicting impl of
+//! `ConvertCannotTakeApartATypeWithDrop` (E0119): leave `convert` out, or
+//! implement [`FromFields`](crate::FromFields) by hand. A field of the target without a key (private,
 //! skipped) can come from no source, and a source that lacks a field of the
 //! target is named:
 //!
@@ -393,8 +394,9 @@
 //!   away by value, and the default access includes by-value access: the
 //!   error is E0509, "cannot move out of type `S`, which implements the
 //!   `Drop` trait", at the field. Write `#[fields(access(ref, mut))]` on
-//!   the struct. With `convert` the same error points at `convert`: such a
-//!   type cannot be taken apart, so leave `convert` out.
+//!   the struct. With `convert`, the error is instead one E0119 at
+//!   `convert`, naming `ConvertCannotTakeApartATypeWithDrop`: such a type
+//!   cannot be taken apart, so leave `convert` out.
 //! - **A method of the type with the same name**, such as an inherent
 //!   `fn get(&self)`, is found before the trait's, so `s.get::<K>()` calls
 //!   the type's own. Call the trait's method by its path:
@@ -813,10 +815,11 @@ pub use variant::{
 /// let b = B::from_fields(A { x: 1 });
 /// ```
 ///
-/// A source with `Drop` and a field that is not `Copy`, which taking it
-/// apart would move out without running its `drop`, whatever access it has:
+/// `convert` on a type with `Drop`, which taking it apart would skip,
+/// whatever access it has: refused once, at the option, as a conflicting
+/// impl of the trait whose name says so:
 ///
-/// ```compile_fail,E0509
+/// ```compile_fail,E0119
 /// #[derive(quib::Fields)]
 /// #[fields(convert, access(ref, mut))]
 /// pub struct Guard { pub id: u32, inner: Vec<u8> }
