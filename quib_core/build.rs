@@ -49,13 +49,11 @@ fn main() {
     let mut watch = String::from("cargo:rerun-if-changed=build.rs\n");
     let mut sources = Vec::new();
     scan(&src, "", &mut watch, &mut sources);
-    // With a second job to spare, the sources are compiled as two units side
-    // by side, of about equal size: the crate waits for this script, so its
-    // run is wall time for every user. Measured on two cores, that takes a
-    // third off the C++ step (0.52 s to 0.33 s in one run), for a tenth more
-    // compiler time: the headers are read twice.
+    // The crate waits for this script, so its run is wall time for every
+    // user: with a second job to spare the units are compiled side by side,
+    // with a third the derive's sources are split in two.
     let jobs = var("NUM_JOBS").parse::<u32>().unwrap_or(1);
-    let units = split_units(&mut sources, if jobs > 1 { 2 } else { 1 });
+    let units = split_units(&mut sources, if jobs > 2 { 2 } else { 1 });
 
     let os = var("CARGO_CFG_TARGET_OS");
     let msvc_host = var("CARGO_CFG_TARGET_ENV") == "msvc";
@@ -79,12 +77,11 @@ fn main() {
     let mut objects = Vec::new();
     let mut compiles = Vec::new();
     for (i, unit) in units.iter().enumerate() {
-        let mut stem = String::from("quib_core");
-        if units.len() > 1 {
-            stem.push('_');
-            stem.push(char::from(b'0' + i as u8));
-        }
+        let mut stem = String::from("quib_core_");
+        stem.push(char::from(b'0' + i as u8));
         let unit_name = stem.clone() + ".cpp";
+        // The first unit is the macro's, the others the derive's.
+        let lean = i > 0;
         if let Err(e) = fs::write(out.join(&unit_name), unit) {
             fail(&["writing ", &out.join(&unit_name).to_string_lossy(), ": ", &e.to_string()]);
         }
@@ -98,13 +95,17 @@ fn main() {
             // as an option to clang-cl.
             compile.current_dir(out).arg("/c").arg(&unit_name).arg(String::from("/Fo") + &object);
         } else {
-            gnu_flags(&mut compile, &src, &os, gcc);
+            gnu_flags(&mut compile, &src, &os, gcc && !lean);
             // After the fixed flags, so the user's can override them.
             compile.args(&user_flags);
             compile.arg("-c").arg(out.join(&unit_name)).arg("-o").arg(out.join(&object));
         }
         let child = start(&mut compile, "C++ compiler", &cxx, msvc);
-        compiles.push((compile, child));
+        if jobs > 1 {
+            compiles.push((compile, child));
+        } else {
+            finish(&compile, child, "C++ compiler", &cxx, msvc);
+        }
         objects.push(object);
     }
     for (compile, child) in compiles {
@@ -136,8 +137,8 @@ fn main() {
     println!("cargo:rustc-link-search=native={out_dir}");
 }
 
-/// GCC's and Clang's flags for the core.
-fn gnu_flags(compile: &mut Command, src: &Path, os: &str, gcc: bool) {
+/// GCC's and Clang's flags for a unit; `og` asks for `-Og` at level 0.
+fn gnu_flags(compile: &mut Command, src: &Path, os: &str, og: bool) {
     compile.arg("-std=c++20");
     if os == "macos" {
         // The oldest macOS the objects may run on, as the `cc` crate passes
@@ -157,17 +158,18 @@ fn gnu_flags(compile: &mut Command, src: &Path, os: &str, gcc: bool) {
     }
     compile.arg("-fno-exceptions").arg("-fno-rtti");
     // Cargo's optimisation level, 0 for a macro unless a profile asks for
-    // more. At 0, GCC gets `-Og`: it inlines the small functions the core is
-    // made of, for 7 % more compile than `-O0`, and the core then runs 2,000
-    // short invocations in 57 % fewer instructions. Clang's `-Og` is its
-    // `-O1`, four times its `-O0` to compile, so Clang gets `-O0`
+    // more. At 0, GCC gets `-Og` for the macro's unit: it inlines the small
+    // functions the core is made of, for 7 % more compile than `-O0`, and the
+    // core then runs 2,000 short invocations in 57 % fewer instructions. The
+    // derive's units get `-O0`, a quarter off their compile. Clang's `-Og` is
+    // its `-O1`, four times its `-O0` to compile, so Clang gets `-O0`
     // (BENCHMARKS.md).
     compile.arg(match var("OPT_LEVEL").as_str() {
         "1" => "-O1",
         "2" => "-O2",
         "3" => "-O3",
         "s" | "z" => "-Os",
-        _ if gcc => "-Og",
+        _ if og => "-Og",
         _ => "-O0",
     });
     if var("DEBUG") == "true" {
@@ -339,25 +341,37 @@ fn sort<T: PartialOrd>(items: &mut [T]) {
     }
 }
 
-/// The text of `count` translation units that include the `sources` (names
-/// relative to `src`, with their sizes) between them: in name order, each
-/// file goes to the unit with the fewest bytes so far, so the split is the
-/// same on every run and each unit includes its files in name order.
+/// The text of the translation units that include the `sources` (names
+/// relative to `src`, with their sizes) between them, in two parts compiled
+/// differently. The first unit is the macro's: every source outside
+/// `derive/`, whose speed every expansion pays for. Then `count` units of the
+/// derive's sources, which run once per derived type for about a hundredth of
+/// what rustc then spends on their output, and are compiled for a short
+/// compile instead: each defines `QUIB_NO_FORCED_INLINE` (base.hpp), which
+/// took a third off their compile. In name order, each derive source goes to
+/// the derive unit with the fewest bytes so far, so the split is the same on
+/// every run and each unit includes its files in name order.
 fn split_units(sources: &mut [(String, u64)], count: usize) -> Vec<String> {
     sort(sources);
-    let mut units = vec![String::new(); count];
-    let mut bytes = vec![0; count];
+    let mut units = vec![String::new(); count + 1];
+    for unit in &mut units[1..] {
+        unit.push_str("#define QUIB_NO_FORCED_INLINE\n");
+    }
+    let mut bytes = vec![0; count + 1];
     for (name, size) in sources.iter() {
-        let mut smallest = 0;
-        for i in 1..count {
-            if bytes[i] < bytes[smallest] {
-                smallest = i;
+        let mut chosen = 0;
+        if name.starts_with("derive/") {
+            chosen = 1;
+            for i in 2..=count {
+                if bytes[i] < bytes[chosen] {
+                    chosen = i;
+                }
             }
         }
-        bytes[smallest] += size;
+        bytes[chosen] += size;
         // Relative to `src`, found through the include path: the checkout's
         // own path never has to be spelt inside a string literal.
-        let unit = &mut units[smallest];
+        let unit = &mut units[chosen];
         unit.push_str("#include \"");
         unit.push_str(name);
         unit.push_str("\"\n");

@@ -53,6 +53,17 @@ __declspec(noreturn) void __cdecl abort(void);
 #error "the core needs GCC, Clang or MSVC"
 #endif
 
+// A unit that defines QUIB_NO_FORCED_INLINE before it includes the core
+// leaves inlining to the compiler: the derive's unit (build.rs), whose run is
+// about a hundredth of what rustc then spends on its output, and whose
+// compile the forced inlining made a third dearer at -O0. The functions are
+// the same in every unit, only where a call is inlined differs; a function
+// that one unit emits out of line is one inline function to the linker.
+#ifdef QUIB_NO_FORCED_INLINE
+#undef QUIB_ALWAYS_INLINE
+#define QUIB_ALWAYS_INLINE inline
+#endif
+
 namespace quib {
 
 // The C library's names for the integer types, for the core's own code.
