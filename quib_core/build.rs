@@ -50,10 +50,9 @@ fn main() {
     let mut sources = Vec::new();
     scan(&src, "", &mut watch, &mut sources);
     // The crate waits for this script, so its run is wall time for every
-    // user: with a second job to spare the units are compiled side by side,
-    // with a third the derive's sources are split in two.
-    let jobs = var("NUM_JOBS").parse::<u32>().unwrap_or(1);
-    let units = split_units(&mut sources, if jobs > 2 { 2 } else { 1 });
+    // user: with a second job to spare the units are compiled side by side.
+    let jobs = var("NUM_JOBS").parse::<usize>().unwrap_or(1);
+    let units = split_units(&mut sources, jobs);
 
     let os = var("CARGO_CFG_TARGET_OS");
     let msvc_host = var("CARGO_CFG_TARGET_ENV") == "msvc";
@@ -75,8 +74,8 @@ fn main() {
     let out = Path::new(&out_dir);
     let gcc = !msvc && is_gcc(&cxx, &os);
     let mut objects = Vec::new();
-    let mut compiles = Vec::new();
-    for (i, unit) in units.iter().enumerate() {
+    let mut compiles: Vec<(Command, usize)> = Vec::new();
+    for (i, (unit, slot)) in units.iter().enumerate() {
         let mut stem = String::from("quib_core_");
         stem.push(char::from(b'0' + i as u8));
         let unit_name = stem.clone() + ".cpp";
@@ -100,16 +99,23 @@ fn main() {
             compile.args(&user_flags);
             compile.arg("-c").arg(out.join(&unit_name)).arg("-o").arg(out.join(&object));
         }
-        let child = start(&mut compile, "C++ compiler", &cxx, msvc);
-        if jobs > 1 {
-            compiles.push((compile, child));
-        } else {
-            finish(&compile, child, "C++ compiler", &cxx, msvc);
-        }
+        compiles.push((compile, *slot));
         objects.push(object);
     }
-    for (compile, child) in compiles {
-        finish(&compile, child, "C++ compiler", &cxx, msvc);
+    // Each slot's first unit starts at once. Only the macro's slot can have
+    // a second unit, which comes last: it starts once the slot's first, the
+    // macro's unit, has finished.
+    let mut children: Vec<(usize, Child)> = Vec::new();
+    for i in 0..compiles.len() {
+        if i > 0 && compiles[i].1 == 0 {
+            let (first, child) = children.remove(0);
+            finish(&compiles[first].0, child, "C++ compiler", &cxx, msvc);
+        }
+        let child = start(&mut compiles[i].0, "C++ compiler", &cxx, msvc);
+        children.push((i, child));
+    }
+    for (i, child) in children {
+        finish(&compiles[i].0, child, "C++ compiler", &cxx, msvc);
     }
     if msvc_host {
         msvc::check_machine(out, &objects, &cxx);
@@ -341,37 +347,48 @@ fn sort<T: PartialOrd>(items: &mut [T]) {
     }
 }
 
-/// The text of the translation units that include the `sources` (names
-/// relative to `src`, with their sizes) between them, in two parts compiled
-/// differently. The first unit is the macro's: every source outside
-/// `derive/`, whose speed every expansion pays for. Then `count` units of the
-/// derive's sources, which run once per derived type for about a hundredth of
-/// what rustc then spends on their output, and are compiled for a short
-/// compile instead: each defines `QUIB_NO_FORCED_INLINE` (base.hpp), which
-/// took a third off their compile. In name order, each derive source goes to
-/// the derive unit with the fewest bytes so far, so the split is the same on
-/// every run and each unit includes its files in name order.
-fn split_units(sources: &mut [(String, u64)], count: usize) -> Vec<String> {
+/// The translation units that include the `sources` (names relative to
+/// `src`, with their sizes) between them, each with the slot it compiles in:
+/// units of one slot compile one after the other, slots side by side, as
+/// many as `jobs` allows, up to three.
+///
+/// The sources fall in two parts compiled differently. The first unit is the
+/// macro's: every source outside `derive/`, whose speed every expansion pays
+/// for. The others are the derive's, which runs once per derived type for
+/// about a hundredth of what rustc then spends on its output, so they are
+/// compiled for a short compile instead: each defines `QUIB_NO_FORCED_INLINE`
+/// (base.hpp), which took a third off their compile. One derive unit with
+/// one job, after the macro's; else two, one of them in the macro's slot
+/// with two jobs, each in a slot of its own with three. In name order, each
+/// derive source goes to the derive unit whose slot has the fewest bytes so
+/// far (the macro's sources compile about as fast per byte at `-Og` as the
+/// derive's do at `-O0`), so the split is the same on every run and each
+/// unit includes its files in name order.
+fn split_units(sources: &mut [(String, u64)], jobs: usize) -> Vec<(String, usize)> {
     sort(sources);
-    let mut units = vec![String::new(); count + 1];
-    for unit in &mut units[1..] {
-        unit.push_str("#define QUIB_NO_FORCED_INLINE\n");
+    let count = if jobs > 1 { 2 } else { 1 };
+    let first_slot = if jobs > 2 { 1 } else { 0 };
+    let mut units = vec![(String::new(), 0)];
+    // The derive's units in the reverse order of their slots: the one that
+    // shares the macro's slot comes last.
+    for k in (0..count).rev() {
+        units.push((String::from("#define QUIB_NO_FORCED_INLINE\n"), first_slot + k));
     }
-    let mut bytes = vec![0; count + 1];
+    let mut bytes = vec![0; first_slot + count];
     for (name, size) in sources.iter() {
         let mut chosen = 0;
         if name.starts_with("derive/") {
             chosen = 1;
-            for i in 2..=count {
-                if bytes[i] < bytes[chosen] {
+            for i in 2..units.len() {
+                if bytes[units[i].1] < bytes[units[chosen].1] {
                     chosen = i;
                 }
             }
         }
-        bytes[chosen] += size;
+        bytes[units[chosen].1] += size;
         // Relative to `src`, found through the include path: the checkout's
         // own path never has to be spelt inside a string literal.
-        let unit = &mut units[chosen];
+        let unit = &mut units[chosen].0;
         unit.push_str("#include \"");
         unit.push_str(name);
         unit.push_str("\"\n");

@@ -592,14 +592,14 @@ fn core_sources() -> Vec<String> {
 }
 
 /// The macro's sources (all outside `derive/`) make one unit, at `-Og` for
-/// GCC; the derive's make another, or two with three jobs, at `-O0` and with
-/// no inlining forced. Every source is included exactly once.
+/// GCC; the derive's make another with one job, two with more, at `-O0` and
+/// with no inlining forced. Every source is included exactly once.
 #[test]
 fn the_units_include_every_source_once_the_derive_apart() {
     let dir = scratch();
     let script = compiled_build_script(dir, "units");
     let mut failures = Vec::new();
-    for (jobs, count) in [("1", 2), ("2", 2), ("3", 3), ("8", 3)] {
+    for (jobs, count) in [("1", 2), ("2", 3), ("8", 3)] {
         let out_dir = dir.join(format!("units-out-{jobs}"));
         let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("NUM_JOBS", jobs), ("OPT_LEVEL", "0")];
         let out = run_as_host(dir, &script, &out_dir, &LINUX_X64, vars);
@@ -945,7 +945,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: x64,
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
-            vec![vs("x64", "x64", "cl.exe"), vs("x64", "x64", "cl.exe"), vs("x64", "x64", "lib.exe")],
+            vec![vs("x64", "x64", "cl.exe"), vs("x64", "x64", "cl.exe"), vs("x64", "x64", "cl.exe"), vs("x64", "x64", "lib.exe")],
             AMD64,
         ),
         (
@@ -956,7 +956,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: &[("x64", "x64", ""), ("x86", "x86", "--target=i686-pc-windows-msvc")],
                 vars: &[("ProgramFiles", "<root>")],
             },
-            vec![vs("x86", "x86", "cl.exe"), vs("x86", "x86", "cl.exe"), vs("x86", "x86", "lib.exe")],
+            vec![vs("x86", "x86", "cl.exe"), vs("x86", "x86", "cl.exe"), vs("x86", "x86", "cl.exe"), vs("x86", "x86", "lib.exe")],
             I386,
         ),
         (
@@ -967,7 +967,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: &[("x86", "arm64", FOR_ARM64), ("x64", "arm64", FOR_ARM64), ("arm64", "arm64", FOR_ARM64)],
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
-            vec![vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "lib.exe")],
+            vec![vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "lib.exe")],
             ARM64,
         ),
         (
@@ -978,7 +978,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: &[("x64", "x64", ""), ("x86", "arm64", FOR_ARM64), ("x64", "arm64", FOR_ARM64)],
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
-            vec![vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "lib.exe")],
+            vec![vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "lib.exe")],
             ARM64,
         ),
         (
@@ -994,7 +994,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
                 ],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
             AMD64,
         ),
         (
@@ -1010,7 +1010,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
                 ],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
             AMD64,
         ),
         (
@@ -1027,7 +1027,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("PATH", "<root>/VS/VC/Tools/MSVC/14.38.33130/bin/Hostarm64/arm64:/usr/bin:/bin"),
                 ],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
             AMD64,
         ),
         (
@@ -1038,7 +1038,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: x64,
                 vars: &[("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin")],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
             AMD64,
         ),
         (
@@ -1052,7 +1052,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("HOST_CXX", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64/cl.exe"),
                 ],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), vs("x64", "x64", "lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), vs("x64", "x64", "lib.exe")],
             AMD64,
         ),
         (
