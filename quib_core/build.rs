@@ -374,7 +374,13 @@ fn split_units(sources: &mut [(String, u64)], jobs: usize) -> Vec<(String, usize
     for k in (0..count).rev() {
         units.push((String::from("#define QUIB_NO_FORCED_INLINE\n"), first_slot + k));
     }
+    // The bytes of each slot, the macro's sources counted first.
     let mut bytes = vec![0; first_slot + count];
+    for (name, size) in sources.iter() {
+        if !name.starts_with("derive/") {
+            bytes[0] += size;
+        }
+    }
     for (name, size) in sources.iter() {
         let mut chosen = 0;
         if name.starts_with("derive/") {
@@ -384,8 +390,8 @@ fn split_units(sources: &mut [(String, u64)], jobs: usize) -> Vec<(String, usize
                     chosen = i;
                 }
             }
+            bytes[units[chosen].1] += size;
         }
-        bytes[units[chosen].1] += size;
         // Relative to `src`, found through the include path: the checkout's
         // own path never has to be spelt inside a string literal.
         let unit = &mut units[chosen].0;

@@ -593,7 +593,9 @@ fn core_sources() -> Vec<String> {
 
 /// The macro's sources (all outside `derive/`) make one unit, at `-Og` for
 /// GCC; the derive's make another with one job, two with more, at `-O0` and
-/// with no inlining forced. Every source is included exactly once.
+/// with no inlining forced. Every source is included exactly once. With two
+/// jobs the last unit compiles after the macro's, and the two together come
+/// within one source's bytes of the unit beside them.
 #[test]
 fn the_units_include_every_source_once_the_derive_apart() {
     let dir = scratch();
@@ -606,6 +608,7 @@ fn the_units_include_every_source_once_the_derive_apart() {
         let stdout = String::from_utf8_lossy(&out.stdout);
         let compiles: Vec<&str> = stdout.lines().filter(|l| l.starts_with("cargo:warning=via cxx true")).collect();
         let mut included = Vec::new();
+        let mut unit_bytes = Vec::new();
         for i in 0..count {
             let unit = format!("quib_core_{i}.cpp");
             let text = fs::read_to_string(out_dir.join(&unit)).unwrap_or_default();
@@ -619,18 +622,25 @@ fn the_units_include_every_source_once_the_derive_apart() {
             if lines.is_empty() {
                 failures.push(format!("{jobs} jobs: {unit} missing or empty"));
             }
+            let mut bytes = 0;
             for line in lines {
                 let name = line.trim_start_matches("#include \"").trim_end_matches('"').to_string();
                 if name.starts_with("derive/") != lean {
                     failures.push(format!("{jobs} jobs: {unit} includes {name}"));
                 }
+                bytes += fs::metadata(core_dir().join("src").join(&name)).map_or(0, |m| m.len());
                 included.push(name);
             }
+            unit_bytes.push(bytes);
             let level = if lean { "-O0" } else { "-Og" };
             let compiled = compiles.iter().any(|l| l.contains(&unit) && l.split(' ').any(|w| w == level));
             if !compiled {
                 failures.push(format!("{jobs} jobs: {unit} not compiled at {level}"));
             }
+        }
+        let largest = core_sources().iter().map(|n| fs::metadata(core_dir().join("src").join(n)).unwrap().len()).max();
+        if jobs == "2" && (unit_bytes[0] + unit_bytes[2]).abs_diff(unit_bytes[1]) > largest.unwrap() {
+            failures.push(format!("2 jobs: the macro's slot has {unit_bytes:?}[0] + [2] bytes, the other [1]"));
         }
         included.sort();
         if !out.status.success() || compiles.len() != count || included != core_sources() {
