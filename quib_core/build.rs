@@ -1,10 +1,12 @@
-//! Compiles the macro's C++20 core in one or two translation units and
+//! Compiles the macro's C++20 core in two or three translation units and
 //! archives it.
 //!
-//! Every `*.cpp` under `src/` is included by one generated file in `OUT_DIR`,
-//! or, when Cargo allows a second job, by one of two files of about equal
-//! size compiled side by side: few compiler processes build the whole core,
-//! and the crate, which waits for this script, waits less. The core
+//! Every `*.cpp` under `src/` is included by one of the files generated in
+//! `OUT_DIR`: one for the macro's sources, compiled for the expansion's
+//! speed, and one or two for the derive's, compiled for a short compile
+//! (`split_units`). When Cargo allows a second job they compile side by
+//! side: few compiler processes build the whole core, and the crate, which
+//! waits for this script, waits less. The core
 //! needs no C++ runtime library, only the C library that Rust links into
 //! every program anyway, so the archive is all there is to link.
 //!
