@@ -1,10 +1,12 @@
-//! Compiles the macro's C++20 core in one or two translation units and
+//! Compiles the macro's C++20 core in two or three translation units and
 //! archives it.
 //!
-//! Every `*.cpp` under `src/` is included by one generated file in `OUT_DIR`,
-//! or, when Cargo allows a second job, by one of two files of about equal
-//! size compiled side by side: few compiler processes build the whole core,
-//! and the crate, which waits for this script, waits less. The core
+//! Every `*.cpp` under `src/` is included by one of the files generated in
+//! `OUT_DIR`: one for the macro's sources, compiled for the expansion's
+//! speed, and one or two for the derive's, compiled for a short compile
+//! (`split_units`). When Cargo allows a second job they compile side by
+//! side: few compiler processes build the whole core, and the crate, which
+//! waits for this script, waits less. The core
 //! needs no C++ runtime library, only the C library that Rust links into
 //! every program anyway, so the archive is all there is to link.
 //!
@@ -49,13 +51,10 @@ fn main() {
     let mut watch = String::from("cargo:rerun-if-changed=build.rs\n");
     let mut sources = Vec::new();
     scan(&src, "", &mut watch, &mut sources);
-    // With a second job to spare, the sources are compiled as two units side
-    // by side, of about equal size: the crate waits for this script, so its
-    // run is wall time for every user. Measured on two cores, that takes a
-    // third off the C++ step (0.52 s to 0.33 s in one run), for a tenth more
-    // compiler time: the headers are read twice.
-    let jobs = var("NUM_JOBS").parse::<u32>().unwrap_or(1);
-    let units = split_units(&mut sources, if jobs > 1 { 2 } else { 1 });
+    // The crate waits for this script, so its run is wall time for every
+    // user: with a second job to spare the units are compiled side by side.
+    let jobs = var("NUM_JOBS").parse::<usize>().unwrap_or(1);
+    let units = split_units(&mut sources, jobs);
 
     let os = var("CARGO_CFG_TARGET_OS");
     let msvc_host = var("CARGO_CFG_TARGET_ENV") == "msvc";
@@ -77,14 +76,13 @@ fn main() {
     let out = Path::new(&out_dir);
     let gcc = !msvc && is_gcc(&cxx, &os);
     let mut objects = Vec::new();
-    let mut compiles = Vec::new();
-    for (i, unit) in units.iter().enumerate() {
-        let mut stem = String::from("quib_core");
-        if units.len() > 1 {
-            stem.push('_');
-            stem.push(char::from(b'0' + i as u8));
-        }
+    let mut compiles: Vec<(Command, usize)> = Vec::new();
+    for (i, (unit, slot)) in units.iter().enumerate() {
+        let mut stem = String::from("quib_core_");
+        stem.push(char::from(b'0' + i as u8));
         let unit_name = stem.clone() + ".cpp";
+        // The first unit is the macro's, the others the derive's.
+        let lean = i > 0;
         if let Err(e) = fs::write(out.join(&unit_name), unit) {
             fail(&["writing ", &out.join(&unit_name).to_string_lossy(), ": ", &e.to_string()]);
         }
@@ -98,17 +96,28 @@ fn main() {
             // as an option to clang-cl.
             compile.current_dir(out).arg("/c").arg(&unit_name).arg(String::from("/Fo") + &object);
         } else {
-            gnu_flags(&mut compile, &src, &os, gcc);
+            gnu_flags(&mut compile, &src, &os, gcc && !lean);
             // After the fixed flags, so the user's can override them.
             compile.args(&user_flags);
             compile.arg("-c").arg(out.join(&unit_name)).arg("-o").arg(out.join(&object));
         }
-        let child = start(&mut compile, "C++ compiler", &cxx, msvc);
-        compiles.push((compile, child));
+        compiles.push((compile, *slot));
         objects.push(object);
     }
-    for (compile, child) in compiles {
-        finish(&compile, child, "C++ compiler", &cxx, msvc);
+    // Each slot's first unit starts at once. Only the macro's slot can have
+    // a second unit, which comes last: it starts once the slot's first, the
+    // macro's unit, has finished.
+    let mut children: Vec<(usize, Child)> = Vec::new();
+    for i in 0..compiles.len() {
+        if i > 0 && compiles[i].1 == 0 {
+            let (first, child) = children.remove(0);
+            finish(&compiles[first].0, child, "C++ compiler", &cxx, msvc);
+        }
+        let child = start(&mut compiles[i].0, "C++ compiler", &cxx, msvc);
+        children.push((i, child));
+    }
+    for (i, child) in children {
+        finish(&compiles[i].0, child, "C++ compiler", &cxx, msvc);
     }
     if msvc_host {
         msvc::check_machine(out, &objects, &cxx);
@@ -136,8 +145,8 @@ fn main() {
     println!("cargo:rustc-link-search=native={out_dir}");
 }
 
-/// GCC's and Clang's flags for the core.
-fn gnu_flags(compile: &mut Command, src: &Path, os: &str, gcc: bool) {
+/// GCC's and Clang's flags for a unit; `og` asks for `-Og` at level 0.
+fn gnu_flags(compile: &mut Command, src: &Path, os: &str, og: bool) {
     compile.arg("-std=c++20");
     if os == "macos" {
         // The oldest macOS the objects may run on, as the `cc` crate passes
@@ -157,17 +166,18 @@ fn gnu_flags(compile: &mut Command, src: &Path, os: &str, gcc: bool) {
     }
     compile.arg("-fno-exceptions").arg("-fno-rtti");
     // Cargo's optimisation level, 0 for a macro unless a profile asks for
-    // more. At 0, GCC gets `-Og`: it inlines the small functions the core is
-    // made of, for 7 % more compile than `-O0`, and the core then runs 2,000
-    // short invocations in 57 % fewer instructions. Clang's `-Og` is its
-    // `-O1`, four times its `-O0` to compile, so Clang gets `-O0`
+    // more. At 0, GCC gets `-Og` for the macro's unit: it inlines the small
+    // functions the core is made of, for 7 % more compile than `-O0`, and the
+    // core then runs 2,000 short invocations in 57 % fewer instructions. The
+    // derive's units get `-O0`, a quarter off their compile. Clang's `-Og` is
+    // its `-O1`, four times its `-O0` to compile, so Clang gets `-O0`
     // (BENCHMARKS.md).
     compile.arg(match var("OPT_LEVEL").as_str() {
         "1" => "-O1",
         "2" => "-O2",
         "3" => "-O3",
         "s" | "z" => "-Os",
-        _ if gcc => "-Og",
+        _ if og => "-Og",
         _ => "-O0",
     });
     if var("DEBUG") == "true" {
@@ -339,25 +349,54 @@ fn sort<T: PartialOrd>(items: &mut [T]) {
     }
 }
 
-/// The text of `count` translation units that include the `sources` (names
-/// relative to `src`, with their sizes) between them: in name order, each
-/// file goes to the unit with the fewest bytes so far, so the split is the
-/// same on every run and each unit includes its files in name order.
-fn split_units(sources: &mut [(String, u64)], count: usize) -> Vec<String> {
+/// The translation units that include the `sources` (names relative to
+/// `src`, with their sizes) between them, each with the slot it compiles in:
+/// units of one slot compile one after the other, slots side by side, as
+/// many as `jobs` allows, up to three.
+///
+/// The sources fall in two parts compiled differently. The first unit is the
+/// macro's: every source outside `derive/`, whose speed every expansion pays
+/// for. The others are the derive's, which runs once per derived type for
+/// about a hundredth of what rustc then spends on its output, so they are
+/// compiled for a short compile instead: each defines `QUIB_NO_FORCED_INLINE`
+/// (base.hpp), which took a third off their compile. One derive unit with
+/// one job, after the macro's; else two, one of them in the macro's slot
+/// with two jobs, each in a slot of its own with three. In name order, each
+/// derive source goes to the derive unit whose slot has the fewest bytes so
+/// far (the macro's sources compile about as fast per byte at `-Og` as the
+/// derive's do at `-O0`), so the split is the same on every run and each
+/// unit includes its files in name order.
+fn split_units(sources: &mut [(String, u64)], jobs: usize) -> Vec<(String, usize)> {
     sort(sources);
-    let mut units = vec![String::new(); count];
-    let mut bytes = vec![0; count];
+    let count = if jobs > 1 { 2 } else { 1 };
+    let first_slot = if jobs > 2 { 1 } else { 0 };
+    let mut units = vec![(String::new(), 0)];
+    // The derive's units in the reverse order of their slots: the one that
+    // shares the macro's slot comes last.
+    for k in (0..count).rev() {
+        units.push((String::from("#define QUIB_NO_FORCED_INLINE\n"), first_slot + k));
+    }
+    // The bytes of each slot, the macro's sources counted first.
+    let mut bytes = vec![0; first_slot + count];
     for (name, size) in sources.iter() {
-        let mut smallest = 0;
-        for i in 1..count {
-            if bytes[i] < bytes[smallest] {
-                smallest = i;
-            }
+        if !name.starts_with("derive/") {
+            bytes[0] += size;
         }
-        bytes[smallest] += size;
+    }
+    for (name, size) in sources.iter() {
+        let mut chosen = 0;
+        if name.starts_with("derive/") {
+            chosen = 1;
+            for i in 2..units.len() {
+                if bytes[units[i].1] < bytes[units[chosen].1] {
+                    chosen = i;
+                }
+            }
+            bytes[units[chosen].1] += size;
+        }
         // Relative to `src`, found through the include path: the checkout's
         // own path never has to be spelt inside a string literal.
-        let unit = &mut units[smallest];
+        let unit = &mut units[chosen].0;
         unit.push_str("#include \"");
         unit.push_str(name);
         unit.push_str("\"\n");

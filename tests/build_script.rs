@@ -591,32 +591,60 @@ fn core_sources() -> Vec<String> {
     sources
 }
 
-/// With two jobs the sources are split into two units side by side, with
-/// one they stay one unit; either way every source is included exactly once.
+/// The macro's sources (all outside `derive/`) make one unit, at `-Og` for
+/// GCC; the derive's make another with one job, two with more, at `-O0` and
+/// with no inlining forced. Every source is included exactly once. With two
+/// jobs the last unit compiles after the macro's, and the two together come
+/// within one source's bytes of the unit beside them.
 #[test]
-fn the_units_include_every_source_once() {
+fn the_units_include_every_source_once_the_derive_apart() {
     let dir = scratch();
     let script = compiled_build_script(dir, "units");
     let mut failures = Vec::new();
-    for (jobs, units) in [("1", &["quib_core.cpp"][..]), ("2", &["quib_core_0.cpp", "quib_core_1.cpp"][..])] {
+    for (jobs, count) in [("1", 2), ("2", 3), ("8", 3)] {
         let out_dir = dir.join(format!("units-out-{jobs}"));
-        let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("NUM_JOBS", jobs)];
+        let vars: Vars = &[("CXX", "wrap cxx true"), ("AR", "wrap ar true"), ("NUM_JOBS", jobs), ("OPT_LEVEL", "0")];
         let out = run_as_host(dir, &script, &out_dir, &LINUX_X64, vars);
         let stdout = String::from_utf8_lossy(&out.stdout);
-        let compiles = stdout.lines().filter(|l| l.starts_with("cargo:warning=via cxx true")).count();
+        let compiles: Vec<&str> = stdout.lines().filter(|l| l.starts_with("cargo:warning=via cxx true")).collect();
         let mut included = Vec::new();
-        for unit in units {
-            let text = fs::read_to_string(out_dir.join(unit)).unwrap_or_default();
-            if text.is_empty() {
+        let mut unit_bytes = Vec::new();
+        for i in 0..count {
+            let unit = format!("quib_core_{i}.cpp");
+            let text = fs::read_to_string(out_dir.join(&unit)).unwrap_or_default();
+            let mut lines: Vec<&str> = text.lines().collect();
+            let lean = i > 0;
+            if lean && lines.first() == Some(&"#define QUIB_NO_FORCED_INLINE") {
+                lines.remove(0);
+            } else if lean {
+                failures.push(format!("{jobs} jobs: {unit} does not begin by defining QUIB_NO_FORCED_INLINE"));
+            }
+            if lines.is_empty() {
                 failures.push(format!("{jobs} jobs: {unit} missing or empty"));
             }
-            for line in text.lines() {
-                included.push(line.trim_start_matches("#include \"").trim_end_matches('"').to_string());
+            let mut bytes = 0;
+            for line in lines {
+                let name = line.trim_start_matches("#include \"").trim_end_matches('"').to_string();
+                if name.starts_with("derive/") != lean {
+                    failures.push(format!("{jobs} jobs: {unit} includes {name}"));
+                }
+                bytes += fs::metadata(core_dir().join("src").join(&name)).map_or(0, |m| m.len());
+                included.push(name);
+            }
+            unit_bytes.push(bytes);
+            let level = if lean { "-O0" } else { "-Og" };
+            let compiled = compiles.iter().any(|l| l.contains(&unit) && l.split(' ').any(|w| w == level));
+            if !compiled {
+                failures.push(format!("{jobs} jobs: {unit} not compiled at {level}"));
             }
         }
+        let largest = core_sources().iter().map(|n| fs::metadata(core_dir().join("src").join(n)).unwrap().len()).max();
+        if jobs == "2" && (unit_bytes[0] + unit_bytes[2]).abs_diff(unit_bytes[1]) > largest.unwrap() {
+            failures.push(format!("2 jobs: the macro's slot has {unit_bytes:?}[0] + [2] bytes, the other [1]"));
+        }
         included.sort();
-        if !out.status.success() || compiles != units.len() || included != core_sources() {
-            failures.push(format!("{jobs} jobs: {compiles} compiles, included {included:?}\n{stdout}"));
+        if !out.status.success() || compiles.len() != count || included != core_sources() {
+            failures.push(format!("{jobs} jobs: {} compiles, included {included:?}\n{stdout}", compiles.len()));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n\n"));
@@ -624,15 +652,16 @@ fn the_units_include_every_source_once() {
 
 /// Cargo keeps a build script's `OUT_DIR` from one run to the next, and
 /// `ar` adds to an archive that is there: a rerun archives its own objects
-/// only, here after a run that split the core into two units, whose objects
-/// beside the one unit's would define it twice.
+/// only, here after a run that split the derive's sources into two units,
+/// whose third object beside a one-job run's two would define the derive
+/// twice.
 #[test]
 fn a_rerun_in_an_earlier_runs_out_dir_archives_only_its_own_objects() {
     let dir = scratch();
     let script = compiled_build_script(dir, "reused");
     let out_dir = dir.join("reused-out");
     // The default compiler and archiver, for real objects and archives.
-    let runs = [("2", ["quib_core_0.o/", "quib_core_1.o/"].as_slice()), ("1", ["quib_core.o/"].as_slice())];
+    let runs = [("3", ["quib_core_0.o/", "quib_core_1.o/", "quib_core_2.o/"].as_slice()), ("1", ["quib_core_0.o/", "quib_core_1.o/"].as_slice())];
     for (i, (jobs, expected)) in runs.iter().enumerate() {
         let vars: Vars = &[("NUM_JOBS", jobs)];
         let out = match i {
@@ -926,7 +955,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: x64,
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
-            vec![vs("x64", "x64", "cl.exe"), vs("x64", "x64", "cl.exe"), vs("x64", "x64", "lib.exe")],
+            vec![vs("x64", "x64", "cl.exe"), vs("x64", "x64", "cl.exe"), vs("x64", "x64", "cl.exe"), vs("x64", "x64", "lib.exe")],
             AMD64,
         ),
         (
@@ -937,7 +966,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: &[("x64", "x64", ""), ("x86", "x86", "--target=i686-pc-windows-msvc")],
                 vars: &[("ProgramFiles", "<root>")],
             },
-            vec![vs("x86", "x86", "cl.exe"), vs("x86", "x86", "cl.exe"), vs("x86", "x86", "lib.exe")],
+            vec![vs("x86", "x86", "cl.exe"), vs("x86", "x86", "cl.exe"), vs("x86", "x86", "cl.exe"), vs("x86", "x86", "lib.exe")],
             I386,
         ),
         (
@@ -948,7 +977,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: &[("x86", "arm64", FOR_ARM64), ("x64", "arm64", FOR_ARM64), ("arm64", "arm64", FOR_ARM64)],
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
-            vec![vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "lib.exe")],
+            vec![vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "cl.exe"), vs("arm64", "arm64", "lib.exe")],
             ARM64,
         ),
         (
@@ -959,7 +988,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: &[("x64", "x64", ""), ("x86", "arm64", FOR_ARM64), ("x64", "arm64", FOR_ARM64)],
                 vars: &[("ProgramFiles(x86)", "<root>")],
             },
-            vec![vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "lib.exe")],
+            vec![vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "cl.exe"), vs("x64", "arm64", "lib.exe")],
             ARM64,
         ),
         (
@@ -975,7 +1004,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
                 ],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
             AMD64,
         ),
         (
@@ -991,7 +1020,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin"),
                 ],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
             AMD64,
         ),
         (
@@ -1008,7 +1037,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("PATH", "<root>/VS/VC/Tools/MSVC/14.38.33130/bin/Hostarm64/arm64:/usr/bin:/bin"),
                 ],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
             AMD64,
         ),
         (
@@ -1019,7 +1048,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                 tools: x64,
                 vars: &[("PATH", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64:/usr/bin:/bin")],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), prompt("lib.exe")],
             AMD64,
         ),
         (
@@ -1033,7 +1062,7 @@ fn visual_studio_is_found_from_a_plain_terminal_a_prompt_or_the_variables() {
                     ("HOST_CXX", "<root>/Prompt/VC/Tools/MSVC/14.30.30705/bin/Hostx64/x64/cl.exe"),
                 ],
             },
-            vec![prompt("cl.exe"), prompt("cl.exe"), vs("x64", "x64", "lib.exe")],
+            vec![prompt("cl.exe"), prompt("cl.exe"), prompt("cl.exe"), vs("x64", "x64", "lib.exe")],
             AMD64,
         ),
         (

@@ -22,6 +22,7 @@
 // invocations: a quarter fewer instructions in the core, for 7 % more
 // compile.
 #define QUIB_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define QUIB_TINY_INLINE [[gnu::always_inline]] inline
 #define QUIB_C_MEMCPY __builtin_memcpy
 #define QUIB_C_MEMCMP __builtin_memcmp
 #define QUIB_C_MALLOC __builtin_malloc
@@ -31,6 +32,7 @@
 #define QUIB_OFFSETOF __builtin_offsetof
 #elif defined(_MSC_VER)
 #define QUIB_ALWAYS_INLINE __forceinline
+#define QUIB_TINY_INLINE __forceinline
 extern "C" {
 void* __cdecl memcpy(void* to, const void* from, qb_size count);
 int __cdecl memcmp(const void* a, const void* b, qb_size count);
@@ -53,6 +55,19 @@ __declspec(noreturn) void __cdecl abort(void);
 #error "the core needs GCC, Clang or MSVC"
 #endif
 
+// A unit that defines QUIB_NO_FORCED_INLINE before it includes the core
+// leaves inlining to the compiler: the derive's units (build.rs), whose run
+// is about a hundredth of what rustc then spends on their output, and whose
+// compile the forced inlining made a third dearer at -O0. Only what is
+// QUIB_TINY_INLINE stays forced there: a cast, or an accessor of a view,
+// whose inlined body is no more code than its call. The functions are the
+// same in every unit, only where a call is inlined differs; a function that
+// one unit emits out of line is one inline function to the linker.
+#ifdef QUIB_NO_FORCED_INLINE
+#undef QUIB_ALWAYS_INLINE
+#define QUIB_ALWAYS_INLINE inline
+#endif
+
 namespace quib {
 
 // The C library's names for the integer types, for the core's own code.
@@ -70,7 +85,7 @@ struct Place {};
 
 }  // namespace quib
 
-QUIB_ALWAYS_INLINE void* operator new(qb_size, void* at, quib::Place) noexcept { return at; }
+QUIB_TINY_INLINE void* operator new(qb_size, void* at, quib::Place) noexcept { return at; }
 // Never called (nothing throws); declared so that every compiler sees a
 // matching deallocation for the placement form.
 inline void operator delete(void*, void*, quib::Place) noexcept {}
@@ -78,12 +93,12 @@ inline void operator delete(void*, void*, quib::Place) noexcept {}
 namespace quib {
 
 // Copies `count` bytes; `count` may be 0 with either pointer null.
-QUIB_ALWAYS_INLINE void copy_bytes(void* to, const void* from, size_t count) noexcept {
+QUIB_TINY_INLINE void copy_bytes(void* to, const void* from, size_t count) noexcept {
   if (count > 0) QUIB_C_MEMCPY(to, from, count);
 }
 
 // Whether the `count` bytes at `a` and `b` are equal.
-QUIB_ALWAYS_INLINE bool same_bytes(const void* a, const void* b, size_t count) noexcept {
+QUIB_TINY_INLINE bool same_bytes(const void* a, const void* b, size_t count) noexcept {
   return count == 0 || QUIB_C_MEMCMP(a, b, count) == 0;
 }
 
@@ -113,19 +128,19 @@ struct RemoveReference<T&&> {
 
 // std::move and std::forward.
 template <class T>
-[[nodiscard]] QUIB_ALWAYS_INLINE constexpr typename RemoveReference<T>::Type&& move(
+[[nodiscard]] QUIB_TINY_INLINE constexpr typename RemoveReference<T>::Type&& move(
     T&& value) noexcept {
   return static_cast<typename RemoveReference<T>::Type&&>(value);
 }
 template <class T>
-[[nodiscard]] QUIB_ALWAYS_INLINE constexpr T&& forward(
+[[nodiscard]] QUIB_TINY_INLINE constexpr T&& forward(
     typename RemoveReference<T>::Type& value) noexcept {
   return static_cast<T&&>(value);
 }
 
 // std::exchange: `target` takes `value`; its old value is returned.
 template <class T, class U>
-QUIB_ALWAYS_INLINE constexpr T exchange(T& target, U&& value) noexcept {
+QUIB_TINY_INLINE constexpr T exchange(T& target, U&& value) noexcept {
   T old = move(target);
   target = forward<U>(value);
   return old;

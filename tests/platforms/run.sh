@@ -137,45 +137,61 @@ clang_sanitizers() {
     -DQUIB_SANITIZE=ON
 }
 
-# The core as quib_core/build.rs compiles it, one translation unit of every source, at
-# Cargo's default level and optimised (which may call other functions).
+# The core as quib_core/build.rs compiles it, at Cargo's default level and optimised
+# (which may call other functions): one translation unit of the macro's sources, and
+# one of the derive's (derive/), which defines QUIB_NO_FORCED_INLINE first.
 objects_dir=build-objects
 objects() {
   echo "== the core with no header search path, in $objects_dir"
   need clang_cl
-  local dir=$objects_dir cxx unit target level
+  local dir=$objects_dir cxx unit target level part
   mapfile -t cxx < <(host_cxx)
   rm -rf "$dir"
   mkdir -p "$dir"
   : >"$dir/quib_core.cpp"
+  echo "#define QUIB_NO_FORCED_INLINE" >"$dir/quib_derive.cpp"
   # Each source alone too, so that none leans on a header another includes.
   for unit in $(cd quib_core/src && find . -name '*.cpp' | sort); do
-    echo "#include \"${unit#./}\"" >>"$dir/quib_core.cpp"
+    case $unit in ./derive/*) part=quib_derive ;; *) part=quib_core ;; esac
+    echo "#include \"${unit#./}\"" >>"$dir/$part.cpp"
     for compiler in "${cxx[*]}" clang++-14; do
       $compiler -std=c++20 -nostdinc -fsyntax-only -Wall -Wextra -Werror -iquote quib_core/src "quib_core/src/$unit"
     done
   done
   local pids=() pid
-  for target in arm64-apple-macos11 x86_64-apple-macos10.12; do
-    for level in -O0 -O2; do
-      # -nostdinc++ too: without it, Clang 14 warns that no libstdc++ is
-      # installed for the target.
-      clang++-14 --target="$target" -nostdinc -nostdinc++ -std=c++20 -fPIC -fno-exceptions \
-        -fno-rtti "$level" -g1 -Wall -Wextra -Werror -iquote quib_core/src \
-        -c "$dir/quib_core.cpp" -o "$dir/$target$level.o" &
-      pids+=($!)
+  for part in quib_core quib_derive; do
+    for target in arm64-apple-macos11 x86_64-apple-macos10.12; do
+      for level in -O0 -O2; do
+        # -nostdinc++ too: without it, Clang 14 warns that no libstdc++ is
+        # installed for the target.
+        clang++-14 --target="$target" -nostdinc -nostdinc++ -std=c++20 -fPIC -fno-exceptions \
+          -fno-rtti "$level" -g1 -Wall -Wextra -Werror -iquote quib_core/src \
+          -c "$dir/$part.cpp" -o "$dir/$part-$target$level.o" &
+        pids+=($!)
+      done
     done
-  done
-  for target in aarch64-pc-windows-msvc x86_64-pc-windows-msvc; do
-    for level in /Od /O2; do
-      # /X leaves out INCLUDE; -nobuiltininc Clang's own headers too, which
-      # cl.exe does not have.
-      clang-cl-14 --target="$target" /X -nobuiltininc /nologo /std:c++20 /EHs-c- /GR- "$level" \
-        /Z7 /Zl /MD /W4 /WX /Iquib_core/src /c "$dir/quib_core.cpp" "/Fo$dir/$target${level#/}.obj" &
-      pids+=($!)
+    for target in aarch64-pc-windows-msvc x86_64-pc-windows-msvc; do
+      for level in /Od /O2; do
+        # /X leaves out INCLUDE; -nobuiltininc Clang's own headers too, which
+        # cl.exe does not have.
+        clang-cl-14 --target="$target" /X -nobuiltininc /nologo /std:c++20 /EHs-c- /GR- "$level" \
+          /Z7 /Zl /MD /W4 /WX /Iquib_core/src /c "$dir/$part.cpp" \
+          "/Fo$dir/$part-$target${level#/}.obj" &
+        pids+=($!)
+      done
     done
   done
   for pid in "${pids[@]}"; do wait "$pid"; done
+  # Each build's two objects in one archive, as the build script archives
+  # them: what one defines is no need of the other's.
+  for target in arm64-apple-macos11-O0 arm64-apple-macos11-O2 x86_64-apple-macos10.12-O0 \
+    x86_64-apple-macos10.12-O2; do
+    llvm-ar-14 crs "$dir/$target.a" "$dir/quib_core-$target.o" "$dir/quib_derive-$target.o"
+  done
+  for target in aarch64-pc-windows-msvcOd aarch64-pc-windows-msvcO2 x86_64-pc-windows-msvcOd \
+    x86_64-pc-windows-msvcO2; do
+    llvm-ar-14 crs "$dir/$target.lib" "$dir/quib_core-$target.obj" "$dir/quib_derive-$target.obj"
+  done
   # int_types.h's branch for cl.exe, which clang-cl skips: see the file.
   for target in x86_64-pc-windows-msvc aarch64-pc-windows-msvc i686-pc-windows-msvc thumbv7a-pc-windows-msvc; do
     clang-cl-14 --target="$target" /X -nobuiltininc /nologo /std:c++20 /W4 /WX /Iquib_core/src \
@@ -218,8 +234,8 @@ symbols() {
     tests/platforms/undefined_symbols.sh coff llvm-nm-14 build-mingw/libquib_core.a
   fi
   if [ -d "$objects_dir" ]; then
-    tests/platforms/undefined_symbols.sh mach-o llvm-nm-14 "$objects_dir"/*.o
-    tests/platforms/undefined_symbols.sh coff llvm-nm-14 "$objects_dir"/*.obj
+    tests/platforms/undefined_symbols.sh mach-o llvm-nm-14 "$objects_dir"/*.a
+    tests/platforms/undefined_symbols.sh coff llvm-nm-14 "$objects_dir"/*.lib
   fi
 }
 
