@@ -11,11 +11,35 @@
 use super::access::Fields;
 
 /// A variant named by the key `V`, a [`quib!`](crate::quib!) type.
+///
+/// A struct has no variants; the error says so, and where to read its
+/// fields instead:
+///
+/// ```compile_fail,E0277
+/// use quib::{quib, Fields};
+///
+/// #[derive(quib::Fields)]
+/// pub struct P { pub x: u8 }
+///
+/// // error: `P` has no field named by ... in the variant named by ...
+/// // note: variants are an enum's: if `P` is a struct, it has none, ...
+/// let _ = P { x: 1 }.variant_field::<quib!(A), quib!(x)>();
+/// ```
+///
+/// ```
+/// use quib::{quib, Fields};
+///
+/// #[derive(quib::Fields)]
+/// pub struct P { pub x: u8 }
+///
+/// assert_eq!(*P { x: 1 }.get::<quib!(x)>(), 1);
+/// ```
 #[diagnostic::on_unimplemented(
     message = "`{Self}` has no variant named by `{V}`",
     note = "the key is the variant's name as a type, one marker per byte: `Quib<(quib::__C, quib::__i, quib::__r, quib::__c, quib::__l, quib::__e)>` is `quib!(Circle)`",
     label = "no variant of this name here",
-    note = "`#[derive(quib::Fields)]` gives impls to every variant of an enum it is on that its `#[cfg]`s keep"
+    note = "`#[derive(quib::Fields)]` gives impls to every variant of an enum it is on that its `#[cfg]`s keep",
+    note = "variants are an enum's: if `{Self}` is a struct, it has none, and its fields are read with `get::<K>()`"
 )]
 pub trait Variant<V>: Fields {
     /// Whether `self` is this variant.
@@ -27,7 +51,8 @@ pub trait Variant<V>: Fields {
     message = "`{Self}` has no field named by `{K}` in the variant named by `{V}`",
     note = "the keys are the variant's and the field's names as types, one marker per byte: `Quib<(quib::__r,)>` is `quib!(r)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no such field in this variant",
-    note = "the first key spells the variant's name, the second the field's: `quib!(Circle)`, `quib!(r)`; `quib!(0)` for a field of a tuple variant"
+    note = "the first key spells the variant's name, the second the field's: `quib!(Circle)`, `quib!(r)`; `quib!(0)` for a field of a tuple variant",
+    note = "variants are an enum's: if `{Self}` is a struct, it has none, and its fields are read with `get::<K>()`"
 )]
 pub trait VariantField<V, K>: Variant<V> {
     /// The field's type.
@@ -43,7 +68,8 @@ pub type VariantFieldType<T, V, K> = <T as VariantField<V, K>>::Type;
     message = "`{Self}` has no field named by `{K}` in the variant named by `{V}` to borrow",
     note = "the keys are the variant's and the field's names as types, one marker per byte: `Quib<(quib::__r,)>` is `quib!(r)`, and `quib::__0x20` a byte in hexadecimal",
     label = "no such field in this variant",
-    note = "the first key spells the variant's name, the second the field's: `quib!(Circle)`, `quib!(r)`; `quib!(0)` for a field of a tuple variant"
+    note = "the first key spells the variant's name, the second the field's: `quib!(Circle)`, `quib!(r)`; `quib!(0)` for a field of a tuple variant",
+    note = "variants are an enum's: if `{Self}` is a struct, it has none, and its fields are read with `get::<K>()`"
 )]
 pub trait GetVariantField<V, K>: VariantField<V, K> {
     /// Borrows the field, if `self` is the variant.
