@@ -354,7 +354,7 @@ macro_rules! __has_fields {
                  }
              ]]
              [$($bound)* $crate::GetField<__keys::$acc, Type = $ty> +]
-             [$($sup)* $crate::GetField<$crate::__has_fields_key!($key), Type = $ty> +]
+             [$($sup)* $crate::GetField<$crate::__fields_key!($key), Type = $ty> +]
              [$($keys)* {$acc $key}]]
             $acc $key [$ty] $access $rest
         }
@@ -374,7 +374,7 @@ macro_rules! __has_fields {
                  }
              ]]
              [$($bound)* $crate::GetFieldMut<__keys::$acc> +]
-             [$($sup)* $crate::GetFieldMut<$crate::__has_fields_key!($key)> +]
+             [$($sup)* $crate::GetFieldMut<$crate::__fields_key!($key)> +]
              $keys]
             $acc $key [$ty] [$($($more)*)?] $rest
         }
@@ -394,7 +394,7 @@ macro_rules! __has_fields {
                  }
              ]]
              [$($bound)* $crate::IntoField<__keys::$acc> +]
-             [$($sup)* $crate::IntoField<$crate::__has_fields_key!($key)> +]
+             [$($sup)* $crate::IntoField<$crate::__fields_key!($key)> +]
              $keys]
             $acc $key [$ty] [$($($more)*)?] $rest
         }
@@ -448,7 +448,7 @@ macro_rules! __has_fields {
         const _: () = {
             #[allow(non_camel_case_types)]
             mod __keys {
-                $(pub(super) type $acc = $crate::__has_fields_key!($key);)*
+                $(pub(super) type $acc = $crate::__fields_key!($key);)*
             }
 
             impl<$($($param)*,)* __Self: ?$crate::__private::Sized> $name<$($arg),*> for __Self

@@ -1,4 +1,4 @@
-//! The generic parameters of a `has_fields!` trait, and its keys.
+//! The generic parameters of a `has_fields!` trait.
 
 /// Splits the generic parameters at their top-level commas, keeping each
 /// one without its default (`T: Clone = u8` becomes `T: Clone`, `const N:
@@ -134,22 +134,5 @@ macro_rules! __has_fields_generics {
     };
     ([$m:ident $step:ident $who:literal $ctx:tt] $($rest:tt)*) => {
         $crate::__private::compile_error! { $crate::__private::concat!($who, ": the generic parameters do not end with `>`") }
-    };
-}
-
-/// The key type of a field name, as `quib!` reads it. `quib!(concat)` and
-/// `quib!(stringify)` would begin those forms, so these two names are
-/// spelt as strings.
-#[doc(hidden)]
-#[macro_export]
-macro_rules! __has_fields_key {
-    (concat) => {
-        $crate::__private::__qb_impl!(($crate) "concat")
-    };
-    (stringify) => {
-        $crate::__private::__qb_impl!(($crate) "stringify")
-    };
-    ($key:tt) => {
-        $crate::__private::__qb_impl!(($crate) $key)
     };
 }
