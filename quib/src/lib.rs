@@ -454,8 +454,7 @@ pub mod __private {
         ConvertCannotTakeApartATypeWithDrop, FieldSlot, IntoParts, TakeField,
     };
     pub use crate::fields::variant::{CommonType, CommonTypeAt};
-    pub use crate::spell::{Level, Spell, Store};
-    pub use crate::tuples::TupleElement;
+    pub use crate::spell::{Spell, Store};
     pub use crate::value::Value;
     pub use quib_macros::__qb_impl;
     // What the derive's output names from the language's own library, by a
