@@ -7,19 +7,11 @@
 //! `macro_rules!` refused the last four; the derive sees the item after the
 //! compiler has applied its `cfg`s, and compares names as the compiler does.)
 
-use core::marker::PhantomData;
-use quib::{quib, FieldNames, Fields, GetField};
+use quib::{quib, FieldNames, Fields};
 
-struct Probe<T: ?Sized, K>(PhantomData<K>, PhantomData<T>);
+mod probe;
 
-trait Lacks {
-    const HAS: bool = false;
-}
-impl<T: ?Sized, K> Lacks for Probe<T, K> {}
-
-impl<T: ?Sized + GetField<K>, K> Probe<T, K> {
-    const HAS: bool = true;
-}
+use probe::{Lacks, Probe};
 
 /// Whether `$t` in both forms (in `derived` and `wrapped`, or the two
 /// modules named) has the key, as `[derived, wrapped]`.

@@ -7,19 +7,11 @@
 // `cfg(all())` is the condition that holds, beside `cfg(any())`.
 #![allow(clippy::non_minimal_cfg)]
 
-use core::marker::PhantomData;
-use quib::{quib, GetField};
+use quib::quib;
 
-struct Probe<T: ?Sized, K>(PhantomData<K>, PhantomData<T>);
+mod probe;
 
-trait Lacks {
-    const HAS: bool = false;
-}
-impl<T: ?Sized, K> Lacks for Probe<T, K> {}
-
-impl<T: ?Sized + GetField<K>, K> Probe<T, K> {
-    const HAS: bool = true;
-}
+use probe::{Lacks, Probe};
 
 macro_rules! has {
     ($t:ty, $($key:tt)*) => {
