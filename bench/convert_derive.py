@@ -461,6 +461,22 @@ def measure(quib=None, jobs=None):
     return report(quib, ir, code, timed) + measure_nested(rustc, deps, release, quib, jobs)
 
 
+def one_conversion(ir, mode, base):
+    """The table of one conversion's impls and the call, `mode` less `base`,
+    against the hand-written `From`."""
+    L = ["| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
+         "|---|---:|---:|---:|---:|---|"]
+    for size in SIZES:
+        o = ir[(mode, size)] - ir[(base, size)]
+        h = ir[("hand", size)] - ir[("base", size)]
+        first = size == SIZES[0]
+        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
+            size, "{:,}".format(o), "{:,}".format(h), o / h,
+            "<= %.1fx" % CHECK_TARGET if first else "",
+            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+    return L
+
+
 def report(quib, ir, code, timed):
     L = ["Conversions by field name as the derive writes them (bench/convert_derive.py), `quib` "
          "from %s: both structs' conversion impls and `Target::from_fields(s)` against a "
@@ -492,29 +508,10 @@ def report(quib, ir, code, timed):
         L.append("| %d fields | %.1f | %.1f | %.2fx | <= %.2fx | %s |" % (
             size, k, h, k / h, RUN_TARGET, user_crate.mark(k / h <= RUN_TARGET)))
     L += ["", "The impls of one conversion alone (`Source` as a source, `Target` as a target) "
-          "and the call, against the same `From`:", "",
-          "| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
-          "|---|---:|---:|---:|---:|---|"]
-    for size in SIZES:
-        o = ir[("one", size)] - ir[("base", size)]
-        h = ir[("hand", size)] - ir[("base", size)]
-        first = size == SIZES[0]
-        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
-            size, "{:,}".format(o), "{:,}".format(h), o / h,
-            "<= %.1fx" % CHECK_TARGET if first else "",
-            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+          "and the call, against the same `From`:", ""] + one_conversion(ir, "one", "base")
     L += ["", "The same, written inside the struct's impls, where each key's type is an "
-          "alias those impls declare (the aliases' own cost left out):", "",
-          "| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
-          "|---|---:|---:|---:|---:|---|"]
-    for size in SIZES:
-        o = ir[("one_aliased", size)] - ir[("aliases", size)]
-        h = ir[("hand", size)] - ir[("base", size)]
-        first = size == SIZES[0]
-        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
-            size, "{:,}".format(o), "{:,}".format(h), o / h,
-            "<= %.1fx" % CHECK_TARGET if first else "",
-            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+          "alias those impls declare (the aliases' own cost left out):", ""]
+    L += one_conversion(ir, "one_aliased", "aliases")
     L += ["", "Through `#[derive(quib::Fields)]` itself: the two structs with "
           "`#[fields(convert)]` and the call, less the same structs derived without it (the "
           "derive's own run included), against the same `From`; run time as above:", "",
