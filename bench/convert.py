@@ -32,17 +32,14 @@ opt-level=3`:
 """
 import concurrent.futures as futures
 import os
-import re
 import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import cg_profile  # noqa: E402
 import readback  # noqa: E402
 import user_crate  # noqa: E402
-from shell import run  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 OUT = os.path.join(HERE, "target", "convert")
@@ -130,16 +127,8 @@ def program(mode, size):
 
 
 def run_instructions(rustc, release, mode, size):
-    directory = os.path.join(OUT, "run_%s_%d" % (mode, size))
-    os.makedirs(directory, exist_ok=True)
-    with open(os.path.join(directory, "main.rs"), "w") as f:
-        f.write(program(mode, size))
-    binary = os.path.join(directory, "run")
-    run([rustc, "--edition=2021", "main.rs", "-C", "opt-level=3", "-o", binary] + release,
-        cwd=directory)
-    profile = os.path.join(directory, "run.cg")
-    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, binary])
-    return cg_profile.total(profile)
+    return user_crate.run_instructions(rustc, release, os.path.join(OUT, "run_%s_%d" % (mode, size)),
+                                       program(mode, size))
 
 
 def crate_dir(mode, size):
@@ -157,36 +146,11 @@ def instructions(rustc, deps, mode, size):
     return user_crate.check_instructions(rustc, deps, crate_dir(mode, size), "cv",
                                          os.path.join(OUT, "out", crate))
 
-def function_code(disassembly, name):
-    """The instructions of function `name` in objdump's output, without
-    addresses, offsets or the symbols of jump targets."""
-    body, inside = [], False
-    for line in disassembly.splitlines():
-        if re.match(r"^[0-9a-f]+ <%s>:$" % re.escape(name), line):
-            inside = True
-            continue
-        if inside:
-            if not line.strip():
-                break
-            parts = line.split("\t")
-            if len(parts) >= 2:
-                instruction = re.sub(r"#.*", "", parts[-1]).strip()
-                body.append(re.sub(r"[0-9a-f]+ <[^>]*>", "<target>", instruction))
-    return body
-
-
 def machine_code(rustc, deps, size):
     """The two functions' instructions, from one crate built optimised."""
-    directory = crate_dir("both", size)
-    out = os.path.join(OUT, "out", "both_%d" % size)
-    os.makedirs(out, exist_ok=True)
-    run([rustc, "--crate-name", "cv", "--edition=2021", "src/lib.rs", "--crate-type", "lib",
-         "--emit=obj", "-C", "opt-level=3", "-C", "codegen-units=1", "--out-dir", out] + deps,
-        cwd=directory)
-    objects = [f for f in os.listdir(out) if f.endswith(".o")]
-    dump = run(["objdump", "-d", "--no-show-raw-insn", os.path.join(out, objects[0])])
-    text = dump.stdout.decode()
-    return function_code(text, "convert_keyed"), function_code(text, "convert_hand")
+    return user_crate.machine_code(rustc, deps, crate_dir("both", size), "cv",
+                                   os.path.join(OUT, "out", "both_%d" % size),
+                                   ("convert_keyed", "convert_hand"))
 
 
 def measure(quib=None, jobs=None):

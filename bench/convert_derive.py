@@ -53,7 +53,6 @@ sys.path.insert(0, HERE)
 import convert  # noqa: E402
 import readback  # noqa: E402
 import user_crate  # noqa: E402
-from shell import run  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 OUT = os.path.join(HERE, "target", "convert_derive")
@@ -364,16 +363,8 @@ def nested_program(mode):
 
 
 def nested_run(rustc, release, mode):
-    directory = os.path.join(OUT, "run_nested_%s" % mode)
-    os.makedirs(directory, exist_ok=True)
-    with open(os.path.join(directory, "main.rs"), "w") as f:
-        f.write(nested_program(mode))
-    binary = os.path.join(directory, "run")
-    run([rustc, "--edition=2021", "main.rs", "-C", "opt-level=3", "-o", binary] + release,
-        cwd=directory)
-    profile = os.path.join(directory, "run.cg")
-    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, binary])
-    return convert.cg_profile.total(profile)
+    return user_crate.run_instructions(rustc, release, os.path.join(OUT, "run_nested_%s" % mode),
+                                       nested_program(mode))
 
 
 def measure_nested(rustc, deps, release, quib, jobs=None):
@@ -431,28 +422,14 @@ def crate_dir(mode, size):
 
 
 def run_instructions(rustc, release, mode, size):
-    directory = os.path.join(OUT, "run_%s_%d" % (mode, size))
-    os.makedirs(directory, exist_ok=True)
-    with open(os.path.join(directory, "main.rs"), "w") as f:
-        f.write(program(mode, size))
-    binary = os.path.join(directory, "run")
-    run([rustc, "--edition=2021", "main.rs", "-C", "opt-level=3", "-o", binary] + release,
-        cwd=directory)
-    profile = os.path.join(directory, "run.cg")
-    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, binary])
-    return convert.cg_profile.total(profile)
+    return user_crate.run_instructions(rustc, release, os.path.join(OUT, "run_%s_%d" % (mode, size)),
+                                       program(mode, size))
 
 
 def machine_code(rustc, deps, size):
-    directory = crate_dir("both", size)
-    out = os.path.join(OUT, "out", "both_%d" % size)
-    os.makedirs(out, exist_ok=True)
-    run([rustc, "--crate-name", "cv", "--edition=2021", "src/lib.rs", "--crate-type", "lib",
-         "--emit=obj", "-C", "opt-level=3", "-C", "codegen-units=1", "--out-dir", out] + deps,
-        cwd=directory)
-    objects = [f for f in os.listdir(out) if f.endswith(".o")]
-    text = run(["objdump", "-d", "--no-show-raw-insn", os.path.join(out, objects[0])]).stdout.decode()
-    return convert.function_code(text, "convert_keyed"), convert.function_code(text, "convert_hand")
+    return user_crate.machine_code(rustc, deps, crate_dir("both", size), "cv",
+                                   os.path.join(OUT, "out", "both_%d" % size),
+                                   ("convert_keyed", "convert_hand"))
 
 
 def measure(quib=None, jobs=None):
@@ -482,6 +459,22 @@ def measure(quib=None, jobs=None):
     with futures.ThreadPoolExecutor(jobs or 6) as pool:
         timed = dict(zip(runs, pool.map(lambda j: run_instructions(rustc, release, *j), runs)))
     return report(quib, ir, code, timed) + measure_nested(rustc, deps, release, quib, jobs)
+
+
+def one_conversion(ir, mode, base):
+    """The table of one conversion's impls and the call, `mode` less `base`,
+    against the hand-written `From`."""
+    L = ["| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
+         "|---|---:|---:|---:|---:|---|"]
+    for size in SIZES:
+        o = ir[(mode, size)] - ir[(base, size)]
+        h = ir[("hand", size)] - ir[("base", size)]
+        first = size == SIZES[0]
+        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
+            size, "{:,}".format(o), "{:,}".format(h), o / h,
+            "<= %.1fx" % CHECK_TARGET if first else "",
+            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+    return L
 
 
 def report(quib, ir, code, timed):
@@ -515,29 +508,10 @@ def report(quib, ir, code, timed):
         L.append("| %d fields | %.1f | %.1f | %.2fx | <= %.2fx | %s |" % (
             size, k, h, k / h, RUN_TARGET, user_crate.mark(k / h <= RUN_TARGET)))
     L += ["", "The impls of one conversion alone (`Source` as a source, `Target` as a target) "
-          "and the call, against the same `From`:", "",
-          "| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
-          "|---|---:|---:|---:|---:|---|"]
-    for size in SIZES:
-        o = ir[("one", size)] - ir[("base", size)]
-        h = ir[("hand", size)] - ir[("base", size)]
-        first = size == SIZES[0]
-        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
-            size, "{:,}".format(o), "{:,}".format(h), o / h,
-            "<= %.1fx" % CHECK_TARGET if first else "",
-            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+          "and the call, against the same `From`:", ""] + one_conversion(ir, "one", "base")
     L += ["", "The same, written inside the struct's impls, where each key's type is an "
-          "alias those impls declare (the aliases' own cost left out):", "",
-          "| structs | one conversion, Ir | `From` by hand, Ir | ratio | target | |",
-          "|---|---:|---:|---:|---:|---|"]
-    for size in SIZES:
-        o = ir[("one_aliased", size)] - ir[("aliases", size)]
-        h = ir[("hand", size)] - ir[("base", size)]
-        first = size == SIZES[0]
-        L.append("| %d fields | %s | %s | %.2fx | %s | %s |" % (
-            size, "{:,}".format(o), "{:,}".format(h), o / h,
-            "<= %.1fx" % CHECK_TARGET if first else "",
-            user_crate.mark(o / h <= CHECK_TARGET) if first else ""))
+          "alias those impls declare (the aliases' own cost left out):", ""]
+    L += one_conversion(ir, "one_aliased", "aliases")
     L += ["", "Through `#[derive(quib::Fields)]` itself: the two structs with "
           "`#[fields(convert)]` and the call, less the same structs derived without it (the "
           "derive's own run included), against the same `From`; run time as above:", "",

@@ -3,6 +3,7 @@ bench of a user crate (fields.py, has_fields.py, enums.py, convert.py)."""
 import argparse
 import json
 import os
+import re
 
 import cg_profile
 from shell import run
@@ -41,6 +42,50 @@ def check_instructions(rustc, deps, crate_dir, crate_name, out, extra=()):
     if total is None:
         raise SystemExit("no total in " + profile)
     return total
+
+
+def run_instructions(rustc, release, directory, program):
+    """The instructions under callgrind of running `program` (a `main.rs`),
+    built optimised in `directory` against `release`."""
+    os.makedirs(directory, exist_ok=True)
+    with open(os.path.join(directory, "main.rs"), "w") as f:
+        f.write(program)
+    binary = os.path.join(directory, "run")
+    run([rustc, "--edition=2021", "main.rs", "-C", "opt-level=3", "-o", binary] + release,
+        cwd=directory)
+    profile = os.path.join(directory, "run.cg")
+    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, binary])
+    return cg_profile.total(profile)
+
+
+def function_code(disassembly, name):
+    """The instructions of function `name` in objdump's output, without
+    addresses, offsets or the symbols of jump targets."""
+    body, inside = [], False
+    for line in disassembly.splitlines():
+        if re.match(r"^[0-9a-f]+ <%s>:$" % re.escape(name), line):
+            inside = True
+            continue
+        if inside:
+            if not line.strip():
+                break
+            parts = line.split("\t")
+            if len(parts) >= 2:
+                instruction = re.sub(r"#.*", "", parts[-1]).strip()
+                body.append(re.sub(r"[0-9a-f]+ <[^>]*>", "<target>", instruction))
+    return body
+
+
+def machine_code(rustc, release, crate_dir, crate_name, out, functions):
+    """The instructions of each of `functions`, from the crate in `crate_dir`
+    built optimised into one object in `out`."""
+    os.makedirs(out, exist_ok=True)
+    run([rustc, "--crate-name", crate_name, "--edition=2021", "src/lib.rs", "--crate-type", "lib",
+         "--emit=obj", "-C", "opt-level=3", "-C", "codegen-units=1", "--out-dir", out] + release,
+        cwd=crate_dir)
+    objects = [f for f in os.listdir(out) if f.endswith(".o")]
+    text = run(["objdump", "-d", "--no-show-raw-insn", os.path.join(out, objects[0])]).stdout.decode()
+    return tuple(function_code(text, name) for name in functions)
 
 
 def mark(ok):

@@ -44,7 +44,6 @@ import convert  # noqa: E402
 import convert_derive  # noqa: E402
 import readback  # noqa: E402
 import user_crate  # noqa: E402
-from shell import run  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 OUT = os.path.join(HERE, "target", "visit_derive")
@@ -156,26 +155,14 @@ def crate_dir(mode):
 
 
 def run_instructions(rustc, release, mode):
-    directory = os.path.join(OUT, "run_%s" % mode)
-    readback.write_crate(directory, "vd_run_%s" % mode, "bin", program(mode), "unused")
-    binary = os.path.join(directory, "run")
-    run([rustc, "--edition=2021", "src/main.rs", "-C", "opt-level=3", "-o", binary] + release,
-        cwd=directory)
-    profile = os.path.join(directory, "run.cg")
-    run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile, binary])
-    return convert.cg_profile.total(profile)
+    return user_crate.run_instructions(rustc, release, os.path.join(OUT, "run_%s" % mode),
+                                       program(mode))
 
 
 def machine_code(rustc, release):
-    directory = crate_dir("both")
-    out = os.path.join(OUT, "out", "both")
-    os.makedirs(out, exist_ok=True)
-    run([rustc, "--crate-name", "vd", "--edition=2021", "src/lib.rs", "--crate-type", "lib",
-         "--emit=obj", "-C", "opt-level=3", "-C", "codegen-units=1", "--out-dir", out] + release,
-        cwd=directory)
-    objects = [f for f in os.listdir(out) if f.endswith(".o")]
-    text = run(["objdump", "-d", "--no-show-raw-insn", os.path.join(out, objects[0])]).stdout.decode()
-    return convert.function_code(text, "visit_derived"), convert.function_code(text, "visit_hand")
+    return user_crate.machine_code(rustc, release, crate_dir("both"), "vd",
+                                   os.path.join(OUT, "out", "both"),
+                                   ("visit_derived", "visit_hand"))
 
 
 def measure(quib=None, jobs=None):

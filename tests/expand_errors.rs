@@ -10,7 +10,7 @@ mod cases;
 mod e2e_support;
 
 use cases::spec;
-use e2e_support::{errors, render, Crate, Diagnostic};
+use e2e_support::{case_modules, errors, render, Crate, Diagnostic};
 
 struct Case {
     source: String,
@@ -120,20 +120,8 @@ fn span_of(diagnostic: &Diagnostic) -> At {
 #[test]
 fn each_failure_is_reported_once_with_its_message_at_its_span() {
     let cases = cases();
-    let mut source = String::from("#![allow(dead_code)]\n");
-    let mut lines = 1u64;
-    let mut placed = Vec::new();
-    for (i, case) in cases.iter().enumerate() {
-        source.push_str(&format!("mod case_{i} {{\nuse quib_macros::__qb_impl;\n"));
-        lines += 2;
-        let (plain, at) = strip(&case.source, lines + 1);
-        let first = lines + 1;
-        lines += plain.lines().count() as u64;
-        source.push_str(&plain);
-        source.push_str("}\n");
-        lines += 1;
-        placed.push((first..=lines, at));
-    }
+    let (source, placed) =
+        case_modules(cases.iter().map(|case| case.source.as_str()), "use quib_macros::__qb_impl;\n", strip);
 
     let diagnostics = Crate::new("expand_errors", &source).check();
     let errors = errors(&diagnostics);

@@ -9,7 +9,7 @@
 #[path = "../../tests/e2e_support/mod.rs"]
 mod e2e_support;
 
-use e2e_support::{errors, render, Crate, Diagnostic};
+use e2e_support::{case_modules, errors, render, Crate, Diagnostic};
 
 fn check(name: &str, source: &str) -> Vec<Diagnostic> {
     let quib = e2e_support::find_dep("quib", "rlib");
@@ -476,20 +476,7 @@ fn has_fields_refusals() -> Vec<Refusal> {
 #[test]
 fn each_refusal_is_reported_once_in_its_words_where_marked() {
     let cases = refusals();
-    let mut source = String::from("#![allow(dead_code)]\n");
-    let mut lines = 1u64;
-    let mut placed = Vec::new();
-    for (i, case) in cases.iter().enumerate() {
-        source.push_str(&format!("mod case_{i} {{\n"));
-        lines += 1;
-        let (plain, at) = strip(&case.source, lines + 1);
-        let first = lines + 1;
-        lines += plain.lines().count() as u64;
-        source.push_str(&plain);
-        source.push_str("}\n");
-        lines += 1;
-        placed.push((first..=lines, at));
-    }
+    let (source, placed) = case_modules(cases.iter().map(|case| case.source.as_str()), "", strip);
 
     let diagnostics = check("refusals", &source);
     let errors = errors(&diagnostics);

@@ -83,6 +83,34 @@ pub fn render(diagnostics: &[Diagnostic]) -> String {
     diagnostics.iter().map(|d| d.rendered.as_str()).collect()
 }
 
+/// One crate of many cases, each in its own module `case_{i}` that opens
+/// with `prelude` (whole lines); `strip` takes a case's source and the
+/// crate's line it starts on, and returns the source to compile and what
+/// it marks. Returns the crate's source and, per case, the lines its module
+/// holds with what `strip` found, so that each error can be matched to its
+/// case.
+pub fn case_modules<'a, A>(
+    cases: impl IntoIterator<Item = &'a str>,
+    prelude: &str,
+    strip: impl Fn(&str, u64) -> (String, A),
+) -> (String, Vec<(std::ops::RangeInclusive<u64>, A)>) {
+    let mut source = String::from("#![allow(dead_code)]\n");
+    let mut lines = 1u64;
+    let mut placed = Vec::new();
+    for (i, case) in cases.into_iter().enumerate() {
+        source.push_str(&format!("mod case_{i} {{\n{prelude}"));
+        lines += 1 + prelude.lines().count() as u64;
+        let (plain, at) = strip(case, lines + 1);
+        let first = lines + 1;
+        lines += plain.lines().count() as u64;
+        source.push_str(&plain);
+        source.push_str("}\n");
+        lines += 1;
+        placed.push((first..=lines, at));
+    }
+    (source, placed)
+}
+
 /// A crate of one source file, compiled by the same rustc as Cargo uses.
 pub struct Crate {
     name: String,
