@@ -15,60 +15,13 @@
 
 #include "host_fixture.hpp"
 #include "host_tokens.h"
+#include "render_tokens.hpp"
 
 namespace quib::derive {
 namespace {
 
 using testing::HostTest;
-using testing::SourceSpan;
-using testing::TokenView;
-
-class Renderer {
- public:
-  explicit Renderer(std::string_view source) : source_(source) {}
-
-  std::string render(const std::vector<TokenView>& trees) {
-    std::string out;
-    walk(trees, out);
-    if (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-  }
-
- private:
-  std::string name(const SourceSpan& span) const {
-    if (span.call_site) return "@c";
-    return "@[" + std::string(source_.substr(span.begin, span.end - span.begin)) + "]";
-  }
-
-  void label(const SourceSpan& span, std::string& out) {
-    std::string now = name(span);
-    if (now == last_) return;
-    last_ = now;
-    out += now + " ";
-  }
-
-  void walk(const std::vector<TokenView>& trees, std::string& out) {
-    for (const TokenView& tree : trees) {
-      label(tree.span, out);
-      if (tree.kind == TreeKind::Group) {
-        constexpr const char* kOpen[] = {"(", "{", "[", "«"};
-        constexpr const char* kClose[] = {")", "}", "]", "»"};
-        const auto d = static_cast<uint32_t>(tree.delimiter) & 3;
-        out += std::string(kOpen[d]) + " ";
-        walk(tree.children, out);
-        // The closing delimiter is the group's, at its span.
-        label(tree.span, out);
-        out += std::string(kClose[d]) + " ";
-        continue;
-      }
-      out += tree.text;
-      if (tree.kind != TreeKind::Punct || tree.spacing == Spacing::Alone) out += " ";
-    }
-  }
-
-  std::string_view source_;
-  std::string last_;
-};
+using testing::render_spans;
 
 struct Row {
   std::string_view source;
@@ -80,7 +33,7 @@ class DeriveFieldsTest : public HostTest {
   void check(const Row& row) {
     SCOPED_TRACE(row.source);
     const TokenStream in = host.lex(row.source);
-    EXPECT_EQ(Renderer(row.source).render(host.replay(derive_fields(in))), row.expansion);
+    EXPECT_EQ(render_spans(row.source, host.replay(derive_fields(in))), row.expansion);
   }
 };
 
@@ -324,8 +277,8 @@ TEST_F(DeriveFieldsTest, TheCEntryExpandsWellFormedRecordsOnly) {
   const TokenStream in = host.lex(source);
   qb_v1_output output{};
   ASSERT_EQ(qb_v1_derive_fields(host.input(), &output), QB_V1_OK);
-  EXPECT_EQ(Renderer(source).render(host.replay(output)),
-            Renderer(source).render(host.replay(derive_fields(in))));
+  EXPECT_EQ(render_spans(source, host.replay(output)),
+            render_spans(source, host.replay(derive_fields(in))));
   qb_v1_output_free(&output);
   EXPECT_EQ(output.owner, nullptr);
 

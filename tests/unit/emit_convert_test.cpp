@@ -17,60 +17,14 @@
 #include "derive/emit.hpp"
 #include "derive/read_item.hpp"
 #include "host_fixture.hpp"
+#include "render_tokens.hpp"
 
 namespace quib::derive {
 namespace {
 
 using testing::HostTest;
-using testing::SourceSpan;
+using testing::render_spans;
 using testing::TokenView;
-
-// As derive_fields_test.cpp renders an expansion.
-class Renderer {
- public:
-  explicit Renderer(std::string_view source) : source_(source) {}
-
-  std::string render(const std::vector<TokenView>& trees) {
-    std::string out;
-    walk(trees, out);
-    if (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-  }
-
- private:
-  std::string name(const SourceSpan& span) const {
-    if (span.call_site) return "@c";
-    return "@[" + std::string(source_.substr(span.begin, span.end - span.begin)) + "]";
-  }
-
-  void label(const SourceSpan& span, std::string& out) {
-    std::string now = name(span);
-    if (now == last_) return;
-    last_ = now;
-    out += now + " ";
-  }
-
-  void walk(const std::vector<TokenView>& trees, std::string& out) {
-    for (const TokenView& tree : trees) {
-      label(tree.span, out);
-      if (tree.kind == TreeKind::Group) {
-        constexpr const char* kOpen[] = {"(", "{", "[", "«"};
-        constexpr const char* kClose[] = {")", "}", "]", "»"};
-        const auto d = static_cast<uint32_t>(tree.delimiter) & 3;
-        out += std::string(kOpen[d]) + " ";
-        walk(tree.children, out);
-        label(tree.span, out);
-        out += std::string(kClose[d]) + " ";
-        continue;
-      }
-      out += tree.text;
-      if (tree.kind != TreeKind::Punct || tree.spacing == Spacing::Alone) out += " ";
-    }
-  }
-
-  std::string_view source_;
-  std::string last_;
-};
 
 struct Row {
   std::string_view source;
@@ -85,7 +39,7 @@ class EmitConvertTest : public HostTest {
     ASSERT_TRUE(item.ok());
     Output out;
     emit_convert(*item, out);
-    EXPECT_EQ(Renderer(row.source).render(host.replay(out)), row.expansion);
+    EXPECT_EQ(render_spans(row.source, host.replay(out)), row.expansion);
   }
 };
 

@@ -2,9 +2,9 @@
 // mistakes in an enum's options that it reports instead, at their tokens.
 //
 // The items are built here from lexed pieces, as the item reader would read
-// them. An expansion is compared as rendered below: every token, a group as
-// its delimiters, a Joint punct glued to the next token, and each run of
-// tokens copied from the input (any span but the call site's) inside ⟨ ⟩.
+// them. An expansion is compared as `render_copies` writes it: every token, a
+// group as its delimiters, a Joint punct glued to the next token, and each run
+// of tokens copied from the input (any span but the call site's) inside ⟨ ⟩.
 #include "derive/emit_enum.hpp"
 
 #include <gtest/gtest.h>
@@ -15,42 +15,16 @@
 
 #include "derive/read_item.hpp"
 #include "host_fixture.hpp"
+#include "render_tokens.hpp"
 #include "test_host.hpp"
 
 namespace quib::derive {
 namespace {
 
 using testing::HostTest;
+using testing::render_copies;
 using testing::SourceSpan;
 using testing::TokenView;
-
-void render(const std::vector<TokenView>& trees, bool inside_copy, std::string& out) {
-  bool copying = false;
-  bool glue = true;  // no space before the next token
-  for (const TokenView& tree : trees) {
-    const bool copied = !inside_copy && !tree.span.call_site;
-    if (copying && !copied) {
-      out += "⟩";
-      glue = false;
-    }
-    if (!glue) out += ' ';
-    if (copied && !copying) out += "⟨";
-    copying = copied;
-    if (tree.kind == TreeKind::Group) {
-      const char* delimiters = tree.delimiter == Delimiter::Parenthesis ? "()"
-                               : tree.delimiter == Delimiter::Bracket   ? "[]"
-                               : tree.delimiter == Delimiter::Brace     ? "{}"
-                                                                        : "«»";
-      out += delimiters[0];
-      render(tree.children, inside_copy || copied, out);
-      out += delimiters[1];
-    } else {
-      out += tree.text;
-    }
-    glue = tree.kind == TreeKind::Punct && tree.spacing == Spacing::Joint;
-  }
-  if (copying) out += "⟩";
-}
 
 class EmitEnumTest : public HostTest {
  protected:
@@ -73,9 +47,7 @@ class EmitEnumTest : public HostTest {
     EXPECT_FALSE(check_enum(item).has_value()) << source;
     Output out;
     emit_enum(item, out);
-    std::string text;
-    render(host.replay(out), false, text);
-    return text;
+    return render_copies(host.replay(out));
   }
 
   // The first mistake `check_enum` finds in `source`: its message's start,
@@ -222,8 +194,7 @@ TEST_F(EmitEnumTest, ADifferentlyWrittenCommonTypeIsTheVariantsOwnTokens) {
   Item item = read("#[fields(common(0))] enum E { A(u64), B(u32) }");
   Output out;
   emit_enum(item, out);
-  std::string text;
-  render(host.replay(out), false, text);
+  const std::string text = render_copies(host.replay(out));
   EXPECT_NE(text.find("mod __quib_names {# ! [allow (dead_code , non_camel_case_types)] "
                       "pub struct ⟨A⟩ ; pub struct ⟨B⟩ ;}"),
             std::string::npos)

@@ -1,6 +1,6 @@
 // The visits that `#[derive(Fields)]` writes, token by token: a struct's,
 // inside its block where keys are aliases, and an enum's, with its keys spelt
-// and `VariantName`. Rendered as in emit_enum_test.cpp: a Joint punct glued
+// and `VariantName`. Rendered by `render_copies`: a Joint punct glued
 // to the next token, and each run of tokens at an input span inside ⟨ ⟩.
 #include "derive/emit_visit.hpp"
 
@@ -12,41 +12,14 @@
 
 #include "derive/read_item.hpp"
 #include "host_fixture.hpp"
+#include "render_tokens.hpp"
 #include "test_host.hpp"
 
 namespace quib::derive {
 namespace {
 
 using testing::HostTest;
-using testing::TokenView;
-
-void render(const std::vector<TokenView>& trees, bool inside_copy, std::string& out) {
-  bool copying = false;
-  bool glue = true;
-  for (const TokenView& tree : trees) {
-    const bool copied = !inside_copy && !tree.span.call_site;
-    if (copying && !copied) {
-      out += "⟩";
-      glue = false;
-    }
-    if (!glue) out += ' ';
-    if (copied && !copying) out += "⟨";
-    copying = copied;
-    if (tree.kind == TreeKind::Group) {
-      const char* delimiters = tree.delimiter == Delimiter::Parenthesis ? "()"
-                               : tree.delimiter == Delimiter::Bracket   ? "[]"
-                               : tree.delimiter == Delimiter::Brace     ? "{}"
-                                                                        : "«»";
-      out += delimiters[0];
-      render(tree.children, inside_copy || copied, out);
-      out += delimiters[1];
-    } else {
-      out += tree.text;
-    }
-    glue = tree.kind == TreeKind::Punct && tree.spacing == Spacing::Joint;
-  }
-  if (copying) out += "⟩";
-}
+using testing::render_copies;
 
 class EmitVisitTest : public HostTest {
  protected:
@@ -59,9 +32,7 @@ class EmitVisitTest : public HostTest {
     }
     Output out;
     emit(*item, out);
-    std::string text;
-    render(host.replay(out), false, text);
-    return text;
+    return render_copies(host.replay(out));
   }
 };
 
