@@ -105,17 +105,6 @@ class Writer {
   void where_clause() { impls_.where_clause(); }
 
  private:
-  // `n` in decimal, after `text`.
-  static void append_decimal(Text& text, uint32_t n) {
-    char digits[10];
-    size_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    while (count != 0) text.push_back(digits[--count]);
-  }
-
   ImplWriter impls_;
   Output& out_;
   Span at_;
