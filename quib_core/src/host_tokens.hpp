@@ -208,4 +208,8 @@ class Output {
 // delimiter and spacing known.
 [[nodiscard]] bool is_well_formed(const Input& input) noexcept;
 
+// Moves `out` to the heap and describes it in `output`, which owns it from
+// then on: `qb_v1_output_free` (lib.cpp, beside this) destroys it.
+void hand_over(Output out, qb_v1_output& output) noexcept;
+
 }  // namespace quib

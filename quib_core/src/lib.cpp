@@ -53,13 +53,17 @@ namespace {
 // The expansion of `input`, or the reason there is none.
 int expand(const qb_v1_input* input, qb_v1_output* output) {
   if (input == nullptr || output == nullptr || !is_well_formed(*input)) return QB_V1_BAD_INPUT;
-  auto* owned = new (allocate(sizeof(Output)), Place{}) Output(qb_impl(TokenStream(input)));
-  *output = qb_v1_output{owned->ops().data(), owned->ops().size(), owned->text().data(),
-                         owned->text().size(), owned};
+  hand_over(qb_impl(TokenStream(input)), *output);
   return QB_V1_OK;
 }
 
 }  // namespace
+
+void hand_over(Output out, qb_v1_output& output) noexcept {
+  auto* owned = new (allocate(sizeof(Output)), Place{}) Output(move(out));
+  output = qb_v1_output{owned->ops().data(), owned->ops().size(), owned->text().data(),
+                        owned->text().size(), owned};
+}
 
 }  // namespace quib
 

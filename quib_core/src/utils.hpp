@@ -59,4 +59,15 @@ QUIB_ALWAYS_INLINE void paren(Output& out, Span span, Fill&& fill) {
   out.close();
 }
 
+// Appends `n` in decimal to `text`: a field's index as a key or in a name.
+inline void append_decimal(Text& text, uint32_t n) {
+  char digits[10];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count != 0) text.push_back(digits[--count]);
+}
+
 }  // namespace quib

@@ -1,4 +1,5 @@
 #include "read_parts.hpp"
+#include "../utils.hpp"
 
 // The type's `skip(...)`, `expose(...)`, `rename(...)` and `nested(...)` name
 // fields; here each name is matched to its field once, as the compiler
@@ -10,14 +11,8 @@ namespace {
 
 // `12` as text.
 Text decimal(uint32_t value) {
-  char digits[10];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
   Text text;
-  while (count > 0) text.push_back(digits[--count]);
+  append_decimal(text, value);
   return text;
 }
 

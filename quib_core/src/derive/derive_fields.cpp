@@ -44,9 +44,7 @@ namespace {
 // The impls for `input`, or the reason there are none.
 int derive(const qb_v1_input* input, qb_v1_output* output) {
   if (input == nullptr || output == nullptr || !is_well_formed(*input)) return QB_V1_BAD_INPUT;
-  auto* owned = new (allocate(sizeof(Output)), Place{}) Output(derive_fields(TokenStream(input)));
-  *output = qb_v1_output{owned->ops().data(), owned->ops().size(), owned->text().data(),
-                         owned->text().size(), owned};
+  hand_over(derive_fields(TokenStream(input)), *output);
   return QB_V1_OK;
 }
 

@@ -105,17 +105,6 @@ class Writer {
   void where_clause() { impls_.where_clause(); }
 
  private:
-  // `n` in decimal, after `text`.
-  static void append_decimal(Text& text, uint32_t n) {
-    char digits[10];
-    size_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    while (count != 0) text.push_back(digits[--count]);
-  }
-
   ImplWriter impls_;
   Output& out_;
   Span at_;
@@ -359,16 +348,29 @@ void source_side(Writer& w, const Item& item) {
   }
 }
 
-// `< Self as R :: FromFields < __S > >`.
-void self_as_from_fields(Writer& w) {
-  w.p('<');
-  w.id("Self");
-  w.id("as");
+// `R :: FromFields < __S >`.
+void from_fields_of_source(Writer& w) {
   w.root_item("FromFields");
   w.p('<');
   w.id("__S");
   w.p('>');
+}
+
+// `{ < Self as R :: FromFields < __S > > :: from_fields ( source ) }`: the
+// body of a function that hands its source on to the type's `FromFields` impl.
+void forward_to_from_fields(Writer& w) {
+  w.open(Delimiter::Brace);
+  w.p('<');
+  w.id("Self");
+  w.id("as");
+  from_fields_of_source(w);
   w.p('>');
+  w.sep();
+  w.id("from_fields");
+  w.open(Delimiter::Parenthesis);
+  w.id("source");
+  w.close();
+  w.close();  // fn
 }
 
 // The bounds after `__S :` in a target's `FromFields` impl: each field's
@@ -418,10 +420,7 @@ void convert_field_impl(Writer& w, const Item& item) {
   open_where(w, item.generics);
   w.id("Self");
   w.p(':');
-  w.root_item("FromFields");
-  w.p('<');
-  w.id("__S");
-  w.p('>');
+  from_fields_of_source(w);
   w.open(Delimiter::Brace);
   w.attribute("inline", "always");
   w.id("fn");
@@ -433,14 +432,7 @@ void convert_field_impl(Writer& w, const Item& item) {
   w.close();
   w.arrow();
   w.id("Self");
-  w.open(Delimiter::Brace);
-  self_as_from_fields(w);
-  w.sep();
-  w.id("from_fields");
-  w.open(Delimiter::Parenthesis);
-  w.id("source");
-  w.close();
-  w.close();  // fn
+  forward_to_from_fields(w);
   w.close();  // impl
 }
 
@@ -472,18 +464,8 @@ void target_side(Writer& w, const Item& item) {
   w.id("where");
   w.id("Self");
   w.p(':');
-  w.root_item("FromFields");
-  w.p('<');
-  w.id("__S");
-  w.p('>');
-  w.open(Delimiter::Brace);
-  self_as_from_fields(w);
-  w.sep();
-  w.id("from_fields");
-  w.open(Delimiter::Parenthesis);
-  w.id("source");
-  w.close();
-  w.close();  // fn
+  from_fields_of_source(w);
+  forward_to_from_fields(w);
   w.close();  // impl
 
   // A field without a key comes from no source.
@@ -492,10 +474,7 @@ void target_side(Writer& w, const Item& item) {
   w.attribute("doc", "hidden");
   w.id("impl");
   params_and_source(w, item.generics);
-  w.root_item("FromFields");
-  w.p('<');
-  w.id("__S");
-  w.p('>');
+  from_fields_of_source(w);
   w.id("for");
   w.self_type();
   open_where(w, item.generics);

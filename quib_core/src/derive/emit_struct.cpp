@@ -26,14 +26,8 @@ constexpr Str kKeysDoc =
 // the block around the impls, where a field's type written by the user
 // would not name it.
 Text key_alias(uint32_t index) {
-  char digits[10];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + index % 10);
-    index /= 10;
-  } while (index != 0);
   Text name(Str("__QuibKey"));
-  while (count > 0) name.push_back(digits[--count]);
+  append_decimal(name, index);
   return name;
 }
 
